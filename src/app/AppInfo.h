@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+namespace app {
+
+// The application title: captions the error boxes and names the task-bar entry.
+inline QString appTitle() { return QStringLiteral("Helixor 3 Fibonacci Calculator"); }
+
+// The maker's settings used by the shell-open commands, fixed at build time.
+QString makerHost();
+QString makerEmail();
+QString makerSiteName();
+
+// The window's palette of meaning: lime and red the upward and downward sides, white the
+// bounce levels and symbol captions, aqua the ratio captions, yellow dates, ratios and inputs.
+namespace colour {
+inline const QColor black{0, 0, 0};
+inline const QColor white{255, 255, 255};
+inline const QColor lime{0, 255, 0};
+inline const QColor red{255, 0, 0};
+inline const QColor aqua{0, 255, 255};
+inline const QColor yellow{255, 255, 0};
+inline const QColor blue{0, 0, 255};
+inline const QColor silver{192, 192, 192};
+inline const QColor maroon{128, 0, 0};
+inline const QColor buttonFace{240, 240, 240};
+} // namespace colour
+
+} // namespace app

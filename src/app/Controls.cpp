@@ -1,0 +1,184 @@
+#include "app/Controls.h"
+
+#include "app/CalcGuard.h"
+#include "core/DayNumber.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+
+namespace app {
+namespace {
+
+bool isEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+const char* const kScreenColour = "screenColour";
+
+} // namespace
+
+PriceEdit::PriceEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrame(true);
+}
+
+void PriceEdit::pressEnter()
+{
+    if (onEnter_)
+        runGuarded(onEnter_);
+}
+
+void PriceEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (isEnter(event)) {
+        event->accept();
+        pressEnter();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+NoteBox::NoteBox(QWidget* parent) : QLineEdit(parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void NoteBox::keyPressEvent(QKeyEvent* event)
+{
+    const QString upper = event->text().toUpper();
+    if (upper != event->text()) {
+        QKeyEvent capital(event->type(), event->key(), event->modifiers(), upper,
+                          event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        QLineEdit::keyPressEvent(&capital);
+        event->setAccepted(capital.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+CalcStrip::CalcStrip(QWidget* parent) : QPushButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoDefault(true); // ENTER presses the focused strip, as space does
+}
+
+void CalcStrip::setClickHandler(Handler handler)
+{
+    connect(this, &QPushButton::clicked, this, [h = std::move(handler)] { runGuarded(h); });
+}
+
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(core::shortDateFormat(locale()));
+    setFocusPolicy(Qt::StrongFocus);
+    setDate(QDate::currentDate());
+    if (QCalendarWidget* calendar = calendarWidget()) {
+        calendar->setGridVisible(false);
+        calendar->setStyleSheet(QStringLiteral(
+            "#qt_calendar_navigationbar { background-color: #0000ff; }"
+            "#qt_calendar_navigationbar QToolButton { color: white; }"));
+    }
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* event)
+{
+    if (isEnter(event)) {
+        event->accept();
+        if (onEnter_)
+            runGuarded(onEnter_);
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void setFontColour(QWidget* widget, const QColor& colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::Text, colour);
+    pal.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(pal);
+}
+
+QColor fontColour(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::WindowText);
+}
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    pal.setColor(QPalette::Base, colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+QColor background(const QWidget* widget)
+{
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+        return widget->palette().color(QPalette::Base);
+    return widget->palette().color(QPalette::Window);
+}
+
+void setScreenColour(QLabel* label, const QColor& colour)
+{
+    label->setProperty(kScreenColour, colour);
+    setFontColour(label, colour);
+}
+
+QColor screenColour(const QLabel* label)
+{
+    return label->property(kScreenColour).value<QColor>();
+}
+
+void writeResult(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    if (!(label->alignment() & Qt::AlignRight))
+        return;
+    const int needed = label->fontMetrics().horizontalAdvance(text) + 1;
+    const QRect g = label->geometry();
+    if (needed > g.width())
+        label->setGeometry(g.right() + 1 - needed, g.y(), needed, g.height());
+}
+
+} // namespace app
+
+#include <QMouseEvent>
+
+namespace app {
+namespace {
+
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, Handler handler) : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                runGuarded(handler_);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Handler handler_;
+};
+
+} // namespace
+
+void setClickHandler(QWidget* widget, Handler handler)
+{
+    widget->installEventFilter(new ClickFilter(widget, std::move(handler)));
+}
+
+} // namespace app

@@ -1,0 +1,235 @@
+#include "app/HelixorUnit1.h"
+
+#include "app/About.h"
+#include "app/AppInfo.h"
+#include "app/Artwork.h"
+#include "app/DisclaimerUnit1.h"
+#include "app/OopsUnit1.h"
+#include "app/OopsUnit2.h"
+#include "app/OopsUnit3.h"
+#include "app/SplashUnit.h"
+#include "dates/DatesPage.h"
+#include "gap/GapPages.h"
+#include "planning/RiskPage.h"
+#include "planning/ScalpPage.h"
+#include "projection/TrendPage.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+
+TCalcForm::TCalcForm(Hold hold) : scale_(app::DesignScale::forScreen())
+{
+    setObjectName(QStringLiteral("TCalcForm"));
+    setWindowTitle(QStringLiteral("  Helixor 3  Fibonacci Calculator"));
+    setWindowIcon(app::appIcon());
+    setFont(app::designFont(app::Face::Sans, scale_(14), false));
+    buildMenu();
+    buildPages();
+    resize(kNarrowWidth, kStartHeight);
+    FormCreate(hold);
+}
+
+TCalcForm::~TCalcForm() = default;
+
+void TCalcForm::FormCreate(Hold hold)
+{
+    if (hold == Hold::Splash)
+        app::holdSplash();
+}
+
+void TCalcForm::setDialogs(TAboutBox* about, TOKRightDlg* okRight, TDisclaimer* disclaimer,
+                           TOops2* oops2, TOops3* oops3)
+{
+    about_ = about;
+    okRight_ = okRight;
+    disclaimer_ = disclaimer;
+    oops2_ = oops2;
+    oops3_ = oops3;
+}
+
+void TCalcForm::buildMenu()
+{
+    struct Item {
+        const char* menu;     // parent menu's object name, nullptr for a top-level item
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        void (TCalcForm::*slot)();
+        bool checkable;
+    };
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    struct Menu { const char* name; const char* caption; };
+    const Menu menus[] = {{"File1", "&File"}, {"Mode1", "&Mode"}, {"Help1", "&INSTRUCTIONS"}};
+    for (const Menu& m : menus) {
+        QMenu* menu = bar->addMenu(QString::fromLatin1(m.caption));
+        menu->setObjectName(QLatin1String(m.name));
+        menu->menuAction()->setObjectName(QLatin1String(m.name));
+    }
+    const Item items[] = {
+        {"File1", "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), &TCalcForm::Print1Click, false},
+        {"File1", "PrintSetup1", "Print &Setup", {}, &TCalcForm::PrintSetup1Click, false},
+        {"File1", "FileExit", "&Exit", {}, &TCalcForm::FileExitExecute, false},
+        {"Mode1", "StayOnTop1", "Stay On Top", QKeySequence(Qt::Key_F5), &TCalcForm::StayOnTop1Click, true},
+        {"Mode1", "Expand1", "Expand", QKeySequence(Qt::Key_F6), &TCalcForm::Expand1Click, true},
+        {"Mode1", "AllModesOn", "All Modes On", QKeySequence(Qt::Key_F12), &TCalcForm::AllModesOnClick, true},
+        {"Help1", "Instructions", "INSTRUCTIONS", {}, &TCalcForm::InstructionsClick, false},
+        {"Help1", "OnLineExamples1", "Online Examples", {}, &TCalcForm::OnLineExamples1Click, false},
+        {"Help1", "N1", nullptr, {}, nullptr, false},
+        {"Help1", "Disclaimer1", "DISCLAIMER", {}, &TCalcForm::Disclaimer1Click, false},
+        {"Help1", "About1", "About Helixor", {}, &TCalcForm::About1Click, false},
+        {nullptr, "Brackwatercom", nullptr, {}, &TCalcForm::BrackwatercomClick, false},
+    };
+    for (const Item& item : items) {
+        QAction* action = nullptr;
+        if (!item.menu) {
+            action = bar->addAction(app::makerSiteName());
+        } else {
+            QMenu* menu = bar->findChild<QMenu*>(QLatin1String(item.menu));
+            action = item.caption ? menu->addAction(QString::fromLatin1(item.caption))
+                                  : menu->addSeparator();
+        }
+        action->setObjectName(QLatin1String(item.name));
+        action->setParent(this);
+        if (!item.shortcut.isEmpty()) {
+            action->setShortcut(item.shortcut);
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action); // shortcuts work wherever the focus is in the window
+        }
+        action->setCheckable(item.checkable);
+        if (item.slot)
+            connect(action, &QAction::triggered, this, item.slot);
+    }
+    // "INSTRUCTIONS" is the menu's default item, drawn bold.
+    QAction* instructions = action("Instructions");
+    QFont bold = instructions->font();
+    bold.setBold(true);
+    instructions->setFont(bold);
+    bar->findChild<QMenu*>(QStringLiteral("Help1"))->setDefaultAction(instructions);
+}
+
+QAction* TCalcForm::action(const char* name) const
+{
+    return findChild<QAction*>(QLatin1String(name));
+}
+
+void TCalcForm::buildPages()
+{
+    pageControl_ = new QTabWidget(this);
+    pageControl_->setObjectName(QStringLiteral("PageControl1"));
+    pageControl_->setTabPosition(QTabWidget::South);
+    pageControl_->setFocusPolicy(Qt::NoFocus);
+    pageControl_->tabBar()->setFocusPolicy(Qt::NoFocus);
+    pageControl_->tabBar()->setAttribute(Qt::WA_Hover);
+    pageControl_->tabBar()->setDrawBase(false);
+    pageControl_->setDocumentMode(true);
+    pageControl_->tabBar()->setFont(app::designFont(app::Face::Arial, scale_(17), true));
+    setCentralWidget(pageControl_);
+
+    pages_ = {
+        new projection::TrendPage(*this, core::projection::Trend::Up),
+        new projection::TrendPage(*this, core::projection::Trend::Down),
+        gap::createGapUpPage(*this),
+        gap::createGapDownPage(*this),
+        dates::createDatesPage(*this),
+        planning::createScalpPage(*this),
+        planning::createRiskPage(*this),
+    };
+    const char* captions[] = {"UpTrend", "DownTrend", "50%Up", "50%Down", "Dates", "Scalp", " Risk"};
+    for (int i = 0; i < 7; ++i) {
+        pageControl_->addTab(pages_[i], QString::fromLatin1(captions[i]));
+        pageControl_->tabBar()->setTabTextColor(i, app::colour::blue);
+    }
+    pageControl_->setCurrentIndex(0);
+
+    // Tab moves through the same chain that ENTER walks.
+    const std::vector<QWidget*> order = tabOrder();
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+std::vector<QWidget*> TCalcForm::tabOrder() const
+{
+    std::vector<QWidget*> order;
+    for (const app::Page* page : pages_) {
+        if (!page)
+            continue;
+        const std::vector<QWidget*> controls = page->tabOrder();
+        order.insert(order.end(), controls.begin(), controls.end());
+    }
+    return order;
+}
+
+void TCalcForm::selectNext(QWidget* from)
+{
+    const std::vector<QWidget*> order = tabOrder();
+    const auto it = std::find(order.begin(), order.end(), from);
+    if (it == order.end())
+        return;
+    const std::size_t start = static_cast<std::size_t>(it - order.begin());
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        QWidget* w = order[(start + k) % order.size()];
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TCalcForm::showOrderDialog(app::OrderDialog which)
+{
+    QDialog* dialog = nullptr;
+    switch (which) {
+    case app::OrderDialog::OKRight: dialog = okRight_; break;
+    case app::OrderDialog::Oops2: dialog = oops2_; break;
+    case app::OrderDialog::Oops3: dialog = oops3_; break;
+    }
+    if (dialog)
+        dialog->exec();
+}
+
+void TCalcForm::setOuterWidth(int width)
+{
+    const int frameExtra = frameGeometry().width() - geometry().width();
+    resize(width - frameExtra, height());
+}
+
+void TCalcForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    // The outer size is 436 × 380 screen pixels, frame included, centred on the screen.
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    resize(QSize(kNarrowWidth, kStartHeight) - frameExtra);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - QPoint(kNarrowWidth / 2, kStartHeight / 2));
+    // The focus goes to the first tab stop of the window: UInputLow.
+    for (QWidget* w : tabOrder()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::ActiveWindowFocusReason);
+            break;
+        }
+    }
+}
+
+QPrinter& TCalcForm::printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}

@@ -1,0 +1,96 @@
+#include "app/OopsDialog.h"
+
+#include "app/AppInfo.h"
+#include "app/Artwork.h"
+#include "app/Controls.h"
+#include "app/DesignScale.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace app {
+
+void centreOverMainWindow(QWidget* window)
+{
+    QWidget* main = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("TCalcForm") && top->isVisible())
+            main = top;
+    const QRect frame = window->frameGeometry();
+    QRect over;
+    if (main)
+        over = main->frameGeometry();
+    else if (const QScreen* screen = window->screen())
+        over = screen->availableGeometry();
+    else
+        return;
+    window->move(over.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
+{
+    setObjectName(QLatin1String(className));
+    setWindowTitle(QStringLiteral("Error"));
+    setModal(true);
+    setWindowIcon(layout.fixedFrame ? QIcon(frowningFace()) : appIcon());
+    setBackgroundRole(QPalette::Button);
+    setBackground(this, colour::buttonFace);
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("Image1"));
+    icon->setGeometry(QRect(layout.icon, QSize(36, 33)));
+    icon->setPixmap(frowningFace());
+    icon->setAlignment(Qt::AlignCenter);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(layout.panel);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    setBackground(panel, colour::white);
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const auto& line = layout.lines[i];
+        auto* label = new QLabel(QString::fromLatin1(line.text), panel);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        label->setFont(i == 0 ? designFont(Face::Arial, 20, true)
+                              : designFont(layout.arialLines ? Face::Arial : Face::Sans, 16,
+                                           layout.arialLines));
+        setFontColour(label, colour::blue);
+        label->adjustSize();
+        // Each line is centred on the panel; its design left is where that puts it.
+        label->move((layout.panel.width() - label->width()) / 2, line.top);
+    }
+
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("OKBtn"));
+    ok_->setGeometry(QRect(layout.okButton, QSize(75, 25)));
+    ok_->setDefault(true);
+    ok_->setFocus();
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (layout.fixedFrame) {
+        setFixedSize(layout.size);
+        outerSize_ = QSize();
+    } else {
+        resize(layout.size);
+        outerSize_ = layout.size;
+    }
+}
+
+void OopsDialog::showEvent(QShowEvent* event)
+{
+    if (outerSize_.isValid()) {
+        const QSize frameExtra = frameGeometry().size() - geometry().size();
+        resize(outerSize_ - frameExtra);
+    }
+    centreOverMainWindow(this);
+    ok_->setFocus();
+    QDialog::showEvent(event);
+}
+
+} // namespace app

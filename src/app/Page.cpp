@@ -1,0 +1,185 @@
+#include "app/Page.h"
+
+#include "app/AppInfo.h"
+#include "app/Artwork.h"
+
+#include <QLocale>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace app {
+
+QColor inkColour(Ink ink)
+{
+    switch (ink) {
+    case Ink::Black: return colour::black;
+    case Ink::White: return colour::white;
+    case Ink::Lime: return colour::lime;
+    case Ink::Red: return colour::red;
+    case Ink::Aqua: return colour::aqua;
+    case Ink::Yellow: return colour::yellow;
+    case Ink::Blue: return colour::blue;
+    case Ink::Silver: return colour::silver;
+    case Ink::Maroon: return colour::maroon;
+    }
+    return colour::black;
+}
+
+QString decimalSeparator() { return QLocale().decimalPoint(); }
+
+Page::Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+           QFrame::Shadow bevel)
+    : shell_(shell), panel_(new QFrame(this))
+{
+    setObjectName(QLatin1String(sheetName));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel_);
+    panel_->setObjectName(QLatin1String(panelName));
+    panel_->setFrameShape(QFrame::Panel);
+    panel_->setFrameShadow(bevel);
+    panel_->setLineWidth(1);
+    setBackground(panel_, colour::black);
+    panel_->setProperty("screenBackground", colour::black);
+    // The title picture is drawn at its natural size from the frame's top-left corner.
+    QLabel* picture = addPicture(pictureName, 1, 1, 139, 48, titlePicture());
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+std::vector<QWidget*> Page::tabOrder() const
+{
+    std::vector<std::pair<int, QWidget*>> sorted = tabs_;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QWidget*> order;
+    order.reserve(sorted.size());
+    for (const auto& entry : sorted)
+        order.push_back(entry.second);
+    return order;
+}
+
+void Page::registerTab(QWidget* w, int tabOrder) { tabs_.emplace_back(tabOrder, w); }
+
+QLabel* Page::addLabel(const LabelDef& def)
+{
+    const DesignScale& s = shell_.scale();
+    auto* label = new QLabel(QString::fromUtf8(def.caption), panel_);
+    label->setObjectName(QLatin1String(def.name));
+    label->setFont(designFont(def.face, s(def.font), def.bold));
+    setScreenColour(label, inkColour(def.ink));
+    label->setAlignment((def.align == Align::Right    ? Qt::AlignRight
+                         : def.align == Align::Center ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft)
+                        | Qt::AlignTop);
+    const QSize hint = label->sizeHint();
+    const int w = def.width > 0 ? s(def.left + def.width) - s(def.left) : hint.width();
+    const int h = def.height > 0 ? s(def.top + def.height) - s(def.top) : hint.height();
+    label->setGeometry(s(def.left), s(def.top), w, h);
+    if (def.width == 0 && def.align == Align::Right)
+        label->setProperty("rightEdge", s(def.left) + w);
+    return label;
+}
+
+void Page::addLabels(const std::vector<LabelDef>& defs)
+{
+    for (const LabelDef& def : defs)
+        addLabel(def);
+}
+
+PriceEdit* Page::addInput(const InputDef& def)
+{
+    const DesignScale& s = shell_.scale();
+    auto* box = new PriceEdit(panel_);
+    box->setObjectName(QLatin1String(def.name));
+    box->setGeometry(s.rect(def.left, def.top, def.width, def.height));
+    box->setFont(designFont(def.face, s(def.font), def.bold));
+    box->setText(QString::fromUtf8(def.text));
+    box->setTextMargins(0, 0, 0, 0);
+    setBackground(box, colour::yellow);
+    setFontColour(box, colour::black);
+    box->setProperty("paperWhite", true);
+    box->setEnterHandler([this, box] { enterRule(box); });
+    registerTab(box, def.tabOrder);
+    return box;
+}
+
+NoteBox* Page::addNoteBox(const char* name, int left, int top, int width, int height,
+                          int tabOrder, int font, Face face)
+{
+    const DesignScale& s = shell_.scale();
+    auto* box = new NoteBox(panel_);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(s.rect(left, top, width, height));
+    box->setFont(designFont(face, s(font), true));
+    box->setTextMargins(0, 0, 0, 0);
+    setBackground(box, colour::white);
+    setFontColour(box, colour::black);
+    registerTab(box, tabOrder);
+    return box;
+}
+
+CalcStrip* Page::addStrip(const char* name, int left, int top, int width, int height,
+                          int tabOrder, Handler onClick)
+{
+    auto* strip = new CalcStrip(panel_);
+    strip->setObjectName(QLatin1String(name));
+    strip->setGeometry(shell_.scale().rect(left, top, width, height));
+    strip->setClickHandler(std::move(onClick));
+    registerTab(strip, tabOrder);
+    return strip;
+}
+
+DatePicker* Page::addPicker(const char* name, int left, int top, int width, int height,
+                            int tabOrder)
+{
+    const DesignScale& s = shell_.scale();
+    auto* picker = new DatePicker(panel_);
+    picker->setObjectName(QLatin1String(name));
+    picker->setGeometry(s.rect(left, top, width, height));
+    picker->setFont(designFont(Face::Arial, s(17), true));
+    setBackground(picker, colour::yellow);
+    setFontColour(picker, colour::blue);
+    picker->setProperty("paperWhite", true);
+    picker->setEnterHandler([this, picker] { enterRule(picker); });
+    registerTab(picker, tabOrder);
+    return picker;
+}
+
+QLabel* Page::addPicture(const char* name, int left, int top, int width, int height,
+                         const QPixmap& pixmap)
+{
+    auto* picture = new QLabel(panel_);
+    picture->setObjectName(QLatin1String(name));
+    picture->setGeometry(shell_.scale().rect(left, top, width, height));
+    picture->setPixmap(pixmap);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setProperty("picture", true);
+    return picture;
+}
+
+QFrame* Page::addLine(const char* name, int left, int top, int width, int height, int tabOrder,
+                      bool silver)
+{
+    auto* line = new QFrame(panel_);
+    line->setObjectName(QLatin1String(name));
+    line->setGeometry(shell_.scale().rect(left, top, width, height));
+    line->setFocusPolicy(Qt::NoFocus);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (silver) {
+        setBackground(line, colour::silver);
+        line->setFrameShape(QFrame::NoFrame);
+    } else {
+        // An uncaptioned group box squeezed to a line: its etched frame on the black panel.
+        setBackground(line, colour::black);
+        line->setFrameShape(QFrame::Box);
+        line->setFrameShadow(QFrame::Sunken);
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Light, colour::white);
+        pal.setColor(QPalette::Dark, QColor(128, 128, 128));
+        line->setPalette(pal);
+    }
+    registerTab(line, tabOrder);
+    return line;
+}
+
+} // namespace app

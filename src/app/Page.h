@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/Controls.h"
+#include "app/DesignScale.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <vector>
+
+namespace app {
+
+enum class Ink { Black, White, Lime, Red, Aqua, Yellow, Blue, Silver, Maroon };
+QColor inkColour(Ink ink);
+
+enum class Align { Left, Right, Center };
+
+// One row of a page's label table: name, design position, caption and font.
+struct LabelDef {
+    const char* name;
+    int left, top;
+    const char* caption;
+    int font;          // character height in design pixels
+    Ink ink;
+    Align align = Align::Left;
+    int width = 0;     // 0: as wide as the caption
+    int height = 0;    // 0: as high as the font
+    Face face = Face::Sans;
+    bool bold = true;
+};
+
+// One input box: name, design geometry, tab order, font and starting text.
+struct InputDef {
+    const char* name;
+    int left, top, width, height;
+    int tabOrder;
+    int font;
+    Face face = Face::Sans;
+    const char* text = "";
+    bool bold = true;
+};
+
+// The order-check dialogs a calculator may show.
+enum class OrderDialog { OKRight, Oops2, Oops3 };
+
+// What a page needs from the window it lives in.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual const DesignScale& scale() const = 0;
+    // The ENTER rule: focus to the next visible, enabled tab stop after `from`, wrapping.
+    virtual void selectNext(QWidget* from) = 0;
+    // Shows one of the order-check dialogs modally and returns when it is closed.
+    virtual void showOrderDialog(OrderDialog which) = 0;
+};
+
+// The regional decimal separator, read for each press.
+QString decimalSeparator();
+
+// A tab sheet of the page control: one black panel filling it, the title picture in its
+// top-left corner, and the page's controls placed on the panel from design tables.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+         QFrame::Shadow bevel);
+
+    QFrame* panel() const { return panel_; }
+    Shell& shell() const { return shell_; }
+
+    // The page's controls in their tab order (tab stops or not); the ENTER rule walks these.
+    std::vector<QWidget*> tabOrder() const;
+
+    QLabel* addLabel(const LabelDef& def);
+    PriceEdit* addInput(const InputDef& def);
+    NoteBox* addNoteBox(const char* name, int left, int top, int width, int height, int tabOrder,
+                        int font = 15, Face face = Face::Sans);
+    CalcStrip* addStrip(const char* name, int left, int top, int width, int height, int tabOrder,
+                        Handler onClick);
+    DatePicker* addPicker(const char* name, int left, int top, int width, int height, int tabOrder);
+    QLabel* addPicture(const char* name, int left, int top, int width, int height,
+                       const QPixmap& pixmap);
+    // A group box without caption used as a line: column markers and separators.
+    QFrame* addLine(const char* name, int left, int top, int width, int height, int tabOrder,
+                    bool silver);
+
+    void addLabels(const std::vector<LabelDef>& defs);
+
+    // The ENTER rule on this page's behalf.
+    void enterRule(QWidget* from) { shell_.selectNext(from); }
+
+private:
+    void registerTab(QWidget* w, int tabOrder);
+
+    Shell& shell_;
+    QFrame* panel_;
+    std::vector<std::pair<int, QWidget*>> tabs_;
+};
+
+// Looks up a named control on a page; the name must exist.
+template <typename T>
+T* control(const QWidget* page, const char* name)
+{
+    T* w = page->findChild<T*>(QLatin1String(name));
+    Q_ASSERT_X(w, "control", name);
+    return w;
+}
+
+} // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+// The borderless splash window shown while the main window is built.
+class TSplash : public QWidget {
+    Q_OBJECT
+public:
+    TSplash();
+};
+
+namespace app {
+
+// The splash hold: from the whole second in which it starts, it ends as soon as the monotonic
+// millisecond clock reads three whole seconds later, so it lasts from just over 2 to 3 seconds.
+// It also ends if the clock ever reads less than at the start, or 3 seconds have gone by, so it
+// can never run longer than 3 seconds. Returns the milliseconds it held.
+using MillisecondClock = std::function<qint64()>;
+using Sleeper = std::function<void(int milliseconds)>;
+qint64 holdSplash(const MillisecondClock& now, const Sleeper& sleep);
+
+// The real hold, on the steady clock, without processing window messages.
+void holdSplash();
+
+} // namespace app

@@ -1,0 +1,47 @@
+#include "app/StartUp.h"
+
+#include "app/About.h"
+#include "app/AppInfo.h"
+#include "app/DisclaimerUnit1.h"
+#include "app/OopsUnit1.h"
+#include "app/OopsUnit2.h"
+#include "app/OopsUnit3.h"
+#include "app/SplashUnit.h"
+
+#include <QApplication>
+
+namespace app {
+
+Windows createWindows(TCalcForm::Hold hold)
+{
+    Windows w;
+    w.splash = new TSplash;
+    w.splash->show();
+    w.splash->repaint();
+    QApplication::processEvents();
+
+    // The title captions the message boxes and names the task-bar entry. It is deliberately
+    // not the display name, which some platforms would append to every window caption.
+    QApplication::setApplicationName(appTitle());
+    QGuiApplication::setDesktopFileName(QStringLiteral("helixor3"));
+
+    w.form = new TCalcForm(hold);
+    w.about = new TAboutBox(w.form);
+    w.okRight = new TOKRightDlg(w.form);
+    w.disclaimer = new TDisclaimer(w.form);
+    w.oops2 = new TOops2(w.form);
+    w.oops3 = new TOops3(w.form);
+    w.form->setDialogs(w.about, w.okRight, w.disclaimer, w.oops2, w.oops3);
+
+    w.splash->hide();
+    return w;
+}
+
+void destroyWindows(Windows& w)
+{
+    delete w.form; // owns the dialogs
+    delete w.splash;
+    w = Windows{};
+}
+
+} // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/HelixorUnit1.h"
+
+class TAboutBox;
+class TDisclaimer;
+class TOKRightDlg;
+class TOops2;
+class TOops3;
+class TSplash;
+
+namespace app {
+
+// Every window of the application, each created once at start-up and kept to the end.
+struct Windows {
+    TSplash* splash = nullptr;
+    TCalcForm* form = nullptr;
+    TAboutBox* about = nullptr;
+    TOKRightDlg* okRight = nullptr;
+    TDisclaimer* disclaimer = nullptr;
+    TOops2* oops2 = nullptr;
+    TOops3* oops3 = nullptr;
+};
+
+// The start-up sequence up to the message loop: splash shown and painted, application title
+// set, main window created (holding the splash when asked), the five dialogs created hidden,
+// splash closed. The caller shows the main window and runs the loop.
+Windows createWindows(TCalcForm::Hold hold);
+
+// Frees what createWindows made.
+void destroyWindows(Windows& windows);
+
+} // namespace app

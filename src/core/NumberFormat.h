@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace core {
+
+// Fixed notation with P significant digits and D decimals: the value is taken to 18
+// significant digits, then cut to P significant digits or D decimals, whichever keeps fewer,
+// rounding half up on the first dropped digit. A value with more than P integer digits is
+// written in scientific form (1.2345679E8). No thousands separators; no minus on a zero.
+QString formatFixed(double value, int precision, int digits, QStringView decimalSeparator);
+
+// Every price and money amount: precision 8, 2 decimals.
+inline QString money(double v, QStringView sep) { return formatFixed(v, 8, 2, sep); }
+// Ratios and STF values: precision 4, 3 decimals.
+inline QString ratio(double v, QStringView sep) { return formatFixed(v, 4, 3, sep); }
+// The Scalp table: precision 8, no decimals.
+inline QString whole(double v, QStringView sep) { return formatFixed(v, 8, 0, sep); }
+
+} // namespace core

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/Page.h"
+#include "core/Projection.h"
+
+#include <array>
+
+namespace projection {
+
+// The "UpTrend" and "DownTrend" pages: one class, two mirror-image configurations. They share
+// the ratio tables, the grid geometry and the press; names, colours, input order and the
+// bounce rule are what a trend decides.
+class TrendPage : public app::Page {
+    Q_OBJECT
+public:
+    TrendPage(app::Shell& shell, core::projection::Trend trend);
+
+    core::projection::Trend trend() const { return trend_; }
+
+    // ENTER in the computing box (UInputHighKeyPress, DInputLowKeyPress).
+    void computeKeyPress();
+    // A click on a column header (LblU24Click … LblU200Click and the LblD… twins), column
+    // 0 to 10, or on "Retrace" (LblURetraceClick, LblDRetraceClick) with column -1.
+    void headerClick(int column);
+
+    // The separator under the bounce row follows the window's width.
+    QFrame* separator() const { return separator_; }
+
+private:
+    void buildGrid();
+
+    core::projection::Trend trend_;
+    app::PriceEdit* low_ = nullptr;
+    app::PriceEdit* high_ = nullptr;
+    QFrame* leftMarker_ = nullptr;
+    QFrame* rightMarker_ = nullptr;
+    QFrame* separator_ = nullptr;
+    std::array<QLabel*, core::projection::kResults> results_{};
+};
+
+// Separator widths for the narrow and the wide window, in pixels at the screen's scale.
+int separatorWidth(const app::DesignScale& scale, bool wide);
+
+} // namespace projection

@@ -1,0 +1,115 @@
+#include "support/Harness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace testing_support {
+
+DialogAnswerer::DialogAnswerer()
+{
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
+    timer_.start();
+}
+
+void DialogAnswerer::answer()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    SeenDialog d{modal->objectName(), modal->windowTitle(), QString()};
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        d.text = box->text();
+        seen.push_back(d);
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+        return;
+    }
+    seen.push_back(d);
+    // ENTER right after the dialog opens closes it.
+    QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
+    if (modal->isVisible())
+        static_cast<QDialog*>(modal)->reject();
+}
+
+void WindowTest::SetUp()
+{
+    windows = app::createWindows(TCalcForm::Hold::None);
+    form = windows.form;
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QApplication::setActiveWindow(form);
+    dialogs.clear();
+}
+
+void WindowTest::TearDown()
+{
+    app::destroyWindows(windows);
+    form = nullptr;
+}
+
+void WindowTest::openPage(const char* sheetName)
+{
+    QWidget* sheet = find(sheetName);
+    form->pageControl()->setCurrentWidget(sheet);
+    QApplication::processEvents();
+}
+
+void WindowTest::type(const char* box, const QString& text)
+{
+    auto* edit = find<QLineEdit>(box);
+    if (!edit)
+        return;
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+void WindowTest::enter(const char* control)
+{
+    QWidget* w = find(control);
+    if (!w)
+        return;
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+void WindowTest::typeAll(const std::vector<std::pair<const char*, QString>>& boxes)
+{
+    for (const auto& [box, value] : boxes)
+        type(box, value);
+    if (!boxes.empty())
+        enter(boxes.back().first);
+}
+
+QString WindowTest::text(const char* name) const
+{
+    QWidget* w = find(name);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    return QString();
+}
+
+QString WindowTest::focusName() const
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+std::vector<QString> WindowTest::dialogNames() const
+{
+    std::vector<QString> names;
+    for (const SeenDialog& d : dialogs.seen)
+        names.push_back(d.objectName);
+    return names;
+}
+
+} // namespace testing_support

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/HelixorUnit1.h"
+#include "app/StartUp.h"
+
+#include <QLabel>
+#include <QString>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace testing_support {
+
+// One modal window the harness saw and answered.
+struct SeenDialog {
+    QString objectName; // "TOKRightDlg", "TOops2", "ErrorBox", …
+    QString title;
+    QString text;       // a message box's text; empty for the application's own dialogs
+};
+
+// Answers every modal window as it appears, recording what it showed. Application dialogs
+// are closed with ENTER on their default button, message boxes with OK.
+class DialogAnswerer : public QObject {
+public:
+    DialogAnswerer();
+    std::vector<SeenDialog> seen;
+    void clear() { seen.clear(); }
+
+private:
+    void answer();
+    QTimer timer_;
+};
+
+// The real main window, built without the splash hold, shown offscreen, with every dialog of
+// the start-up sequence.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    template <typename T = QWidget>
+    T* find(const char* name) const
+    {
+        T* w = form->findChild<T*>(QLatin1String(name));
+        if (!w)
+            ADD_FAILURE() << "no control named " << name;
+        return w;
+    }
+
+    // Shows the page whose tab sheet has this name.
+    void openPage(const char* sheetName);
+    // Replaces a box's text by typing it.
+    void type(const char* box, const QString& text);
+    // ENTER in the named control (focus moves there first, as a user would click it).
+    void enter(const char* control);
+    // Types each text into its box in order, then ENTER in the last box.
+    void typeAll(const std::vector<std::pair<const char*, QString>>& boxes);
+    QString text(const char* name) const;
+    QString focusName() const;
+    // The names of the dialogs seen since the last clear.
+    std::vector<QString> dialogNames() const;
+
+    app::Windows windows;
+    TCalcForm* form = nullptr;
+    DialogAnswerer dialogs;
+};
+
+} // namespace testing_support
