@@ -1,10 +1,305 @@
 #include "planning/RiskPage.h"
 
+#include "app/AppInfo.h"
+#include "core/NumberFormat.h"
+#include "core/PriceText.h"
+
+#include <QString>
+
 namespace planning {
 
-app::Page* createRiskPage(app::Shell& shell)
+using app::Align;
+using app::Face;
+using app::Ink;
+
+namespace {
+
+// Result labels start with ten blanks; a plan without a risk amount shows them again.
+const char* const kBlanks = "          ";
+
+// ---------------------------------------------------------------------------------------------
+// Risk / return plans.
+
+// Box rows on the sheet, top to bottom: Price, Stop, Target, Shares, Cost.
+enum BoxRow { PriceRow, StopRow, TargetRow, SharesRow, CostRow, kBoxRows };
+constexpr int kBoxTops[kBoxRows] = {119, 149, 178, 208, 238};
+constexpr int kBoxHeight = 24;
+constexpr int kNoteTop = 80;
+constexpr int kNoteHeight = 21;
+constexpr int kStripTop = 271;
+constexpr int kStripHeight = 7;
+constexpr int kResultWidth = 51;
+constexpr int kResultHeight = 20;
+
+// Colours of Ratio, $Target, $Risk, $Scalp.
+constexpr Ink kResultInk[core::risk::kPlanResults] = {Ink::Yellow, Ink::Lime, Ink::Red, Ink::Lime};
+
+struct PlanColumn {
+    const char* note;
+    const char* boxes[kBoxRows]; // in row order
+    const char* strip;
+    const char* results[core::risk::kPlanResults];
+    int boxLeft, boxWidth;
+    int stripLeft, stripWidth;
+    int resultLeft;
+    int resultTops[core::risk::kPlanResults];
+};
+
+const PlanColumn kPlanTable[RiskPage::kPlanColumns] = {
+    {"Edit1", {"PlanA", "PlanC", "PlanB", "PlanD", "PlanE"}, "Button1", {"P1", "P2", "P3", "P4"},
+     143, 55, 154, 34, 150, {281, 300, 320, 340}},
+    {"Edit2", {"PlanA2", "PlanC2", "PlanB2", "PlanD2", "PlanE2"}, "Button2",
+     {"P1B", "P2B", "P3B", "P4B"}, 231, 57, 242, 35, 239, {282, 302, 321, 341}},
+    {"Edit3", {"PlanA4", "PlanC4", "PlanB4", "PlanD4", "PlanE4"}, "Button5",
+     {"P1C", "P2C", "P3C", "P4C"}, 322, 56, 334, 34, 329, {281, 300, 320, 340}},
+    {"Edit9", {"PlanA5", "PlanC5", "PlanB5", "PlanD5", "PlanE5"}, "Button7",
+     {"P1D", "P2D", "P3D", "P4D"}, 411, 57, 422, 35, 419, {282, 302, 321, 341}},
+};
+// Each column takes six tab stops: its five boxes and its strip.
+constexpr int kPlanTabStops = kBoxRows + 1;
+constexpr int kPlanNoteTab = 42;
+
+// ---------------------------------------------------------------------------------------------
+// Five-day moving average.
+
+constexpr int kFiveDayBoxWidth = 55;
+constexpr int kFiveDayBoxHeight = 21;
+
+struct FiveDaySet {
+    const char* note;
+    int noteTab;
+    const char* boxes[core::risk::kDays];
+    int boxLeft;
+    int firstTab; // boxes, then the strip
+    const char* strip;
+    int stripLeft, stripWidth;
+    const char* average;
+    const char* stf;
+    int labelLeft;
+};
+
+const FiveDaySet kFiveDayTable[RiskPage::kFiveDaySets] = {
+    {"Edit4", 46, {"MA1", "MA2", "MA3", "MA4", "MA5"}, 601, 24, "Button4", 613, 34, "MATOTAL",
+     "Percent1", 605},
+    {"Edit7", 47, {"MA1b", "MA2b", "MA3b", "MA4b", "MA5b"}, 683, 30, "Button10", 695, 35,
+     "MATOTALb", "Percent1b", 687},
+};
+constexpr int kAverageTop = 282;
+constexpr int kStfTop = 303;
+
+// ---------------------------------------------------------------------------------------------
+// STF ratio.
+
+struct StfRatioSet {
+    const char* note;
+    int noteTop, noteTab;
+    const char* highCaption;
+    const char* lowCaption;
+    const char* high;
+    const char* low;
+    int highTop, lowTop; // boxes
+    int firstTab;        // High, Low, then the strip
+    const char* strip;
+    int stripTop;
+    const char* range;
+    const char* ratio;
+    int rangeTop, ratioTop;      // result labels
+    int highCaptionTop, lowCaptionTop;
+};
+
+const StfRatioSet kStfRatioTable[RiskPage::kStfRatioSets] = {
+    {"Edit5", 80, 48, "LblRHigh", "LblRLow", "MAD1", "MAD2", 118, 148, 36, "Button6", 181, "MDD",
+     "MD", 123, 153, 123, 153},
+    {"Edit16", 223, 49, "LblRHighb", "LblRLowb", "MAD1b", "MAD2b", 261, 290, 39, "Button11", 325,
+     "MDDb", "MDb", 266, 295, 267, 297},
+};
+constexpr int kStfRatioCaptionLeft = 761;
+constexpr int kStfRatioBoxLeft = 811;
+constexpr int kStfRatioBoxWidth = 55;
+constexpr int kStfRatioBoxHeight = 24;
+constexpr int kStfRatioNoteWidth = 57;
+constexpr int kStfRatioStripLeft = 822;
+constexpr int kStfRatioStripWidth = 35;
+constexpr int kStfRatioResultLeft = 872;
+constexpr int kStfRatioResultWidth = 50;
+constexpr int kStfRatioResultHeight = 19;
+
+} // namespace
+
+RiskPage::RiskPage(app::Shell& shell)
+    : Page(shell, "TabSheet7", "Panel8", "Image11", QFrame::Sunken)
 {
-    return new app::Page(shell, "TabSheet7", "Panel8", "Image11", QFrame::Raised);
+    buildPlans();
+    buildFiveDay();
+    buildStfRatio();
 }
+
+void RiskPage::buildPlans()
+{
+    addLabels({
+        {"LblRTitle", 199, 6, "Risk / Return Ratio", 23, Ink::Lime},
+        {"LblRSym", 59, 87, "Symbol", 17, Ink::White},
+        {"LblPrice", 62, 123, "Price", 17, Ink::Aqua},
+        {"LblStop", 62, 153, "Stop", 17, Ink::Red},
+        {"LblTarget", 62, 182, "Target", 17, Ink::Lime},
+        {"LblShares", 62, 212, "Shares", 17, Ink::Aqua},
+        {"LblCost", 64, 241, "Cost", 17, Ink::Aqua},
+        {"LblRR", 52, 278, "Ratio", 17, Ink::Aqua},
+        {"LblTarget2", 52, 298, "$Target", 17, Ink::Lime},
+        {"LblRisk", 52, 318, "$Risk", 17, Ink::Red},
+        {"LblScalp", 52, 336, "$Scalp", 17, Ink::Lime},
+    });
+
+    for (int c = 0; c < kPlanColumns; ++c) {
+        const PlanColumn& col = kPlanTable[c];
+        const int firstTab = c * kPlanTabStops;
+        addNoteBox(col.note, col.boxLeft, kNoteTop, col.boxWidth, kNoteHeight, kPlanNoteTab + c);
+        for (int row = 0; row < kBoxRows; ++row)
+            plans_[c].boxes[row] = addInput({col.boxes[row], col.boxLeft, kBoxTops[row],
+                                             col.boxWidth, kBoxHeight, firstTab + row, 17,
+                                             Face::Arial});
+        addStrip(col.strip, col.stripLeft, kStripTop, col.stripWidth, kStripHeight,
+                 firstTab + kBoxRows, [this, c] { planPress(c); });
+        for (int r = 0; r < core::risk::kPlanResults; ++r)
+            plans_[c].results[r] =
+                addLabel({col.results[r], col.resultLeft, col.resultTops[r], kBlanks, 17,
+                          kResultInk[r], Align::Right, kResultWidth, kResultHeight});
+    }
+}
+
+void RiskPage::buildFiveDay()
+{
+    addLabels({
+        {"Lbl5DMA", 610, 36, "5 Day MA", 23, Ink::Yellow, Align::Left, 0, 0, Face::Arial},
+        {"LblRSymb", 523, 82, "Symbol", 17, Ink::White},
+        {"LblProject", 524, 278, "5 DMA", 17, Ink::Aqua},
+        {"LblDMASTF", 544, 302, "STF", 17, Ink::Aqua},
+    });
+    for (int s = 0; s < kFiveDaySets; ++s) {
+        const FiveDaySet& set = kFiveDayTable[s];
+        addNoteBox(set.note, set.boxLeft, kNoteTop, kFiveDayBoxWidth, kNoteHeight, set.noteTab);
+        for (int d = 0; d < core::risk::kDays; ++d)
+            fiveDays_[s].boxes[d] =
+                addInput({set.boxes[d], set.boxLeft, kBoxTops[d], kFiveDayBoxWidth,
+                          kFiveDayBoxHeight, set.firstTab + d, 15, Face::Sans, "0"});
+        addStrip(set.strip, set.stripLeft, kStripTop, set.stripWidth, kStripHeight,
+                 set.firstTab + core::risk::kDays, [this, s] { fiveDay(s, FiveDayMode::Press); });
+        fiveDays_[s].average = addLabel({set.average, set.labelLeft, kAverageTop, kBlanks, 17,
+                                         Ink::Yellow, Align::Right, kResultWidth, kResultHeight});
+        fiveDays_[s].stf = addLabel({set.stf, set.labelLeft, kStfTop, kBlanks, 17, Ink::Yellow,
+                                     Align::Right, kResultWidth, kResultHeight});
+    }
+}
+
+void RiskPage::buildStfRatio()
+{
+    addLabel({"LblRSTF", 761, 36, "STF Ratio", 23, Ink::Yellow});
+    for (int s = 0; s < kStfRatioSets; ++s) {
+        const StfRatioSet& set = kStfRatioTable[s];
+        addNoteBox(set.note, kStfRatioBoxLeft, set.noteTop, kStfRatioNoteWidth, kNoteHeight,
+                   set.noteTab);
+        addLabels({
+            {set.highCaption, kStfRatioCaptionLeft, set.highCaptionTop, "High", 17, Ink::Aqua},
+            {set.lowCaption, kStfRatioCaptionLeft, set.lowCaptionTop, "Low", 17, Ink::Aqua},
+        });
+        StfRatioControls& ctl = stfRatios_[s];
+        ctl.high = addInput({set.high, kStfRatioBoxLeft, set.highTop, kStfRatioBoxWidth,
+                             kStfRatioBoxHeight, set.firstTab, 17, Face::Arial});
+        ctl.low = addInput({set.low, kStfRatioBoxLeft, set.lowTop, kStfRatioBoxWidth,
+                            kStfRatioBoxHeight, set.firstTab + 1, 17, Face::Arial});
+        addStrip(set.strip, kStfRatioStripLeft, set.stripTop, kStfRatioStripWidth, kStripHeight,
+                 set.firstTab + 2, [this, s] { stfRatioPress(s); });
+        ctl.range = addLabel({set.range, kStfRatioResultLeft, set.rangeTop, kBlanks, 17,
+                              Ink::Lime, Align::Right, kStfRatioResultWidth,
+                              kStfRatioResultHeight, Face::Arial});
+        ctl.ratio = addLabel({set.ratio, kStfRatioResultLeft, set.ratioTop, kBlanks, 17,
+                              Ink::Yellow, Align::Right, kStfRatioResultWidth,
+                              kStfRatioResultHeight, Face::Arial});
+    }
+}
+
+void RiskPage::planPress(int column)
+{
+    const PlanControls& ctl = plans_[column];
+    const QString sep = app::decimalSeparator();
+    // All five texts are taken first, then converted in the order Price, Target, Stop, Shares,
+    // Cost: the first that is no number is the one the message names.
+    const QString priceText = ctl.boxes[PriceRow]->text();
+    const QString targetText = ctl.boxes[TargetRow]->text();
+    const QString stopText = ctl.boxes[StopRow]->text();
+    const QString sharesText = ctl.boxes[SharesRow]->text();
+    const QString costText = ctl.boxes[CostRow]->text();
+    core::risk::Plan plan;
+    plan.price = core::priceText(priceText, sep);
+    plan.target = core::priceText(targetText, sep);
+    plan.stop = core::priceText(stopText, sep);
+    plan.shares = core::priceText(sharesText, sep);
+    plan.cost = core::priceText(costText, sep);
+
+    core::risk::plan(plan, [&](core::risk::PlanResult which, std::optional<double> value) {
+        QLabel* label = ctl.results[static_cast<int>(which)];
+        // Without a stop above zero there is no risk amount to show: the label goes blank
+        // rather than repeat the $Target amount under the $Risk caption.
+        app::writeResult(label, value ? core::money(*value, sep) : QString::fromLatin1(kBlanks));
+    });
+}
+
+void RiskPage::fiveDay(int set, FiveDayMode mode)
+{
+    const FiveDayControls& ctl = fiveDays_[set];
+    const QString sep = app::decimalSeparator();
+    std::array<QString, core::risk::kDays> texts;
+    for (int d = 0; d < core::risk::kDays; ++d)
+        texts[d] = ctl.boxes[d]->text();
+    core::risk::Closes closes{};
+    for (int d = 0; d < core::risk::kDays; ++d)
+        closes[d] = core::priceText(texts[d], sep);
+
+    // The average's colour is the one thing a press carries over: a level close leaves it as
+    // an earlier press (or a printout) set it. It lives in the label's font colour, so the
+    // label's screen colour stays the design's yellow.
+    const auto onAverage = [&](double average, core::risk::Side side) {
+        if (side == core::risk::Side::Above)
+            app::setFontColour(ctl.average, app::colour::lime);
+        else if (side == core::risk::Side::Below)
+            app::setFontColour(ctl.average, app::colour::red);
+        app::writeResult(ctl.average, core::money(average, sep));
+    };
+    // The strip never colours the STF value; a printout's refresh shades it by its size.
+    const auto onStf = [&](double stf, core::risk::StfWrite when) {
+        if (mode == FiveDayMode::Print && when == core::risk::StfWrite::Final) {
+            switch (core::risk::printShade(stf)) {
+            case core::risk::StfShade::Black: app::setFontColour(ctl.stf, app::colour::black); break;
+            case core::risk::StfShade::Yellow: app::setFontColour(ctl.stf, app::colour::yellow); break;
+            case core::risk::StfShade::Keep: break;
+            }
+        }
+        app::writeResult(ctl.stf, core::ratio(stf, sep));
+    };
+    core::risk::fiveDay(closes, onAverage, onStf);
+}
+
+void RiskPage::stfRatioPress(int set)
+{
+    const StfRatioControls& ctl = stfRatios_[set];
+    const QString sep = app::decimalSeparator();
+    const QString highText = ctl.high->text();
+    const QString lowText = ctl.low->text();
+    const double high = core::priceText(highText, sep);
+    const double low = core::priceText(lowText, sep);
+    app::writeResult(ctl.ratio, core::ratio(core::risk::stfRatio(high, low), sep));
+    app::writeResult(ctl.range, core::money(core::risk::stfRange(high, low), sep));
+}
+
+void runFiveDay(app::Page* riskPage, int set, FiveDayMode mode)
+{
+    auto* page = qobject_cast<RiskPage*>(riskPage);
+    Q_ASSERT(page);
+    Q_ASSERT(set >= 0 && set < RiskPage::kFiveDaySets);
+    if (page)
+        page->fiveDay(set, mode);
+}
+
+app::Page* createRiskPage(app::Shell& shell) { return new RiskPage(shell); }
 
 } // namespace planning
