@@ -100,7 +100,9 @@ QString WindowTest::text(const char* name) const
 
 QString WindowTest::focusName() const
 {
-    QWidget* w = QApplication::focusWidget();
+    // The control that holds the window's focus (also while a dialog has just closed and the
+    // offscreen platform has not handed the activation back yet).
+    QWidget* w = form->focusWidget();
     return w ? w->objectName() : QString();
 }
 

@@ -1,0 +1,149 @@
+// Start-up: the splash hold's bounds on an injected clock, and the main window as it first
+// appears: caption, size, pages, menu, focus and the dialogs created hidden.
+#include "app/About.h"
+#include "app/DisclaimerUnit1.h"
+#include "app/OopsUnit1.h"
+#include "app/OopsUnit2.h"
+#include "app/OopsUnit3.h"
+#include "app/SplashUnit.h"
+#include "support/Harness.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// A clock that advances only when the hold sleeps.
+struct FakeClock {
+    qint64 now;
+    int sleeps = 0;
+    qint64 step = 1;
+};
+
+qint64 runHold(FakeClock& clock)
+{
+    return app::holdSplash([&] { return clock.now; },
+                           [&](int ms) { clock.now += clock.step * ms; ++clock.sleeps; });
+}
+
+TEST(SplashHold, EndsThreeWholeSecondsAfterTheSecondItStartedIn)
+{
+    struct Case { qint64 start; qint64 held; };
+    const Case cases[] = {
+        {0, 3000},              // at the very start of a second: the full 3 seconds
+        {999, 2001},            // at its very end: just over 2 seconds
+        {12345, 2655},
+        {86'400'000 * 49LL + 700, 2300},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock{c.start};
+        EXPECT_EQ(runHold(clock), c.held) << "started at " << c.start;
+        EXPECT_GT(clock.sleeps, 2000) << "the hold sleeps a millisecond at a time";
+    }
+}
+
+TEST(SplashHold, NeverLongerThanThreeSecondsWhenTheClockMisbehaves)
+{
+    // A clock that jumps far ahead ends the hold at the first look.
+    FakeClock jumpy{5'000, 0, 10'000};
+    EXPECT_LE(runHold(jumpy), 10'000);
+    EXPECT_EQ(jumpy.sleeps, 1);
+    // A counter that wraps around to zero during the hold ends it too.
+    qint64 reads = 0;
+    const qint64 held = app::holdSplash(
+        [&] { return reads++ < 5 ? 4'294'967'000 + reads : reads; }, [](int) {});
+    EXPECT_LT(held, 0);
+}
+
+class StartUp : public testing_support::WindowTest {};
+
+TEST_F(StartUp, MainWindowAsFirstShown)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("  Helixor 3  Fibonacci Calculator"));
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Helixor 3 Fibonacci Calculator"));
+    EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QApplication::applicationName());
+    EXPECT_EQ(form->frameGeometry().size(), QSize(436, 380));
+    EXPECT_FALSE(windows.splash->isVisible());
+
+    QTabWidget* pages = find<QTabWidget>("PageControl1");
+    ASSERT_TRUE(pages);
+    const QStringList captions = {"UpTrend", "DownTrend", "50%Up", "50%Down", "Dates", "Scalp", " Risk"};
+    ASSERT_EQ(pages->count(), captions.size());
+    for (int i = 0; i < pages->count(); ++i) {
+        EXPECT_EQ(pages->tabText(i), captions[i]);
+        EXPECT_EQ(pages->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
+    }
+    EXPECT_EQ(pages->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_FALSE(pages->tabBar()->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(focusName(), QStringLiteral("UInputLow"));
+
+    for (QDialog* d : std::initializer_list<QDialog*>{windows.about, windows.okRight,
+                                                      windows.disclaimer, windows.oops2, windows.oops3})
+        EXPECT_FALSE(d->isVisible()) << d->objectName().toStdString();
+}
+
+TEST_F(StartUp, MenuCaptionsAndShortcuts)
+{
+    struct Item { const char* name; const char* caption; QKeySequence shortcut; };
+    const Item items[] = {
+        {"Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"PrintSetup1", "Print &Setup", {}},
+        {"FileExit", "&Exit", {}},
+        {"StayOnTop1", "Stay On Top", QKeySequence(Qt::Key_F5)},
+        {"Expand1", "Expand", QKeySequence(Qt::Key_F6)},
+        {"AllModesOn", "All Modes On", QKeySequence(Qt::Key_F12)},
+        {"Instructions", "INSTRUCTIONS", {}},
+        {"OnLineExamples1", "Online Examples", {}},
+        {"Disclaimer1", "DISCLAIMER", {}},
+        {"About1", "About Helixor", {}},
+    };
+    for (const Item& item : items) {
+        QAction* a = form->action(item.name);
+        ASSERT_TRUE(a) << item.name;
+        EXPECT_EQ(a->text(), QLatin1String(item.caption));
+        EXPECT_EQ(a->shortcut(), item.shortcut) << item.name;
+        EXPECT_FALSE(a->isChecked()) << item.name;
+    }
+    QStringList top;
+    for (QAction* a : form->menuBar()->actions())
+        top << a->text();
+    EXPECT_EQ(top.mid(0, 3), (QStringList{"&File", "&Mode", "&INSTRUCTIONS"}));
+    EXPECT_EQ(top.size(), 4);
+    EXPECT_TRUE(form->action("Instructions")->font().bold());
+}
+
+TEST_F(StartUp, ErrorDialogsShowTheirLines)
+{
+    struct Expect { QDialog* dialog; QStringList lines; };
+    const Expect expected[] = {
+        {windows.okRight, {"OOPS", "The High must be Greater", "Then the Low"}},
+        {windows.oops2, {"OOPS", "Reversal Must be Lowest", "Gap Low is Higher than Reversal",
+                         "Gap High Must Be Highest of All"}},
+        {windows.oops3, {"OOPS", "Reversal Must be Highest", "Gap High is Lower than Reversal",
+                         "Gap Low Must Be Lowest of All"}},
+    };
+    for (const Expect& e : expected) {
+        EXPECT_EQ(e.dialog->windowTitle(), QStringLiteral("Error"));
+        EXPECT_TRUE(e.dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+        QStringList lines;
+        for (QLabel* l : e.dialog->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                lines << l->text();
+        EXPECT_EQ(lines, e.lines);
+    }
+    EXPECT_EQ(windows.okRight->size(), QSize(238, 171));
+}
+
+TEST_F(StartUp, AnOrderDialogShownTwiceNeedsTwoAnswers)
+{
+    form->showOrderDialog(app::OrderDialog::Oops2);
+    form->showOrderDialog(app::OrderDialog::Oops2);
+    EXPECT_EQ(dialogNames(), (std::vector<QString>{"TOops2", "TOops2"}));
+    EXPECT_FALSE(windows.oops2->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+// The UpTrend and DownTrend pages through the keyboard: the ENTER walk, the worked examples,
+// the order check with its dialog, conversion failures and the column markers.
+#include "support/Harness.h"
+
+#include <QFrame>
+#include <QTest>
+
+namespace {
+
+using testing_support::WindowTest;
+
+const char* const kBounceSuffix[] = {"24", "38", "50", "62", "79", "124", "138", "150", "162", "179", "200"};
+const char* const kColumnCode[] = {"24", "38", "50", "62", "79", "12", "13", "15", "16", "17", "20"};
+const char* const kRowCode[] = {"24", "38", "50", "62", "79", "100", "124", "138", "150", "1618", "1786", "2000"};
+
+class TrendPages : public WindowTest {
+protected:
+    QStringList bounceRow(char page) const
+    {
+        QStringList row;
+        for (const char* s : kBounceSuffix)
+            row << text(QByteArray(1, page).append("B").append(s).constData());
+        return row;
+    }
+    QStringList column(char page, int c) const
+    {
+        QStringList col;
+        for (const char* r : kRowCode)
+            col << text(QByteArray(1, page).append("T").append(kColumnCode[c]).append(r).constData());
+        return col;
+    }
+    // Every result label of a page, in writing order.
+    QStringList allResults(char page) const
+    {
+        QStringList all = bounceRow(page);
+        for (int c = 0; c < 11; ++c)
+            all += column(page, c);
+        return all;
+    }
+    void upPress(const QString& low, const QString& high)
+    {
+        typeAll({{"UInputLow", low}, {"UInputHigh", high}});
+    }
+    void downPress(const QString& high, const QString& low)
+    {
+        openPage("TabSheet2");
+        typeAll({{"DInputHigh", high}, {"DInputLow", low}});
+    }
+};
+
+TEST_F(TrendPages, AllResultLabelsExistAndStartBlank)
+{
+    for (char page : {'U', 'D'})
+        for (const QString& t : allResults(page))
+            EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(allResults('U').size(), 143);
+}
+
+TEST_F(TrendPages, EnterWalksTheUpTrendBoxesAndSkipsTheNoteBox)
+{
+    type("UInputLow", "10");
+    QTest::keyClick(find("UInputLow"), Qt::Key_Return);
+    EXPECT_EQ(focusName(), QStringLiteral("UInputHigh"));
+    EXPECT_EQ(text("UInputLow"), QStringLiteral("10")); // the key is consumed, not typed
+    EXPECT_TRUE(text("UB24").isEmpty());                // nothing computed yet
+    QTest::keyClicks(find("UInputHigh"), "20");
+    QTest::keyClick(find("UInputHigh"), Qt::Key_Return);
+    EXPECT_EQ(focusName(), QStringLiteral("UInputLow")); // wrapped, USymbol skipped
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(TrendPages, UpTrendWorkedExamples)
+{
+    upPress("10", "20");
+    EXPECT_EQ(bounceRow('U'), QStringList({"17.64", "16.18", "15.00", "13.82", "12.14", "7.64",
+                                           "6.18", "5.00", "3.82", "2.14", "0.00"}));
+    EXPECT_EQ(column('U', 0), QStringList({"20.00", "21.46", "22.64", "23.82", "25.50", "27.64",
+                                           "30.00", "31.46", "32.64", "33.82", "35.50", "37.64"}));
+    EXPECT_EQ(text("UT242000"), QStringLiteral("37.64"));
+    EXPECT_EQ(text("UT1279"), QStringLiteral("15.50"));
+    EXPECT_EQ(text("UT202000"), QStringLiteral("20.00"));
+
+    // A new Low, ENTER, a new High, ENTER recomputes the whole page.
+    QTest::keyClicks(find("UInputLow"), "");
+    upPress("10", "30");
+    EXPECT_EQ(bounceRow('U').mid(7), QStringList({"0.00", "2.36", "5.72", "10.00"}));
+    EXPECT_EQ(text("UT2024"), QStringLiteral("14.72"));
+    EXPECT_EQ(text("UT161618"), QStringLiteral("34.72"));
+
+    upPress("50", "60");
+    EXPECT_EQ(text("UB200"), QStringLiteral("40.00"));
+    EXPECT_EQ(text("UT202000"), QStringLiteral("60.00"));
+
+    upPress("-5", "10");
+    EXPECT_EQ(text("UB79"), QStringLiteral("-1.79"));
+    // Only the first ten characters of a box count.
+    upPress("12.3456789999", "20");
+    upPress("12.3456789", "20");
+    const QStringList cut = allResults('U');
+    upPress("12.3456789999", "20");
+    EXPECT_EQ(allResults('U'), cut);
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(TrendPages, LowNotBelowHighShowsTheDialogEmptiesTheBoxesAndKeepsTheResults)
+{
+    upPress("10", "20");
+    const QStringList before = allResults('U');
+    for (auto [low, high] : {std::pair{"25", "25"}, std::pair{"30", "20"}}) {
+        dialogs.clear();
+        upPress(low, high);
+        EXPECT_EQ(dialogNames(), std::vector<QString>{"TOKRightDlg"});
+        EXPECT_TRUE(text("UInputLow").isEmpty());
+        EXPECT_TRUE(text("UInputHigh").isEmpty());
+        EXPECT_EQ(allResults('U'), before);
+        EXPECT_EQ(focusName(), QStringLiteral("UInputLow"));
+    }
+}
+
+TEST_F(TrendPages, ConversionFailureShowsTheMessageAndChangesNothing)
+{
+    upPress("10", "20");
+    const QStringList before = allResults('U');
+    struct Case { const char* low; const char* high; const char* message; };
+    const Case cases[] = {
+        {"10", "", "'' is not a valid floating point value."},
+        {"1O", "2x", "'1O' is not a valid floating point value."}, // the Low is converted first
+        {"10", "1.2.3", "'1.2.3' is not a valid floating point value."},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        upPress(c.low, c.high);
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(dialogs.seen[0].objectName, QStringLiteral("ErrorBox"));
+        EXPECT_EQ(dialogs.seen[0].title, QStringLiteral("Helixor 3 Fibonacci Calculator"));
+        EXPECT_EQ(dialogs.seen[0].text, QLatin1String(c.message));
+        EXPECT_EQ(text("UInputLow"), QLatin1String(c.low));
+        EXPECT_EQ(text("UInputHigh"), QLatin1String(c.high));
+        EXPECT_EQ(allResults('U'), before);
+        EXPECT_EQ(focusName(), QStringLiteral("UInputLow"));
+    }
+}
+
+TEST_F(TrendPages, DownTrendWorkedExamples)
+{
+    downPress("20", "10");
+    EXPECT_EQ(focusName(), QStringLiteral("DInputHigh"));
+    EXPECT_EQ(bounceRow('D'), QStringList({"12.36", "13.82", "15.00", "16.18", "17.86", "22.36",
+                                           "23.82", "25.00", "26.18", "27.86", "30.00"}));
+    EXPECT_EQ(column('D', 0), QStringList({"10.00", "8.54", "7.36", "6.18", "4.50", "2.36", "0.00",
+                                           "-1.46", "-2.64", "-3.82", "-5.50", "-7.64"}));
+    EXPECT_EQ(text("DT24100"), QStringLiteral("2.36"));
+    EXPECT_EQ(text("DT1279"), QStringLiteral("14.50"));
+    downPress("30", "10");
+    EXPECT_EQ(column('D', 10), QStringList({"45.28", "42.36", "40.00", "37.64", "34.28", "30.00",
+                                            "25.28", "22.36", "20.00", "17.64", "14.28", "10.00"}));
+    downPress("60", "50");
+    EXPECT_EQ(text("DB200"), QStringLiteral("70.00"));
+    EXPECT_EQ(text("DT202000"), QStringLiteral("50.00"));
+    // The UpTrend page never saw any of it.
+    for (const QString& t : allResults('U'))
+        EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(TrendPages, DownTrendFailuresAndIndependence)
+{
+    upPress("10", "20");
+    const QStringList up = allResults('U');
+    downPress("20", "10");
+    const QStringList down = allResults('D');
+
+    downPress("20", "20");
+    EXPECT_EQ(dialogNames(), std::vector<QString>{"TOKRightDlg"});
+    EXPECT_TRUE(text("DInputHigh").isEmpty());
+    EXPECT_TRUE(text("DInputLow").isEmpty());
+    EXPECT_EQ(focusName(), QStringLiteral("DInputHigh"));
+    EXPECT_EQ(allResults('D'), down);
+
+    dialogs.clear();
+    downPress("abc", "x");
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, QStringLiteral("'x' is not a valid floating point value."));
+    dialogs.clear();
+    downPress("", "10");
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, QStringLiteral("'' is not a valid floating point value."));
+    EXPECT_EQ(allResults('D'), down);
+    EXPECT_EQ(allResults('U'), up);
+}
+
+struct Marker { int column; bool leftShown; int left; bool rightShown; int right; };
+
+TEST_F(TrendPages, HeaderClicksPlaceTheColumnMarkers)
+{
+    const char* const upHeaders[] = {"LblU24", "LblU38", "LblU50", "LblU62", "LblU79", "LblU123",
+                                     "LblU138", "LblU150", "LblU168", "LblU179", "LblU200"};
+    const char* const downHeaders[] = {"LblD24", "LblD38", "LblD50", "LblD62", "LblD79", "LblD124",
+                                       "LblD138", "LblD150", "LblD162", "LblD179", "LblD200"};
+    const std::pair<int, int> lefts[] = {{135, 191}, {191, 247}, {247, 303}, {303, 359}, {359, 415},
+                                         {425, 480}, {480, 536}, {536, 592}, {592, 648}, {648, 704}};
+    for (char page : {'U', 'D'}) {
+        openPage(page == 'U' ? "TabSheet1" : "TabSheet2");
+        const auto* headers = page == 'U' ? upHeaders : downHeaders;
+        auto* left = find<QFrame>(page == 'U' ? "UGB1" : "DGB1");
+        auto* right = find<QFrame>(page == 'U' ? "UGB2" : "DGB2");
+        auto* separator = find<QFrame>(page == 'U' ? "UGB0" : "DGB0");
+        const QString retrace = page == 'U' ? "LblURetrace" : "LblDRetrace";
+        EXPECT_FALSE(left->isVisible());
+        EXPECT_FALSE(right->isVisible());
+        EXPECT_EQ(separator->width(), 341); // 420 design pixels at 13/16
+        QTest::mouseClick(find(retrace.toLatin1().constData()), Qt::LeftButton);
+        EXPECT_FALSE(left->isVisible());
+
+        for (int c = 0; c < 10; ++c) {
+            QWidget* header = find(headers[c]);
+            QTest::mouseClick(header, Qt::LeftButton);
+            EXPECT_TRUE(left->isVisible()) << c;
+            EXPECT_TRUE(right->isVisible()) << c;
+            EXPECT_EQ(left->x(), lefts[c].first) << c;
+            EXPECT_EQ(right->x(), lefts[c].second) << c;
+            // The clicked column lies between the two lines.
+            EXPECT_LT(left->geometry().right(), header->geometry().left() + header->width() / 2);
+            QTest::mouseClick(header, Qt::LeftButton); // nothing toggles
+            EXPECT_TRUE(left->isVisible()) << c;
+        }
+        QTest::mouseClick(find(headers[0]), Qt::LeftButton);
+        QTest::mouseClick(find(headers[10]), Qt::LeftButton); // "2.000" after ".236"
+        EXPECT_FALSE(left->isVisible());
+        EXPECT_EQ(left->x(), 135);
+        EXPECT_TRUE(right->isVisible());
+        EXPECT_EQ(right->x(), 704);
+        QTest::mouseClick(find(headers[1]), Qt::LeftButton);
+        EXPECT_EQ(std::pair(left->x(), right->x()), std::pair(191, 247));
+        EXPECT_TRUE(left->isVisible());
+        QTest::mouseClick(find(retrace.toLatin1().constData()), Qt::LeftButton);
+        EXPECT_FALSE(left->isVisible());
+        EXPECT_FALSE(right->isVisible());
+        // Row labels take no clicks.
+        QTest::mouseClick(find(page == 'U' ? "LblU236" : "LblD236"), Qt::LeftButton);
+        EXPECT_FALSE(left->isVisible());
+    }
+}
+
+TEST_F(TrendPages, MarkersOfThePagesAreIndependentAndSurviveAPress)
+{
+    openPage("TabSheet2");
+    QTest::mouseClick(find("LblD62"), Qt::LeftButton);
+    EXPECT_EQ(find("DGB1")->x(), 303);
+    EXPECT_EQ(find("DGB2")->x(), 359);
+    openPage("TabSheet1");
+    EXPECT_FALSE(find("UGB1")->isVisible());
+    openPage("TabSheet2");
+    typeAll({{"DInputHigh", "20"}, {"DInputLow", "10"}});
+    EXPECT_TRUE(find("DGB1")->isVisible());
+    EXPECT_EQ(find("DGB1")->x(), 303);
+}
+
+} // namespace
