@@ -131,6 +131,14 @@ void TCalcForm::buildPages()
     pageControl_->tabBar()->setDrawBase(false);
     pageControl_->setDocumentMode(true);
     pageControl_->tabBar()->setFont(app::designFont(app::Face::Arial, scale_(17), true));
+    // Seven tabs side by side in the narrow window, blue captions, the one under the mouse lit.
+    pageControl_->setUsesScrollButtons(false);
+    pageControl_->tabBar()->setExpanding(false);
+    pageControl_->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { color: #0000ff; background: #e8e8e8; border: 1px solid #a0a0a0;"
+        " border-top: none; padding: 2px 4px 3px 4px; margin-right: -1px; }"
+        "QTabBar::tab:selected { background: #ffffff; }"
+        "QTabBar::tab:hover { background: #cce4f7; }"));
     setCentralWidget(pageControl_);
 
     pages_ = {
@@ -145,7 +153,6 @@ void TCalcForm::buildPages()
     const char* captions[] = {"UpTrend", "DownTrend", "50%Up", "50%Down", "Dates", "Scalp", " Risk"};
     for (int i = 0; i < 7; ++i) {
         pageControl_->addTab(pages_[i], QString::fromLatin1(captions[i]));
-        pageControl_->tabBar()->setTabTextColor(i, app::colour::blue);
     }
     pageControl_->setCurrentIndex(0);
 

@@ -75,8 +75,6 @@ QLabel* Page::addLabel(const LabelDef& def)
     const int w = def.width > 0 ? s(def.left + def.width) - s(def.left) : hint.width();
     const int h = def.height > 0 ? s(def.top + def.height) - s(def.top) : hint.height();
     label->setGeometry(s(def.left), s(def.top), w, h);
-    if (def.width == 0 && def.align == Align::Right)
-        label->setProperty("rightEdge", s(def.left) + w);
     return label;
 }
 
