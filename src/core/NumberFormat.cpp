@@ -33,8 +33,9 @@ QString formatFixed(double value, int precision, int digits, QStringView sep)
 
     // 18 significant digits of the magnitude, correctly rounded: "d.ddd…e±x".
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value),
                                    std::chars_format::scientific, kSignificant - 1);
+    *res.ptr = '\0'; // to_chars writes no terminator; the exponent is read up to here
     const char* ePos = std::find(buf, res.ptr, 'e');
     char sig[kSignificant + 2];
     int sigLen = 0;
