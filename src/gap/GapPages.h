@@ -1,10 +1,47 @@
 #pragma once
 
 #include "app/Page.h"
+#include "core/Gap.h"
+
+#include <array>
 
 namespace gap {
 
-// "50%Up" and "50%Down": three targets from a reversal and the two edges of a gap.
+// The controls of one input set: three price boxes top to bottom and the three result labels
+// in writing order. The two sets of a page differ only in these.
+struct GapSet {
+    app::PriceEdit* top = nullptr;     // the reversal
+    app::PriceEdit* middle = nullptr;  // the gap edge nearer to the reversal
+    app::PriceEdit* bottom = nullptr;  // the farther edge; ENTER here computes the set
+    std::array<QLabel*, core::gap::kResults> results{}; // Gap High, Center, Gap Low
+};
+
+// "50%Up" and "50%Down": three targets from a reversal and the two edges of a gap, in two
+// independent sets side by side (the second one lies in the wide window's right part).
+class GapPage : public app::Page {
+    Q_OBJECT
+public:
+    GapPage(app::Shell& shell, core::gap::Direction direction);
+
+    core::gap::Direction direction() const { return direction_; }
+    const GapSet& set(int index) const { return sets_[index]; }
+
+    // ENTER in a set's bottom box: FUlInputLow2KeyPress / FULInputLow2bKeyPress going up,
+    // FDLInputLow1KeyPress / FDLInputLow1bKeyPress going down.
+    void computeKeyPress(int setIndex);
+
+private:
+    void buildSet(int index);
+    // Going up the targets come first and a failed check then empties the set; going down the
+    // checks only warn, and the targets of the prices as typed are shown after them.
+    void computeUp(const GapSet& set, const core::gap::Gap& gap, const QString& sep);
+    void computeDown(const GapSet& set, const core::gap::Gap& gap, const QString& sep);
+    void writeTargets(const GapSet& set, const core::gap::Gap& gap, const QString& sep);
+
+    core::gap::Direction direction_;
+    std::array<GapSet, 2> sets_{};
+};
+
 app::Page* createGapUpPage(app::Shell& shell);
 app::Page* createGapDownPage(app::Shell& shell);
 
