@@ -1,17 +1,134 @@
 // The menu commands of the main window, Print aside.
 #include "app/HelixorUnit1.h"
 
-#include <QApplication>
+#include "app/About.h"
+#include "app/DisclaimerUnit1.h"
+#include "app/ShellOpen.h"
+#include "projection/TrendPage.h"
 
-void TCalcForm::PrintSetup1Click() {}
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+
+namespace {
+
+// The three pivot pickers of the date sequence table: shown by both wide modes.
+constexpr const char* kSequencePickers[] = {"DateTimePicker1", "DateTimePicker4",
+                                            "DateTimePicker5"};
+// The second input sets of the two 50% pages: shown and hidden by Expand alone.
+constexpr const char* kSecondGapSets[] = {"FULInputLow1b",  "FUHInputHigh1b", "FULInputLow2b",
+                                          "FDHInputHigh1b", "FDHInputHigh2b", "FDLInputLow1b"};
+// The silver lines under the bounce rows of the two projection pages.
+constexpr const char* kSeparators[] = {"UGB0", "DGB0"};
+
+// Shows or hides the named controls in order; a page that lacks one is skipped.
+template <std::size_t N>
+void setShown(const QWidget& window, const char* const (&names)[N], bool shown)
+{
+    for (const char* name : names)
+        if (QWidget* w = window.findChild<QWidget*>(QLatin1String(name)))
+            w->setVisible(shown);
+}
+
+} // namespace
+
+void TCalcForm::PrintSetup1Click()
+{
+    // The platform's printer set-up: printer (or a PDF file), paper and orientation. What the
+    // user confirms stays on the window's printer for Print until the end of the run; Cancel
+    // leaves it as it was.
+    QPrintDialog dialog(&printer(), this);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // It only sets the printer up: nothing is printed when it closes.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    dialog.exec();
+}
 
 void TCalcForm::FileExitExecute() { close(); }
 
-void TCalcForm::StayOnTop1Click() {}
-void TCalcForm::Expand1Click() {}
-void TCalcForm::AllModesOnClick() {}
-void TCalcForm::InstructionsClick() {}
-void TCalcForm::OnLineExamples1Click() {}
-void TCalcForm::Disclaimer1Click() {}
-void TCalcForm::About1Click() {}
-void TCalcForm::BrackwatercomClick() {}
+// Each mode command reads its own item's mark, which the menu has just flipped; the three
+// marks are independent, so a mark tells only what its own item did last.
+void TCalcForm::StayOnTop1Click()
+{
+    setStayOnTop(action("StayOnTop1")->isChecked());
+}
+
+void TCalcForm::Expand1Click()
+{
+    const bool on = action("Expand1")->isChecked();
+    setOuterWidth(on ? kWideWidth : kNarrowWidth);
+    setShown(*this, kSequencePickers, on);
+    setShown(*this, kSecondGapSets, on);
+    fitSeparators();
+}
+
+void TCalcForm::AllModesOnClick()
+{
+    // Like Expand, but it also switches always-on-top and leaves the second gap sets alone.
+    const bool on = action("AllModesOn")->isChecked();
+    setOuterWidth(on ? kWideWidth : kNarrowWidth);
+    setShown(*this, kSequencePickers, on);
+    setStayOnTop(on);
+    fitSeparators();
+}
+
+void TCalcForm::InstructionsClick() { app::shellOpen(app::instructionsProgram()); }
+
+void TCalcForm::OnLineExamples1Click() { app::shellOpen(app::onlineExamplesPage()); }
+
+void TCalcForm::Disclaimer1Click()
+{
+    if (disclaimer_)
+        disclaimer_->exec();
+}
+
+void TCalcForm::About1Click()
+{
+    if (about_)
+        about_->exec();
+}
+
+void TCalcForm::BrackwatercomClick() { app::shellOpen(app::makerHomePage()); }
+
+void TCalcForm::setStayOnTop(bool onTop)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    // Changing the style hides the window (some window systems rebuild it); it comes back
+    // where it was, as large as it was, with the focus where it was.
+    const bool shown = isVisible();
+    const bool active = isActiveWindow();
+    const QPoint position = pos();
+    const QSize clientSize = size();
+    const Qt::WindowStates states = windowState();
+    const QPointer<QWidget> focus = focusWidget();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (!shown)
+        return;
+    resize(clientSize);
+    move(position);
+    setWindowState(states);
+    show();
+    if (active)
+        activateWindow();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void TCalcForm::fitSeparators()
+{
+    // The lines follow the width the modes set: 436 narrow, 782 wide. Should the window
+    // system hold the window at another width, the nearer of the two layouts is taken.
+    const int outer = frameGeometry().width();
+    const bool wide = 2 * outer > kNarrowWidth + kWideWidth;
+    const int width = projection::separatorWidth(scale(), wide);
+    for (const char* name : kSeparators)
+        if (QWidget* line = findChild<QWidget*>(QLatin1String(name)))
+            line->resize(width, line->height());
+}
