@@ -1,0 +1,636 @@
+// The " Risk" page through the keyboard: the sheet's controls, the ENTER walk onto the strips,
+// the four plan columns, the two five-day sets with the average's colour, the two STF ratio
+// sets, their failures, and the five-day run that printing asks for.
+#include "support/Harness.h"
+
+#include "app/AppInfo.h"
+#include "app/Page.h"
+#include "core/CalcError.h"
+#include "planning/RiskPage.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <array>
+
+namespace {
+
+using testing_support::WindowTest;
+
+const QString kBlanks = QStringLiteral("          ");
+
+struct Column {
+    const char* note;
+    std::array<const char*, 5> boxes; // Price, Stop, Target, Shares, Cost
+    const char* strip;
+    std::array<const char*, 4> results; // Ratio, $Target, $Risk, $Scalp
+    int boxLeft, boxWidth, stripLeft, stripWidth, resultLeft;
+    std::array<int, 4> resultTops;
+};
+
+const Column kColumns[4] = {
+    {"Edit1", {"PlanA", "PlanC", "PlanB", "PlanD", "PlanE"}, "Button1", {"P1", "P2", "P3", "P4"},
+     143, 55, 154, 34, 150, {281, 300, 320, 340}},
+    {"Edit2", {"PlanA2", "PlanC2", "PlanB2", "PlanD2", "PlanE2"}, "Button2",
+     {"P1B", "P2B", "P3B", "P4B"}, 231, 57, 242, 35, 239, {282, 302, 321, 341}},
+    {"Edit3", {"PlanA4", "PlanC4", "PlanB4", "PlanD4", "PlanE4"}, "Button5",
+     {"P1C", "P2C", "P3C", "P4C"}, 322, 56, 334, 34, 329, {281, 300, 320, 340}},
+    {"Edit9", {"PlanA5", "PlanC5", "PlanB5", "PlanD5", "PlanE5"}, "Button7",
+     {"P1D", "P2D", "P3D", "P4D"}, 411, 57, 422, 35, 419, {282, 302, 321, 341}},
+};
+const int kBoxTops[5] = {119, 149, 178, 208, 238};
+
+struct FiveDaySet {
+    std::array<const char*, 5> boxes;
+    const char* strip;
+    const char* average;
+    const char* stf;
+};
+const FiveDaySet kFiveDay[2] = {
+    {{"MA1", "MA2", "MA3", "MA4", "MA5"}, "Button4", "MATOTAL", "Percent1"},
+    {{"MA1b", "MA2b", "MA3b", "MA4b", "MA5b"}, "Button10", "MATOTALb", "Percent1b"},
+};
+
+struct StfRatioSet {
+    const char* high;
+    const char* low;
+    const char* strip;
+    const char* range;
+    const char* ratio;
+};
+const StfRatioSet kStfRatio[2] = {
+    {"MAD1", "MAD2", "Button6", "MDD", "MD"},
+    {"MAD1b", "MAD2b", "Button11", "MDDb", "MDb"},
+};
+
+using Plan = std::array<QString, 5>; // Price, Stop, Target, Shares, Cost
+using Closes = std::array<QString, 5>;
+
+class RiskPage : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        openPage("TabSheet7");
+    }
+
+    // The offscreen platform does not hand activation back to the window when an error box
+    // closes; a desktop does.
+    void activate()
+    {
+        if (QApplication::activeWindow() != form) {
+            QApplication::setActiveWindow(form);
+            QApplication::processEvents();
+        }
+    }
+
+    // ENTER on the strip the focus landed on.
+    void enterOnStrip(const char* strip)
+    {
+        EXPECT_EQ(focusName(), QLatin1String(strip));
+        QTest::keyClick(find(strip), Qt::Key_Return);
+    }
+
+    // Types the five boxes, ENTER from the Cost box onto the strip, then ENTER on the strip.
+    void pressPlan(int column, const Plan& values)
+    {
+        activate();
+        const Column& c = kColumns[column];
+        for (int i = 0; i < 5; ++i)
+            type(c.boxes[i], values[i]);
+        enter(c.boxes[4]);
+        enterOnStrip(c.strip);
+    }
+    void pressFiveDay(int set, const Closes& closes)
+    {
+        activate();
+        const FiveDaySet& s = kFiveDay[set];
+        for (int i = 0; i < 5; ++i)
+            type(s.boxes[i], closes[i]);
+        enter(s.boxes[4]);
+        enterOnStrip(s.strip);
+    }
+    void pressStfRatio(int set, const QString& high, const QString& low)
+    {
+        activate();
+        const StfRatioSet& s = kStfRatio[set];
+        type(s.high, high);
+        type(s.low, low);
+        enter(s.low);
+        enterOnStrip(s.strip);
+    }
+
+    QStringList results(int column) const
+    {
+        QStringList r;
+        for (const char* name : kColumns[column].results)
+            r << text(name);
+        return r;
+    }
+    // Every result of the page: the sixteen plan results, the five-day and the STF ratio labels.
+    QStringList allResults() const
+    {
+        QStringList r;
+        for (int c = 0; c < 4; ++c)
+            r += results(c);
+        for (const FiveDaySet& s : kFiveDay)
+            r << text(s.average) << text(s.stf);
+        for (const StfRatioSet& s : kStfRatio)
+            r << text(s.range) << text(s.ratio);
+        return r;
+    }
+    QColor colourOf(const char* label) const { return app::fontColour(find(label)); }
+    app::Page* page() const { return find<app::Page>("TabSheet7"); }
+
+    void expectOneError(const QString& message)
+    {
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(dialogs.seen[0].objectName, QStringLiteral("ErrorBox"));
+        EXPECT_EQ(dialogs.seen[0].title, QStringLiteral("Helixor 3 Fibonacci Calculator"));
+        EXPECT_EQ(dialogs.seen[0].text, message);
+    }
+};
+
+TEST_F(RiskPage, SheetControlsAndTabOrder)
+{
+    const app::DesignScale& s = form->scale();
+    auto* panel = find<QFrame>("Panel8");
+    EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(app::background(panel), app::colour::black);
+    EXPECT_EQ(find("Image11")->geometry(), s.rect(1, 1, 139, 48));
+
+    struct Caption { const char* name; const char* text; QColor colour; };
+    const Caption captions[] = {
+        {"LblRTitle", "Risk / Return Ratio", app::colour::lime}, {"LblRSym", "Symbol", app::colour::white},
+        {"LblPrice", "Price", app::colour::aqua},   {"LblStop", "Stop", app::colour::red},
+        {"LblTarget", "Target", app::colour::lime}, {"LblShares", "Shares", app::colour::aqua},
+        {"LblCost", "Cost", app::colour::aqua},     {"LblRR", "Ratio", app::colour::aqua},
+        {"LblTarget2", "$Target", app::colour::lime}, {"LblRisk", "$Risk", app::colour::red},
+        {"LblScalp", "$Scalp", app::colour::lime},  {"Lbl5DMA", "5 Day MA", app::colour::yellow},
+        {"LblRSymb", "Symbol", app::colour::white}, {"LblProject", "5 DMA", app::colour::aqua},
+        {"LblDMASTF", "STF", app::colour::aqua},    {"LblRSTF", "STF Ratio", app::colour::yellow},
+        {"LblRHigh", "High", app::colour::aqua},    {"LblRLow", "Low", app::colour::aqua},
+        {"LblRHighb", "High", app::colour::aqua},   {"LblRLowb", "Low", app::colour::aqua},
+    };
+    for (const Caption& c : captions) {
+        EXPECT_EQ(text(c.name), QLatin1String(c.text)) << c.name;
+        EXPECT_EQ(colourOf(c.name), c.colour) << c.name;
+    }
+
+    const QColor resultInk[4] = {app::colour::yellow, app::colour::lime, app::colour::red,
+                                 app::colour::lime};
+    for (const Column& c : kColumns) {
+        EXPECT_EQ(find(c.note)->geometry(), s.rect(c.boxLeft, 80, c.boxWidth, 21)) << c.note;
+        for (int i = 0; i < 5; ++i) {
+            auto* box = find<QLineEdit>(c.boxes[i]);
+            EXPECT_EQ(box->geometry(), s.rect(c.boxLeft, kBoxTops[i], c.boxWidth, 24)) << c.boxes[i];
+            EXPECT_TRUE(box->text().isEmpty());
+            EXPECT_EQ(app::background(box), app::colour::yellow);
+        }
+        auto* strip = find<QPushButton>(c.strip);
+        EXPECT_EQ(strip->geometry(), s.rect(c.stripLeft, 271, c.stripWidth, 7));
+        EXPECT_TRUE(strip->text().isEmpty());
+        for (int r = 0; r < 4; ++r) {
+            auto* label = find<QLabel>(c.results[r]);
+            EXPECT_EQ(label->geometry(), s.rect(c.resultLeft, c.resultTops[r], 51, 20)) << c.results[r];
+            EXPECT_EQ(label->text(), kBlanks);
+            EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+            EXPECT_EQ(app::fontColour(label), resultInk[r]) << c.results[r];
+        }
+    }
+    for (const FiveDaySet& set : kFiveDay) {
+        for (const char* box : set.boxes)
+            EXPECT_EQ(text(box), QStringLiteral("0")) << box;
+        EXPECT_EQ(text(set.average), kBlanks);
+        EXPECT_EQ(text(set.stf), kBlanks);
+        EXPECT_EQ(colourOf(set.average), app::colour::yellow);
+        EXPECT_EQ(colourOf(set.stf), app::colour::yellow);
+    }
+    EXPECT_EQ(find("MA3b")->geometry(), s.rect(683, 178, 55, 21));
+    EXPECT_EQ(find("Button10")->geometry(), s.rect(695, 271, 35, 7));
+    EXPECT_EQ(find("MATOTALb")->geometry(), s.rect(687, 282, 51, 20));
+    EXPECT_EQ(find("Percent1")->geometry(), s.rect(605, 303, 51, 20));
+    EXPECT_EQ(find("MAD2b")->geometry(), s.rect(811, 290, 55, 24));
+    EXPECT_EQ(find("Button11")->geometry(), s.rect(822, 325, 35, 7));
+    EXPECT_EQ(find("MDb")->geometry(), s.rect(872, 295, 50, 19));
+    EXPECT_EQ(find("Edit16")->geometry(), s.rect(811, 223, 57, 21));
+    for (const StfRatioSet& set : kStfRatio) {
+        EXPECT_TRUE(text(set.high).isEmpty());
+        EXPECT_EQ(text(set.range), kBlanks);
+        EXPECT_EQ(text(set.ratio), kBlanks);
+        EXPECT_EQ(colourOf(set.range), app::colour::lime);
+        EXPECT_EQ(colourOf(set.ratio), app::colour::yellow);
+    }
+
+    // Tab order 0 … 49: columns, five-day sets, STF ratio sets, then the note boxes, which
+    // are no tab stops.
+    const QStringList expected = {
+        "PlanA", "PlanC", "PlanB", "PlanD", "PlanE", "Button1",
+        "PlanA2", "PlanC2", "PlanB2", "PlanD2", "PlanE2", "Button2",
+        "PlanA4", "PlanC4", "PlanB4", "PlanD4", "PlanE4", "Button5",
+        "PlanA5", "PlanC5", "PlanB5", "PlanD5", "PlanE5", "Button7",
+        "MA1", "MA2", "MA3", "MA4", "MA5", "Button4",
+        "MA1b", "MA2b", "MA3b", "MA4b", "MA5b", "Button10",
+        "MAD1", "MAD2", "Button6", "MAD1b", "MAD2b", "Button11",
+        "Edit1", "Edit2", "Edit3", "Edit9", "Edit4", "Edit7", "Edit5", "Edit16"};
+    QStringList order;
+    for (QWidget* w : page()->tabOrder()) {
+        order << w->objectName();
+        EXPECT_EQ(bool(w->focusPolicy() & Qt::TabFocus), !w->objectName().startsWith("Edit"))
+            << w->objectName().toStdString();
+    }
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(RiskPage, EnterWalksOntoTheStripsAndComputesNothingOnTheWay)
+{
+    // Every box of the page, ENTER by ENTER: onto the next box, or onto the set's strip.
+    const std::vector<std::vector<const char*>> chains = {
+        {"PlanA", "PlanC", "PlanB", "PlanD", "PlanE", "Button1"},
+        {"PlanA2", "PlanC2", "PlanB2", "PlanD2", "PlanE2", "Button2"},
+        {"PlanA4", "PlanC4", "PlanB4", "PlanD4", "PlanE4", "Button5"},
+        {"PlanA5", "PlanC5", "PlanB5", "PlanD5", "PlanE5", "Button7"},
+        {"MA1", "MA2", "MA3", "MA4", "MA5", "Button4"},
+        {"MA1b", "MA2b", "MA3b", "MA4b", "MA5b", "Button10"},
+        {"MAD1", "MAD2", "Button6"},
+        {"MAD1b", "MAD2b", "Button11"},
+    };
+    for (const auto& chain : chains) {
+        find(chain[0])->setFocus();
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+            QTest::keyClick(find(chain[i]), Qt::Key_Return);
+            EXPECT_EQ(focusName(), QLatin1String(chain[i + 1]));
+        }
+    }
+    for (const QString& t : allResults())
+        EXPECT_EQ(t, kBlanks);
+    EXPECT_TRUE(dialogs.seen.empty());
+    // Other keys are typed as usual.
+    type("PlanA", "12.5");
+    EXPECT_EQ(text("PlanA"), QStringLiteral("12.5"));
+}
+
+TEST_F(RiskPage, PlanWorkedValuesInEveryColumn)
+{
+    struct Case {
+        Plan inputs;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{"10", "9", "13", "100", "5"}, {"3.00", "290.00", "110.00", "3.00"}},
+        {{"25.40", "24.90", "26.65", "300", "9.99"}, {"2.50", "355.02", "169.98", "1.25"}},
+        {{"12", "11.5", "12.75", "400", "0"}, {"1.50", "300.00", "200.00", "0.75"}},
+        {{"50", "52", "44", "200", "10"}, {"3.00", "-1180.00", "-420.00", "-6.00"}},
+        {{"20", "19", "20", "100", "5"}, {"0.00", "0.00", "110.00", "0.00"}},
+        // A long stop above the price: computed as it comes.
+        {{"10", "11", "13", "100", "5"}, {"-3.00", "290.00", "-90.00", "3.00"}},
+    };
+    for (int column = 0; column < 4; ++column) {
+        for (const Case& c : cases) {
+            const QStringList before = allResults();
+            pressPlan(column, c.inputs);
+            EXPECT_EQ(results(column), c.expected) << "column " << column;
+            // The press stays on the strip and touches no other column or set.
+            EXPECT_EQ(focusName(), QLatin1String(kColumns[column].strip));
+            QStringList after = allResults();
+            for (int r = 0; r < 4; ++r)
+                after[column * 4 + r] = before[column * 4 + r];
+            EXPECT_EQ(after, before) << "column " << column;
+        }
+    }
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(RiskPage, ColumnsAreIndependent)
+{
+    pressPlan(0, {"10", "9", "13", "100", "5"});
+    pressPlan(1, {"50", "52", "44", "200", "10"});
+    pressPlan(3, {"12", "11.5", "12.75", "400", "0"});
+    // Pressing Button5 changes P1C … P4C only, even with every other column's boxes changed.
+    for (int c : {0, 1, 3})
+        for (const char* box : kColumns[c].boxes)
+            type(box, "77");
+    pressPlan(2, {"25.40", "24.90", "26.65", "300", "9.99"});
+    EXPECT_EQ(results(0), QStringList({"3.00", "290.00", "110.00", "3.00"}));
+    EXPECT_EQ(results(1), QStringList({"3.00", "-1180.00", "-420.00", "-6.00"}));
+    EXPECT_EQ(results(2), QStringList({"2.50", "355.02", "169.98", "1.25"}));
+    EXPECT_EQ(results(3), QStringList({"1.50", "300.00", "200.00", "0.75"}));
+    // A click and the space bar press a strip as ENTER does.
+    for (const char* box : kColumns[3].boxes)
+        type(box, "");
+    type("PlanA5", "10"), type("PlanC5", "9"), type("PlanB5", "13"), type("PlanD5", "100"),
+        type("PlanE5", "5");
+    QTest::mouseClick(find("Button7"), Qt::LeftButton);
+    EXPECT_EQ(results(3), QStringList({"3.00", "290.00", "110.00", "3.00"}));
+    type("PlanD5", "200");
+    find("Button7")->setFocus();
+    QTest::keyClick(find("Button7"), Qt::Key_Space);
+    EXPECT_EQ(results(3), QStringList({"3.00", "590.00", "210.00", "3.00"}));
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(RiskPage, PlanFaultsChangeOnlyWhatWasWrittenBefore)
+{
+    struct Case {
+        int column;
+        Plan inputs;
+        const char* message;
+        int written; // results rewritten before the fault
+        QStringList expected; // the column afterwards
+    };
+    const QStringList earlier = {"3.00", "290.00", "110.00", "3.00"};
+    const Case cases[] = {
+        // Conversion order: Price, Target, Stop, Shares, Cost.
+        {0, {"10", "9", "13", "100", ""}, "'' is not a valid floating point value.", 0, earlier},
+        {1, {"10", "x9", "1.3.", "100", "5"}, "'1.3.' is not a valid floating point value.", 0, earlier},
+        {2, {"10", "x9", "13", "1OO", "5"}, "'x9' is not a valid floating point value.", 0, earlier},
+        {3, {"10.000000005", "9", "13", "100", "-"}, "'-' is not a valid floating point value.", 0, earlier},
+        // Stop at the price: the ratio fails before any result.
+        {0, {"10", "10", "13", "100", "5"}, "Floating point division by zero.", 0, earlier},
+        {1, {"10", "10", "10", "100", "5"}, "Invalid floating point operation.", 0, earlier},
+        // No shares: three results written, $Scalp keeps its text.
+        {2, {"10", "9", "13", "0", "5"}, "Invalid floating point operation.", 3,
+         {"3.00", "-10.00", "10.00", "3.00"}},
+        {3, {"50", "52", "44", "0", "10"}, "Invalid floating point operation.", 3,
+         {"3.00", "20.00", "-20.00", "3.00"}},
+    };
+    for (int c = 0; c < 4; ++c)
+        pressPlan(c, {"10", "9", "13", "100", "5"});
+    for (const Case& c : cases) {
+        pressPlan(c.column, {"10", "9", "13", "100", "5"});
+        const QStringList before = allResults();
+        dialogs.clear();
+        pressPlan(c.column, c.inputs);
+        expectOneError(QLatin1String(c.message));
+        EXPECT_EQ(results(c.column), c.expected) << c.message;
+        QStringList after = allResults();
+        for (int r = 0; r < c.written; ++r)
+            after[c.column * 4 + r] = before[c.column * 4 + r];
+        EXPECT_EQ(after, before) << c.message;
+        // The texts in the boxes stay as typed.
+        EXPECT_EQ(text(kColumns[c.column].boxes[0]), c.inputs[0]);
+    }
+    // The Shares fault shows itself: the $Scalp kept from an earlier, different press.
+    pressPlan(0, {"10", "9", "11", "100", "5"});
+    dialogs.clear();
+    pressPlan(0, {"10", "9", "13", "0", "5"});
+    EXPECT_EQ(results(0), QStringList({"3.00", "-10.00", "10.00", "1.00"}));
+}
+
+TEST_F(RiskPage, StopAtOrBelowZeroLeavesTheRiskBlank)
+{
+    pressPlan(0, {"10", "9", "13", "100", "5"});
+    pressPlan(0, {"10", "0", "13", "100", "5"});
+    EXPECT_EQ(results(0), QStringList({"0.30", "290.00", kBlanks, "3.00"}));
+    pressPlan(1, {"50", "-2", "44", "200", "10"});
+    EXPECT_EQ(results(1), QStringList({"-0.12", "-1180.00", kBlanks, "-6.00"}));
+    // A stop above zero brings the amount back.
+    pressPlan(0, {"10", "0.01", "13", "100", "5"});
+    EXPECT_EQ(text("P3"), QStringLiteral("1009.00"));
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(RiskPage, NoteBoxesTakeCapitalsAndChangeNoResult)
+{
+    pressPlan(0, {"10", "9", "13", "100", "5"});
+    const QStringList before = allResults();
+    for (const char* note : {"Edit1", "Edit2", "Edit3", "Edit9", "Edit4", "Edit7", "Edit5", "Edit16"}) {
+        QWidget* box = find(note);
+        box->setFocus();
+        QTest::keyClicks(box, "ibm1");
+        EXPECT_EQ(text(note), QStringLiteral("IBM1")) << note;
+    }
+    EXPECT_EQ(allResults(), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(RiskPage, FiveDayWorkedValuesAndTheAverageColour)
+{
+    // As at start: zeros everywhere, the average stays yellow.
+    find("Button4")->setFocus();
+    QTest::keyClick(find("Button4"), Qt::Key_Return);
+    EXPECT_EQ(text("MATOTAL"), QStringLiteral("0.00"));
+    EXPECT_EQ(text("Percent1"), QStringLiteral("0.000"));
+    EXPECT_EQ(colourOf("MATOTAL"), app::colour::yellow);
+
+    struct Step {
+        Closes closes;
+        const char* average;
+        QColor colour;
+        const char* stf;
+    };
+    const Step steps[] = {
+        {{"10", "11", "12", "13", "14"}, "12.00", app::colour::lime, "0.143"},
+        {{"14", "13", "12", "11", "10"}, "12.00", app::colour::red, "0.167"},
+        {{"20", "20", "20", "20", "20"}, "20.00", app::colour::red, "0.000"}, // level: kept
+        {{"25.1", "25.3", "24.9", "25.6", "26.2"}, "25.42", app::colour::lime, "0.030"},
+        {{"0", "0", "0", "0", "0"}, "0.00", app::colour::lime, "0.000"},      // level: kept
+        {{"31.5", "30.75", "30.2", "29.9", "29.4"}, "30.35", app::colour::red, "0.031"},
+    };
+    for (int set = 0; set < 2; ++set) {
+        const FiveDaySet& s = kFiveDay[set];
+        const FiveDaySet& other = kFiveDay[1 - set];
+        for (const Step& step : steps) {
+            const QString otherAverage = text(other.average);
+            const QString otherStf = text(other.stf);
+            const QColor otherColour = colourOf(other.average);
+            pressFiveDay(set, step.closes);
+            EXPECT_EQ(text(s.average), QLatin1String(step.average)) << set;
+            EXPECT_EQ(colourOf(s.average), step.colour) << set << " " << step.average;
+            EXPECT_EQ(text(s.stf), QLatin1String(step.stf)) << set;
+            // The press never colours the STF value, and keeps the label's screen colour.
+            EXPECT_EQ(colourOf(s.stf), app::colour::yellow);
+            EXPECT_EQ(app::screenColour(find<QLabel>(s.average)), app::colour::yellow);
+            EXPECT_EQ(focusName(), QLatin1String(s.strip));
+            // The other set keeps its texts and its colour.
+            EXPECT_EQ(text(other.average), otherAverage);
+            EXPECT_EQ(text(other.stf), otherStf);
+            EXPECT_EQ(colourOf(other.average), otherColour);
+        }
+    }
+    // The plan and STF ratio results were never touched.
+    for (int c = 0; c < 4; ++c)
+        for (const QString& t : results(c))
+            EXPECT_EQ(t, kBlanks);
+    EXPECT_EQ(text("MD"), kBlanks);
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(RiskPage, FiveDayFaults)
+{
+    pressFiveDay(0, {"10", "11", "12", "13", "14"});
+    ASSERT_EQ(colourOf("MATOTAL"), app::colour::lime);
+
+    // A text that is no number: the first one in reading order is named; nothing changes.
+    struct Conversion { Closes closes; const char* message; };
+    const Conversion conversions[] = {
+        {{"14", "13", "", "11", "1x"}, "'' is not a valid floating point value."},
+        {{"14", "13", "12", "11", "10..5"}, "'10..5' is not a valid floating point value."},
+    };
+    for (const Conversion& c : conversions) {
+        dialogs.clear();
+        pressFiveDay(0, c.closes);
+        expectOneError(QLatin1String(c.message));
+        EXPECT_EQ(text("MATOTAL"), QStringLiteral("12.00"));
+        EXPECT_EQ(text("Percent1"), QStringLiteral("0.143"));
+        EXPECT_EQ(colourOf("MATOTAL"), app::colour::lime);
+    }
+
+    // An average of 0 with the last price below it: the average is recoloured and written,
+    // the STF value keeps its text.
+    dialogs.clear();
+    pressFiveDay(0, {"1", "1", "1", "1", "-4"});
+    expectOneError(QStringLiteral("Floating point division by zero."));
+    EXPECT_EQ(text("MATOTAL"), QStringLiteral("0.00"));
+    EXPECT_EQ(colourOf("MATOTAL"), app::colour::red);
+    EXPECT_EQ(text("Percent1"), QStringLiteral("0.143"));
+
+    // A last price of 0 above the average: the STF value shows 0.000.
+    dialogs.clear();
+    pressFiveDay(0, {"-5", "-5", "-5", "-5", "0"});
+    expectOneError(QStringLiteral("Floating point division by zero."));
+    EXPECT_EQ(text("MATOTAL"), QStringLiteral("-4.00"));
+    EXPECT_EQ(colourOf("MATOTAL"), app::colour::lime);
+    EXPECT_EQ(text("Percent1"), QStringLiteral("0.000"));
+    // The second set saw nothing of it.
+    EXPECT_EQ(text("MATOTALb"), kBlanks);
+    EXPECT_EQ(colourOf("MATOTALb"), app::colour::yellow);
+}
+
+// Printing paints every label black, prints, and then has the five-day sets recomputed: the
+// average coloured as a press does, the STF value shaded by its size.
+TEST_F(RiskPage, PrintRunColoursTheStfValueByItsSize)
+{
+    struct Case {
+        Closes closes;
+        const char* average;
+        QColor averageColour;
+        const char* stf;
+        QColor stfColour;
+    };
+    const Case cases[] = {
+        {{"10", "11", "12", "13", "14"}, "12.00", app::colour::lime, "0.143", app::colour::yellow},
+        {{"14", "13", "12", "11", "10"}, "12.00", app::colour::red, "0.167", app::colour::yellow},
+        // Level: the average keeps the black of the printout, the STF value is too small to show.
+        {{"0", "0", "0", "0", "0"}, "0.00", app::colour::black, "0.000", app::colour::black},
+        {{"20", "20", "20", "20", "20"}, "20.00", app::colour::black, "0.000", app::colour::black},
+        // A distance below 0.0001 prints black however it is written.
+        {{"1000", "1000", "1000", "1000", "1000.1"}, "1000.02", app::colour::lime, "0.000",
+         app::colour::black},
+        // … and one above it shows, even where its text still reads 0.000.
+        {{"1000", "1000", "1000", "1000", "1000.5"}, "1000.10", app::colour::lime, "0.000",
+         app::colour::yellow},
+        {{"1000", "1000", "1000", "1000", "999.5"}, "999.90", app::colour::red, "0.000",
+         app::colour::yellow},
+    };
+    for (int set = 0; set < 2; ++set) {
+        const FiveDaySet& s = kFiveDay[set];
+        for (const Case& c : cases) {
+            for (int i = 0; i < 5; ++i)
+                type(s.boxes[i], c.closes[i]);
+            app::setFontColour(find(s.average), app::colour::black);
+            app::setFontColour(find(s.stf), app::colour::black);
+            planning::runFiveDay(page(), set, planning::FiveDayMode::Print);
+            EXPECT_EQ(text(s.average), QLatin1String(c.average));
+            EXPECT_EQ(colourOf(s.average), c.averageColour) << set << " " << c.average;
+            EXPECT_EQ(text(s.stf), QLatin1String(c.stf));
+            EXPECT_EQ(colourOf(s.stf), c.stfColour) << set << " " << c.average;
+        }
+    }
+    // A press after a printout writes its STF value in the colour the printout left.
+    app::setFontColour(find("Percent1"), app::colour::black);
+    pressFiveDay(0, {"10", "11", "12", "13", "14"});
+    EXPECT_EQ(text("Percent1"), QStringLiteral("0.143"));
+    EXPECT_EQ(colourOf("Percent1"), app::colour::black);
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(RiskPage, PrintRunFaultsPropagateAndLeaveWhatWasWritten)
+{
+    pressFiveDay(1, {"10", "11", "12", "13", "14"});
+    app::setFontColour(find("MATOTALb"), app::colour::black);
+    app::setFontColour(find("Percent1b"), app::colour::black);
+    type("MA2b", "abc");
+    try {
+        planning::runFiveDay(page(), 1, planning::FiveDayMode::Print);
+        ADD_FAILURE() << "no error";
+    } catch (const core::CalcError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'abc' is not a valid floating point value."));
+    }
+    EXPECT_EQ(text("MATOTALb"), QStringLiteral("12.00"));
+    EXPECT_EQ(colourOf("MATOTALb"), app::colour::black);
+
+    // A zero divisor in the "above" case: the average written and coloured, the STF value
+    // written as 0.000 and left black.
+    for (int i = 0; i < 5; ++i)
+        type(kFiveDay[1].boxes[i], i < 4 ? "-5" : "0");
+    try {
+        planning::runFiveDay(page(), 1, planning::FiveDayMode::Print);
+        ADD_FAILURE() << "no error";
+    } catch (const core::CalcError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Floating point division by zero."));
+    }
+    EXPECT_EQ(text("MATOTALb"), QStringLiteral("-4.00"));
+    EXPECT_EQ(colourOf("MATOTALb"), app::colour::lime);
+    EXPECT_EQ(text("Percent1b"), QStringLiteral("0.000"));
+    EXPECT_EQ(colourOf("Percent1b"), app::colour::black);
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(RiskPage, StfRatioWorkedValuesAndIndependence)
+{
+    struct Case { const char* high; const char* low; const char* range; const char* ratio; };
+    const Case cases[] = {
+        {"50", "40", "10.00", "0.200"},
+        {"12.5", "11.75", "0.75", "0.060"},
+        {"26.4", "24.9", "1.50", "0.057"},
+        {"40", "50", "-10.00", "0.800"},
+        // No range: the ratio is 0 as well.
+        {"30", "30", "0.00", "0.000"},
+        {"0", "0", "0.00", "0.000"},
+    };
+    for (int set = 0; set < 2; ++set) {
+        const StfRatioSet& s = kStfRatio[set];
+        const StfRatioSet& other = kStfRatio[1 - set];
+        for (const Case& c : cases) {
+            const QStringList before = allResults();
+            pressStfRatio(set, c.high, c.low);
+            EXPECT_EQ(text(s.range), QLatin1String(c.range)) << set;
+            EXPECT_EQ(text(s.ratio), QLatin1String(c.ratio)) << set;
+            EXPECT_EQ(focusName(), QLatin1String(s.strip));
+            EXPECT_EQ(colourOf(s.range), app::colour::lime);
+            EXPECT_EQ(colourOf(s.ratio), app::colour::yellow);
+            QStringList after = allResults();
+            const int first = 4 * 4 + 2 * 2 + set * 2;
+            after[first] = before[first];
+            after[first + 1] = before[first + 1];
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(text(other.range), before[4 * 4 + 2 * 2 + (1 - set) * 2]);
+        }
+    }
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(RiskPage, StfRatioFaultsChangeNeitherLabel)
+{
+    pressStfRatio(0, "50", "40");
+    struct Case { const char* high; const char* low; const char* message; };
+    const Case cases[] = {
+        {"", "40", "'' is not a valid floating point value."},
+        {"5O", "4O", "'5O' is not a valid floating point value."}, // High first
+        {"0", "-5", "Floating point division by zero."},
+        {"-5", "0", "Floating point division by zero."},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        pressStfRatio(0, c.high, c.low);
+        expectOneError(QLatin1String(c.message));
+        EXPECT_EQ(text("MDD"), QStringLiteral("10.00"));
+        EXPECT_EQ(text("MD"), QStringLiteral("0.200"));
+    }
+}
+
+} // namespace
