@@ -71,7 +71,8 @@ protected:
         type(third, c);
         enter(third);
         EXPECT_EQ(focusName(), QLatin1String(strip));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : find(strip), Qt::Key_Return);
     }
 
     QString errorText() const
