@@ -5,6 +5,9 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -83,15 +86,59 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
     }
 }
 
+void DatePicker::pressEnter()
+{
+    if (onEnter_)
+        runGuarded(onEnter_);
+}
+
+bool DatePicker::event(QEvent* event)
+{
+    // ENTER is the picker's own: no shortcut or default button may take it first.
+    if (event->type() == QEvent::ShortcutOverride && isEnter(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QDateEdit::event(event);
+}
+
 void DatePicker::keyPressEvent(QKeyEvent* event)
 {
+    // The date editor would act on ENTER itself and then pass it on to the window; here it
+    // runs the picker's handler and goes no further.
     if (isEnter(event)) {
         event->accept();
-        if (onEnter_)
-            runGuarded(onEnter_);
+        pressEnter();
         return;
     }
     QDateEdit::keyPressEvent(event);
+}
+
+void DatePicker::changeEvent(QEvent* event)
+{
+    QDateEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitDate();
+}
+
+void DatePicker::fitDate()
+{
+    // The longest text over every month (names differ in width) and two-digit days.
+    const QFontMetrics fm(font());
+    int text = 0;
+    for (int month = 1; month <= 12; ++month)
+        text = std::max(text, fm.horizontalAdvance(textFromDateTime(QDateTime(
+                                  QDate(2000, month, 28), QTime(0, 0)))));
+    text += fm.horizontalAdvance(QLatin1Char(' ')) + 2; // room for the cursor
+    // With its calendar button the picker is drawn as an editable combo box.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.frame = hasFrame();
+    const QSize needed = style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                   QSize(text, height()), this);
+    if (needed.width() > width())
+        resize(needed.width(), height());
 }
 
 void setFontColour(QWidget* widget, const QColor& colour)

@@ -1,0 +1,449 @@
+// The "Dates" page on the real window: pivot dates by ratio (ENTER in the second pivot) and by
+// sequence (each pivot's own change).
+#include "app/Controls.h"
+#include "app/Page.h"
+#include "support/Harness.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <array>
+#include <string>
+#include <vector>
+
+// Readable strings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString kBlank12 = QString(12, QLatin1Char(' '));
+
+// The ratio grid's result labels in writing order, with their caption labels and captions.
+struct RatioRow {
+    const char* result;
+    const char* captionName;
+    const char* caption;
+};
+
+const std::array<RatioRow, 24> kRatioRows = {{
+    {"R124", "LblDR236", ".236"},     {"R138", "LblDR382", ".382"},
+    {"R150", "LblDR500", ".500"},     {"R162", "LblDR618", ".618"},
+    {"R179", "LblDR786", ".786"},     {"R1100", "LblDR1000", "1.000"},
+    {"R1124", "LblDR1236", "1.236"},  {"R1138", "LblDR1382", "1.382"},
+    {"R1150", "LblDR1500", "1.500"},  {"R1162", "LblDR1618", "1.618"},
+    {"R1179", "LblDR1786", "1.786"},  {"R1200", "LblDR2000", "2.000"},
+    {"R1224", "LblDR2236", "2.236"},  {"R1238", "LblDR2382", "2.382"},
+    {"R1250", "LblDR2500", "2.500"},  {"R1262", "LblDR2618", "2.618"},
+    {"R1279", "LblDR2786", "2.786"},  {"R1300", "LblDR3000", "3.000"},
+    {"R1324", "LblDR3236", "3.236"},  {"R1338", "LblDR3382", "3.382"},
+    {"R1350", "LblDR3500", "3.500"},  {"R1362", "LblDR3618", "3.618"},
+    {"R1379", "LblDR3786", "3.786"},  {"R1400", "LblDR4000", "4.000"},
+}};
+
+const int kDayCounts[8] = {13, 21, 34, 55, 89, 144, 233, 377};
+const char* const kSequencePickers[3] = {"DateTimePicker1", "DateTimePicker4", "DateTimePicker5"};
+
+QByteArray sequenceResult(int pivot, int days)
+{
+    return "P" + QByteArray::number(pivot + 1) + "Date" + QByteArray::number(days);
+}
+
+QDate cDate(const char* text)
+{
+    const QDate d = QLocale::c().toDate(QString::fromLatin1(text), QStringLiteral("d MMM yyyy"));
+    EXPECT_TRUE(d.isValid()) << text;
+    return d;
+}
+
+class DatesPageTest : public testing_support::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        openPage("TabSheet5");
+    }
+
+    app::DatePicker* picker(const char* name) const { return find<app::DatePicker>(name); }
+
+    std::vector<QString> ratioTexts() const
+    {
+        std::vector<QString> t;
+        for (const RatioRow& row : kRatioRows)
+            t.push_back(text(row.result));
+        return t;
+    }
+
+    std::vector<QString> sequenceTexts(int pivot) const
+    {
+        std::vector<QString> t;
+        for (int d : kDayCounts)
+            t.push_back(text(sequenceResult(pivot, d).constData()));
+        return t;
+    }
+
+    // Every result label of the page, ratio grid first.
+    std::vector<QString> allResults() const
+    {
+        std::vector<QString> t = ratioTexts();
+        for (int n = 0; n < 3; ++n) {
+            const std::vector<QString> s = sequenceTexts(n);
+            t.insert(t.end(), s.begin(), s.end());
+        }
+        return t;
+    }
+
+    // The window's Expand mode, as the trader switches it: wide, sequence pickers shown.
+    void expand()
+    {
+        QAction* expand = form->action("Expand1");
+        ASSERT_NE(expand, nullptr);
+        if (!expand->isChecked())
+            expand->trigger();
+        QApplication::processEvents();
+    }
+
+    // The dates one pivot's eight labels should show, written in the given format (by
+    // default the C locale's short one).
+    static std::vector<QString> sequenceFrom(const QDate& pivot,
+                                             const QString& format = QStringLiteral("d MMM yyyy"))
+    {
+        std::vector<QString> t;
+        for (int d : kDayCounts)
+            t.push_back(QLocale::c().toString(pivot.addDays(d), format));
+        return t;
+    }
+
+    // Picks ENTER the way a trader does: the focus on the picker, the key to the focus widget.
+    void pressEnterIn(const char* name)
+    {
+        app::DatePicker* p = picker(name);
+        p->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    // Steps the day section with the Up arrow, as the keyboard does.
+    void stepDayUp(app::DatePicker* p)
+    {
+        p->setFocus();
+        p->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(p, Qt::Key_Up);
+    }
+};
+
+std::vector<QString> blanks(int n) { return std::vector<QString>(n, kBlank12); }
+
+TEST_F(DatesPageTest, ControlsAsDesignedAndNothingFilledAtStart)
+{
+    EXPECT_EQ(text("LblDR"), "Pivot Dates by Ratio");
+    EXPECT_EQ(text("DDP"), "Pivot Dates by Sequence");
+    EXPECT_EQ(text("LblDRSymbol"), "Symbol");
+    for (const char* name : {"Image7", "Image9", "Image10", "Panel6"})
+        EXPECT_NE(find(name), nullptr) << name;
+    auto* note = find<app::NoteBox>("LblDRPSymbol");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->focusPolicy() & Qt::TabFocus);
+
+    for (const RatioRow& row : kRatioRows) {
+        EXPECT_EQ(text(row.captionName), QString::fromLatin1(row.caption)) << row.captionName;
+        auto* result = find<QLabel>(row.result);
+        ASSERT_NE(result, nullptr);
+        EXPECT_TRUE(result->alignment() & Qt::AlignRight) << row.result;
+    }
+
+    for (int n = 0; n < 3; ++n)
+        for (int d : kDayCounts) {
+            const QByteArray caption = "LblDD" + QByteArray::number(n + 1) + QByteArray::number(d);
+            EXPECT_EQ(text(caption.constData()), QString::number(d) + " DAYS") << caption.data();
+        }
+
+    // Nothing is computed at start, whatever the pickers hold.
+    EXPECT_EQ(allResults(), blanks(48));
+
+    // Every picker starts on today's date with a four-digit year; the sequence pickers wait
+    // for the wide window.
+    for (const char* name : {"DateTimePicker2", "DateTimePicker3", "DateTimePicker1",
+                             "DateTimePicker4", "DateTimePicker5"}) {
+        app::DatePicker* p = picker(name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->date(), QDate::currentDate()) << name;
+        EXPECT_EQ(p->displayFormat(), "d MMM yyyy") << name;
+        EXPECT_TRUE(p->calendarPopup()) << name;
+        const bool sequence = std::string(name) != "DateTimePicker2"
+                              && std::string(name) != "DateTimePicker3";
+        EXPECT_EQ(p->isVisible(), !sequence) << name;
+    }
+}
+
+TEST_F(DatesPageTest, APickerIsWideEnoughForItsLongestDate)
+{
+    // A date cut short in its own picker would hide the year the trader is editing.
+    expand();
+    for (const char* name : {"DateTimePicker2", "DateTimePicker3", "DateTimePicker1",
+                             "DateTimePicker4", "DateTimePicker5"}) {
+        app::DatePicker* p = picker(name);
+        ASSERT_NE(p, nullptr);
+        p->setDate(QDate(2028, 5, 28)); // "May" and "Sep" are among the widest months
+        QStyleOptionComboBox option;
+        option.initFrom(p);
+        option.editable = true;
+        const QRect field =
+            p->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, p);
+        for (int month : {5, 9, 12}) {
+            p->setDate(QDate(2028, month, 28));
+            EXPECT_GE(field.width(), p->fontMetrics().horizontalAdvance(p->text()))
+                << name << " " << p->text().toStdString();
+        }
+    }
+}
+
+struct RatioCase {
+    const char* pivot1;
+    const char* pivot2;
+    std::vector<const char*> rows; // from row 1; the rest is checked by the core tests
+};
+
+TEST_F(DatesPageTest, EnterInTheSecondPivotFillsTheGridInTableOrder)
+{
+    const RatioCase cases[] = {
+        {"1 Jan 2002", "11 Jan 2002",
+         {"13 Jan 2002", "14 Jan 2002", "16 Jan 2002", "17 Jan 2002", "18 Jan 2002",
+          "21 Jan 2002", "23 Jan 2002", "24 Jan 2002", "26 Jan 2002", "27 Jan 2002",
+          "28 Jan 2002", "31 Jan 2002", "2 Feb 2002",  "3 Feb 2002",  "5 Feb 2002",
+          "6 Feb 2002",  "7 Feb 2002",  "10 Feb 2002", "12 Feb 2002", "13 Feb 2002",
+          "15 Feb 2002", "16 Feb 2002", "17 Feb 2002", "20 Feb 2002"}},
+        {"11 Jan 2002", "1 Jan 2002",
+         {"29 Dec 2001", "28 Dec 2001", "27 Dec 2001", "25 Dec 2001", "24 Dec 2001",
+          "22 Dec 2001", "19 Dec 2001", "18 Dec 2001", "17 Dec 2001", "15 Dec 2001",
+          "14 Dec 2001", "12 Dec 2001", "9 Dec 2001",  "8 Dec 2001",  "7 Dec 2001",
+          "5 Dec 2001",  "4 Dec 2001",  "2 Dec 2001",  "29 Nov 2001", "28 Nov 2001",
+          "27 Nov 2001", "25 Nov 2001", "24 Nov 2001", "22 Nov 2001"}},
+        {"1 Oct 2001", "31 Jan 2002", {"28 Feb 2002", "18 Mar 2002"}},
+        {"29 Feb 2004", "29 Feb 2004", std::vector<const char*>(24, "29 Feb 2004")},
+    };
+    for (const RatioCase& c : cases) {
+        picker("DateTimePicker2")->setDate(cDate(c.pivot1));
+        picker("DateTimePicker3")->setDate(cDate(c.pivot2));
+        pressEnterIn("DateTimePicker3");
+        // The sequence pickers are hidden: the ENTER rule wraps back to the first pivot.
+        EXPECT_EQ(focusName(), "DateTimePicker2") << c.pivot1;
+        const std::vector<QString> shown = ratioTexts();
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(shown[r], QString::fromLatin1(c.rows[r]))
+                << c.pivot1 << " / " << c.pivot2 << " row " << r + 1;
+        // A complete press overwrites every row, and never the sequence labels.
+        for (const QString& s : shown)
+            EXPECT_NE(s, kBlank12);
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(sequenceTexts(n), blanks(8));
+    }
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(DatesPageTest, EnterRuleThroughThePickers)
+{
+    // Narrow window: the two ratio pivots take turns.
+    pressEnterIn("DateTimePicker2");
+    EXPECT_EQ(focusName(), "DateTimePicker3");
+    pressEnterIn("DateTimePicker3");
+    EXPECT_EQ(focusName(), "DateTimePicker2");
+
+    // Wide window: on through the sequence pivots and back, never onto the note box.
+    expand();
+    const char* const walk[][2] = {
+        {"DateTimePicker2", "DateTimePicker3"}, {"DateTimePicker3", "DateTimePicker1"},
+        {"DateTimePicker1", "DateTimePicker4"}, {"DateTimePicker4", "DateTimePicker5"},
+        {"DateTimePicker5", "DateTimePicker2"},
+    };
+    for (const auto& step : walk) {
+        pressEnterIn(step[0]);
+        EXPECT_EQ(focusName(), step[1]) << step[0];
+    }
+    // Only ENTER in the second ratio pivot computes; the sequence pickers only move on.
+    std::vector<QString> after = allResults();
+    EXPECT_NE(std::vector<QString>(after.begin(), after.begin() + 24), blanks(24));
+    EXPECT_EQ(std::vector<QString>(after.begin() + 24, after.end()), blanks(24));
+}
+
+TEST_F(DatesPageTest, EnterIsConsumedByThePicker)
+{
+    // The date editor would pass ENTER on to the window; it must stop at the picker.
+    struct Watch : QObject {
+        int returns = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return)
+                ++returns;
+            return false;
+        }
+    } watch;
+    expand();
+    for (const char* name : {"DateTimePicker2", "DateTimePicker3", "DateTimePicker1",
+                             "DateTimePicker4", "DateTimePicker5"}) {
+        app::DatePicker* p = picker(name);
+        ASSERT_NE(p, nullptr);
+        QWidget* panel = p->parentWidget();
+        panel->installEventFilter(&watch);
+        form->installEventFilter(&watch);
+        p->setFocus();
+        const QDate before = p->date();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(p, &press);
+        EXPECT_TRUE(press.isAccepted()) << name;
+        EXPECT_EQ(watch.returns, 0) << name;
+        EXPECT_NE(focusName(), name) << "ENTER moves the focus on from " << name;
+        EXPECT_EQ(p->date(), before) << name;
+        panel->removeEventFilter(&watch);
+        form->removeEventFilter(&watch);
+    }
+}
+
+TEST_F(DatesPageTest, ChangingTheRatioPivotsWithoutEnterChangesNothing)
+{
+    expand();
+    app::DatePicker* first = picker("DateTimePicker2");
+    app::DatePicker* second = picker("DateTimePicker3");
+
+    // At start: keyboard steps and set dates leave every label blank.
+    stepDayUp(first);
+    stepDayUp(second);
+    second->setDate(QDate(2002, 1, 11));
+    EXPECT_EQ(allResults(), blanks(48));
+
+    // After a press: new pivots leave the old results until the next ENTER.
+    first->setDate(QDate(2002, 1, 1));
+    pressEnterIn("DateTimePicker3");
+    const std::vector<QString> pressed = ratioTexts();
+    EXPECT_EQ(pressed.front(), "13 Jan 2002");
+    first->setDate(QDate(2003, 6, 1));
+    stepDayUp(second);
+    pressEnterIn("DateTimePicker2"); // ENTER in the first pivot only moves on
+    EXPECT_EQ(ratioTexts(), pressed);
+    EXPECT_EQ(focusName(), "DateTimePicker3");
+}
+
+TEST_F(DatesPageTest, ASequencePickerFillsItsOwnEightLabelsOnly)
+{
+    expand();
+    struct Case {
+        int pivot;
+        const char* date;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {0, "1 Jan 2002",
+         {"14 Jan 2002", "22 Jan 2002", "4 Feb 2002", "25 Feb 2002", "31 Mar 2002", "25 May 2002",
+          "22 Aug 2002", "13 Jan 2003"}},
+        {1, "20 Feb 2004",
+         {"4 Mar 2004", "12 Mar 2004", "25 Mar 2004", "15 Apr 2004", "19 May 2004", "13 Jul 2004",
+          "10 Oct 2004", "3 Mar 2005"}},
+        {2, "31 Dec 1999",
+         {"13 Jan 2000", "21 Jan 2000", "3 Feb 2000", "24 Feb 2000", "29 Mar 2000", "23 May 2000",
+          "20 Aug 2000", "11 Jan 2001"}},
+    };
+    std::array<std::vector<QString>, 3> expected = {blanks(8), blanks(8), blanks(8)};
+    for (const Case& c : cases) {
+        picker(kSequencePickers[c.pivot])->setDate(cDate(c.date));
+        expected[c.pivot].assign(c.shown.begin(), c.shown.end());
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(sequenceTexts(n), expected[n]) << "after pivot " << c.pivot + 1;
+        EXPECT_EQ(ratioTexts(), blanks(24));
+    }
+}
+
+TEST_F(DatesPageTest, EveryKeyboardStepOfASequencePivotUpdatesItsLabels)
+{
+    expand();
+    for (int n = 0; n < 3; ++n) {
+        app::DatePicker* p = picker(kSequencePickers[n]);
+        p->setDate(QDate(2004, 2, 26));
+        const std::array<std::vector<QString>, 3> others = {sequenceTexts(0), sequenceTexts(1),
+                                                            sequenceTexts(2)};
+        for (int step = 1; step <= 3; ++step) {
+            stepDayUp(p);
+            ASSERT_EQ(p->date(), QDate(2004, 2, 26 + step)) << n;
+            EXPECT_EQ(sequenceTexts(n), sequenceFrom(p->date())) << "pivot " << n + 1 << " step " << step;
+            for (int m = 0; m < 3; ++m)
+                if (m != n)
+                    EXPECT_EQ(sequenceTexts(m), others[m]);
+        }
+    }
+    EXPECT_EQ(ratioTexts(), blanks(24));
+}
+
+TEST_F(DatesPageTest, ADayPickedFromTheCalendarUpdatesItsLabels)
+{
+    expand();
+    app::DatePicker* p = picker("DateTimePicker4");
+    p->setFocus();
+    // Open the month calendar with a click on the picker's button.
+    QStyleOptionComboBox option;
+    option.initFrom(p);
+    option.editable = true;
+    const QRect arrow =
+        p->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, p);
+    QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    QCalendarWidget* calendar = p->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar->window()));
+    const QDate start = p->date();
+    // A week later with the keyboard, and ENTER picks it.
+    QWidget* view = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(calendar->window()->isVisible());
+    EXPECT_EQ(p->date(), start.addDays(7));
+    EXPECT_EQ(sequenceTexts(1), sequenceFrom(start.addDays(7)));
+    EXPECT_EQ(sequenceTexts(0), blanks(8));
+    EXPECT_EQ(sequenceTexts(2), blanks(8));
+}
+
+// A locale whose own short format writes a two-digit year: pickers and results both show four.
+class GermanDatesPageTest : public DatesPageTest {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        DatesPageTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DatesPageTest::TearDown();
+        QLocale::setDefault(QLocale::c());
+    }
+};
+
+TEST_F(GermanDatesPageTest, PickersAndResultsShareTheWidenedShortFormat)
+{
+    ASSERT_EQ(QLocale().dateFormat(QLocale::ShortFormat), "dd.MM.yy");
+    expand();
+    app::DatePicker* first = picker("DateTimePicker2");
+    app::DatePicker* second = picker("DateTimePicker3");
+    EXPECT_EQ(first->displayFormat(), "dd.MM.yyyy");
+    first->setDate(QDate(2002, 1, 1));
+    second->setDate(QDate(2002, 1, 11));
+    EXPECT_EQ(first->text(), "01.01.2002");
+    pressEnterIn("DateTimePicker3");
+    EXPECT_EQ(text("R124"), "13.01.2002");
+    EXPECT_EQ(text("R1400"), "20.02.2002");
+
+    // A year typed into a picker is the year meant, not one a century earlier, and the
+    // sequence labels count from it.
+    app::DatePicker* pivot = picker("DateTimePicker1");
+    pivot->setDate(QDate(2002, 3, 1));
+    pivot->setFocus();
+    pivot->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(pivot, QStringLiteral("2031"));
+    ASSERT_EQ(pivot->date(), QDate(2031, 3, 1));
+    EXPECT_EQ(sequenceTexts(0), sequenceFrom(QDate(2031, 3, 1), QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(text("P1Date377"), "12.03.2032");
+}
+
+} // namespace
