@@ -104,8 +104,12 @@ void DatesPage::buildRatioHalf()
 
     for (int r = 0; r < pd::kRatioRows; ++r) {
         const RatioRow& row = kRatioGrid[r];
-        addLabel({row.captionName, row.captionLeft, row.top, row.caption, 17, Ink::Aqua,
-                  Align::Right, pd::kRatio[r] < 1 ? 32 : 41, kRatioCaptionHeight, Face::Arial});
+        QLabel* caption =
+            addLabel({row.captionName, row.captionLeft, row.top, row.caption, 17, Ink::Aqua,
+                      Align::Right, pd::kRatio[r] < 1 ? 32 : 41, kRatioCaptionHeight, Face::Arial});
+        // A face a little wider than the design's must not clip the leading digit: the
+        // caption keeps its right edge and widens to the left.
+        app::writeResult(caption, caption->text());
         ratioResults_[r] = addLabel({row.resultName, row.resultLeft, row.top, kBlank, 17,
                                      Ink::Yellow, Align::Right, kRatioResultWidth,
                                      kRatioResultHeight, Face::Arial});
@@ -130,9 +134,11 @@ void DatesPage::buildSequenceHalf()
             const QByteArray resultName = "P" + pivot + "Date" + days;
             // Pivot 3's last caption sits one pixel further right in the design.
             const int captionLeft = col.captionLeft + (n == 2 && c == pd::kDayCounts - 1 ? 1 : 0);
-            addLabel({captionName.constData(), captionLeft,
-                      col.lower ? block.lowerCaption : block.upperCaption, caption.constData(), 15,
-                      Ink::Aqua, Align::Right, col.captionWidth, kSequenceCaptionHeight});
+            QLabel* captionLabel =
+                addLabel({captionName.constData(), captionLeft,
+                          col.lower ? block.lowerCaption : block.upperCaption, caption.constData(),
+                          15, Ink::Aqua, Align::Right, col.captionWidth, kSequenceCaptionHeight});
+            app::writeResult(captionLabel, captionLabel->text());
             sequenceResults_[n][c] =
                 addLabel({resultName.constData(), col.resultLeft,
                           col.lower ? block.lowerResult : block.upperResult, kBlank, 15,
