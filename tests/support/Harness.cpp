@@ -58,8 +58,17 @@ void WindowTest::openPage(const char* sheetName)
     QApplication::processEvents();
 }
 
+void WindowTest::activate()
+{
+    // The offscreen platform does not hand the activation back to the main window when a
+    // dialog closes; a user's window manager does.
+    if (QApplication::activeWindow() != form)
+        QApplication::setActiveWindow(form);
+}
+
 void WindowTest::type(const char* box, const QString& text)
 {
+    activate();
     auto* edit = find<QLineEdit>(box);
     if (!edit)
         return;
@@ -73,6 +82,7 @@ void WindowTest::type(const char* box, const QString& text)
 
 void WindowTest::enter(const char* control)
 {
+    activate();
     QWidget* w = find(control);
     if (!w)
         return;

@@ -47,6 +47,8 @@ protected:
         return w;
     }
 
+    // Makes the main window the active window again, as after a dialog has closed.
+    void activate();
     // Shows the page whose tab sheet has this name.
     void openPage(const char* sheetName);
     // Replaces a box's text by typing it.
