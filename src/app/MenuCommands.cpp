@@ -8,9 +8,9 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -98,27 +98,19 @@ void TCalcForm::BrackwatercomClick() { app::shellOpen(app::makerHomePage()); }
 
 void TCalcForm::setStayOnTop(bool onTop)
 {
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == onTop)
         return;
-    // Changing the style hides the window (some window systems rebuild it); it comes back
-    // where it was, as large as it was, with the focus where it was.
-    const bool shown = isVisible();
-    const bool active = isActiveWindow();
-    const QPoint position = pos();
-    const QSize clientSize = size();
-    const Qt::WindowStates states = windowState();
-    const QPointer<QWidget> focus = focusWidget();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (!shown)
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (QWindow* handle = windowHandle()) {
+        // The window is on the screen: the style is handed to the window system directly, so
+        // the window is never hidden or rebuilt and keeps its place, its size, its focus and
+        // everything typed into it. (Setting the widget's flags would hide it first.)
+        overrideWindowFlags(flags);
+        handle->setFlags(flags);
         return;
-    resize(clientSize);
-    move(position);
-    setWindowState(states);
-    show();
-    if (active)
-        activateWindow();
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
+    }
+    setWindowFlags(flags); // not on the screen yet: nothing to keep
 }
 
 void TCalcForm::fitSeparators()
