@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace printing {
+
+// The colours a printout switches: the page panels, every caption and result label, and every
+// yellow input box and date picker. Black panels and coloured captions would waste a cartridge
+// and print poorly, so paper gets black ink on white; the screen gets its colours back after.
+class PaperColours {
+public:
+    // Collects what the pages carry, with each control's screen colour, before anything changes.
+    explicit PaperColours(const std::vector<QFrame*>& panels);
+
+    // White panels, black captions, white boxes. Pictures, separators, note boxes, buttons and
+    // the tab strip keep their screen colours.
+    void toPaper();
+    // Every panel, box and caption back in its screen colour; the five-day results keep the
+    // black of paper, since the five-day refresh colours them by their values.
+    void toScreen();
+
+    int panelCount() const { return static_cast<int>(panels_.size()); }
+    int captionCount() const { return static_cast<int>(captions_.size()); }
+    int boxCount() const { return static_cast<int>(boxes_.size()); }
+
+private:
+    template <typename W>
+    struct Entry {
+        QPointer<W> widget;
+        QColor screen;
+    };
+    std::vector<Entry<QFrame>> panels_;
+    std::vector<Entry<QLabel>> captions_;
+    std::vector<Entry<QWidget>> boxes_;
+};
+
+// The average and STF labels of the two five-day sets: their colours carry values.
+bool isFiveDayResult(const QLabel* label);
+
+} // namespace printing
