@@ -25,10 +25,6 @@ public:
     // black of paper, since the five-day refresh colours them by their values.
     void toScreen();
 
-    int panelCount() const { return static_cast<int>(panels_.size()); }
-    int captionCount() const { return static_cast<int>(captions_.size()); }
-    int boxCount() const { return static_cast<int>(boxes_.size()); }
-
 private:
     template <typename W>
     struct Entry {

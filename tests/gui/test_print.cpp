@@ -542,6 +542,23 @@ TEST_F(Print, BadFiveDayBoxStopsTheRefresh)
         EXPECT_EQ(app::background(find("Panel8")), colour::black);
         EXPECT_EQ(app::background(find(c.box)), colour::yellow);
     }
+
+    // A zero divisor (c5 = 0 above a negative average) stops the refresh after the average and
+    // the STF value's first write; the second set is not refreshed and keeps its captions.
+    typeFiveDay("", {"-5", "-5", "-5", "-5", "0"});
+    typeFiveDay("b", {"20", "20", "20", "20", "20"});
+    dialogs.clear();
+    printTo(pdfPath(QStringLiteral("zero")));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, "Floating point division by zero.");
+    EXPECT_EQ(text("MATOTAL"), "-4.00");
+    EXPECT_EQ(font("MATOTAL"), colour::lime);
+    EXPECT_EQ(text("Percent1"), "0.000");
+    EXPECT_EQ(font("Percent1"), colour::black);
+    EXPECT_EQ(text("MATOTALb"), "12.00");
+    EXPECT_EQ(text("Percent1b"), "0.143");
+    EXPECT_EQ(font("MATOTALb"), colour::black);
+    EXPECT_EQ(font("Percent1b"), colour::black);
 }
 
 // No printer, or a file that cannot be written: the message is shown over the window in its
