@@ -7,6 +7,7 @@
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
+#include "app/PageLayout.h"
 #include "app/SplashUnit.h"
 #include "dates/DatesPage.h"
 #include "gap/GapPages.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPrinter>
@@ -76,6 +78,7 @@ void TCalcForm::buildMenu()
     const Item items[] = {
         {"File1", "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), &TCalcForm::Print1Click, false},
         {"File1", "PrintSetup1", "Print &Setup", {}, &TCalcForm::PrintSetup1Click, false},
+        {"File1", "CopyPage1", "Copy Page", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TCalcForm::CopyPage1Click, false},
         {"File1", "FileExit", "&Exit", {}, &TCalcForm::FileExitExecute, false},
         {"Mode1", "StayOnTop1", "Stay On Top", QKeySequence(Qt::Key_F5), &TCalcForm::StayOnTop1Click, true},
         {"Mode1", "Expand1", "Expand", QKeySequence(Qt::Key_F6), &TCalcForm::Expand1Click, true},
@@ -134,7 +137,7 @@ void TCalcForm::buildPages()
     // Seven tabs side by side in the narrow window, blue captions, the one under the mouse lit.
     pageControl_->setUsesScrollButtons(false);
     pageControl_->tabBar()->setExpanding(false);
-    pageControl_->setStyleSheet(QStringLiteral(
+    pageControl_->tabBar()->setStyleSheet(QStringLiteral(
         "QTabBar::tab { color: #0000ff; background: #e8e8e8; border: 1px solid #a0a0a0;"
         " border-top: none; padding: 2px 4px 3px 4px; margin-right: -1px; }"
         "QTabBar::tab:selected { background: #ffffff; }"
@@ -153,6 +156,7 @@ void TCalcForm::buildPages()
     const char* captions[] = {"UpTrend", "DownTrend", "50%Up", "50%Down", "Dates", "Scalp", " Risk"};
     for (int i = 0; i < 7; ++i) {
         pageControl_->addTab(pages_[i], QString::fromLatin1(captions[i]));
+        app::nameForScreenReaders(pages_[i]->panel(), QString::fromLatin1(captions[i]), scale_(45));
     }
     pageControl_->setCurrentIndex(0);
 
@@ -232,6 +236,13 @@ void TCalcForm::showEvent(QShowEvent* event)
             break;
         }
     }
+}
+
+void TCalcForm::CopyPage1Click()
+{
+    // The open page's inputs and results, ready to paste into a spreadsheet.
+    if (auto* page = qobject_cast<app::Page*>(pageControl_->currentWidget()))
+        QGuiApplication::clipboard()->setText(page->copyText());
 }
 
 QPrinter& TCalcForm::printer()

@@ -63,6 +63,7 @@ public slots:
     // Menu commands.
     void Print1Click();
     void PrintSetup1Click();
+    void CopyPage1Click();
     void FileExitExecute();
     void StayOnTop1Click();
     void Expand1Click();

@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/Artwork.h"
+#include "app/PageLayout.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
@@ -56,6 +57,20 @@ std::vector<QWidget*> Page::tabOrder() const
     for (const auto& entry : sorted)
         order.push_back(entry.second);
     return order;
+}
+
+QString Page::copyText() const
+{
+    QStringList lines;
+    for (const auto& row : readingRows(panel_)) {
+        QStringList cells;
+        for (const QWidget* w : row)
+            if (!qobject_cast<const CalcStrip*>(w))
+                cells << shownText(w);
+        if (!cells.isEmpty())
+            lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 void Page::registerTab(QWidget* w, int tabOrder) { tabs_.emplace_back(tabOrder, w); }

@@ -71,6 +71,10 @@ public:
     // The page's controls in their tab order (tab stops or not); the ENTER rule walks these.
     std::vector<QWidget*> tabOrder() const;
 
+    // The page's inputs and results as tab-separated rows, laid out as on screen, numbers as
+    // the labels show them and blanks as empty cells: what File › Copy Page puts on the clipboard.
+    virtual QString copyText() const;
+
     QLabel* addLabel(const LabelDef& def);
     PriceEdit* addInput(const InputDef& def);
     NoteBox* addNoteBox(const char* name, int left, int top, int width, int height, int tabOrder,

@@ -101,6 +101,8 @@ void DatesPage::buildRatioHalf()
     pivot1_ = addPicker("DateTimePicker2", kPickerLeft, 138, kPickerWidth, kPickerHeight, 0);
     pivot2_ = addPicker("DateTimePicker3", kPickerLeft, 177, kPickerWidth, kPickerHeight, 1);
     pivot2_->setEnterHandler([this] { DateTimePicker3KeyPress(); });
+    pivot1_->setAccessibleName(QStringLiteral("Dates: pivot 1 by ratio"));
+    pivot2_->setAccessibleName(QStringLiteral("Dates: pivot 2 by ratio"));
 
     for (int r = 0; r < pd::kRatioRows; ++r) {
         const RatioRow& row = kRatioGrid[r];
@@ -143,12 +145,15 @@ void DatesPage::buildSequenceHalf()
                 addLabel({resultName.constData(), col.resultLeft,
                           col.lower ? block.lowerResult : block.upperResult, kBlank, 15,
                           Ink::Yellow, Align::Right, kSequenceResultWidth, kSequenceResultHeight});
+            sequenceResults_[n][c]->setAccessibleName(
+                QStringLiteral("Dates: sequence pivot %1, %2 days").arg(n + 1).arg(pd::kDayCount[c]));
         }
 
         // ENTER only moves on: pivot 1 to 2, 2 to 3, 3 back to the first ratio pivot.
         app::DatePicker* picker = addPicker(block.picker, kPickerLeft, block.pickerTop,
                                             kPickerWidth, kPickerHeight, block.tabOrder);
         picker->hide();
+        picker->setAccessibleName(QStringLiteral("Dates: sequence pivot %1").arg(n + 1));
         sequencePickers_[n] = picker;
         // Connected after the picker has its starting date, so nothing is filled at start:
         // only the trader's own changes (keyboard steps, typed sections, calendar picks) count.

@@ -158,12 +158,22 @@ void RiskPage::buildPlans()
             plans_[c].boxes[row] = addInput({col.boxes[row], col.boxLeft, kBoxTops[row],
                                              col.boxWidth, kBoxHeight, firstTab + row, 17,
                                              Face::Arial});
-        addStrip(col.strip, col.stripLeft, kStripTop, col.stripWidth, kStripHeight,
-                 firstTab + kBoxRows, [this, c] { planPress(c); });
+        QWidget* strip = addStrip(col.strip, col.stripLeft, kStripTop, col.stripWidth,
+                                  kStripHeight, firstTab + kBoxRows, [this, c] { planPress(c); });
         for (int r = 0; r < core::risk::kPlanResults; ++r)
             plans_[c].results[r] =
                 addLabel({col.results[r], col.resultLeft, col.resultTops[r], kBlanks, 17,
                           kResultInk[r], Align::Right, kResultWidth, kResultHeight});
+
+        // Spoken names: which plan, which row.
+        const QString plan = QStringLiteral("Risk plan %1: ").arg(c + 1);
+        const char* const boxRows[kBoxRows] = {"Price", "Stop", "Target", "Shares", "Cost"};
+        const char* const resultRows[core::risk::kPlanResults] = {"Ratio", "$Target", "$Risk", "$Scalp"};
+        for (int row = 0; row < kBoxRows; ++row)
+            plans_[c].boxes[row]->setAccessibleName(plan + QLatin1String(boxRows[row]));
+        strip->setAccessibleName(plan + QStringLiteral("calculate"));
+        for (int r = 0; r < core::risk::kPlanResults; ++r)
+            plans_[c].results[r]->setAccessibleName(plan + QLatin1String(resultRows[r]));
     }
 }
 
@@ -182,12 +192,20 @@ void RiskPage::buildFiveDay()
             fiveDays_[s].boxes[d] =
                 addInput({set.boxes[d], set.boxLeft, kBoxTops[d], kFiveDayBoxWidth,
                           kFiveDayBoxHeight, set.firstTab + d, 15, Face::Sans, "0"});
-        addStrip(set.strip, set.stripLeft, kStripTop, set.stripWidth, kStripHeight,
-                 set.firstTab + core::risk::kDays, [this, s] { fiveDay(s, FiveDayMode::Press); });
+        QWidget* strip = addStrip(set.strip, set.stripLeft, kStripTop, set.stripWidth, kStripHeight,
+                                  set.firstTab + core::risk::kDays,
+                                  [this, s] { fiveDay(s, FiveDayMode::Press); });
         fiveDays_[s].average = addLabel({set.average, set.labelLeft, kAverageTop, kBlanks, 17,
                                          Ink::Yellow, Align::Right, kResultWidth, kResultHeight});
         fiveDays_[s].stf = addLabel({set.stf, set.labelLeft, kStfTop, kBlanks, 17, Ink::Yellow,
                                      Align::Right, kResultWidth, kResultHeight});
+
+        const QString name = QStringLiteral("Risk five-day set %1: ").arg(s + 1);
+        for (int d = 0; d < core::risk::kDays; ++d)
+            fiveDays_[s].boxes[d]->setAccessibleName(name + QStringLiteral("price %1").arg(d + 1));
+        strip->setAccessibleName(name + QStringLiteral("calculate"));
+        fiveDays_[s].average->setAccessibleName(name + QStringLiteral("5 DMA"));
+        fiveDays_[s].stf->setAccessibleName(name + QStringLiteral("STF"));
     }
 }
 
@@ -207,14 +225,21 @@ void RiskPage::buildStfRatio()
                              kStfRatioBoxHeight, set.firstTab, 17, Face::Arial});
         ctl.low = addInput({set.low, kStfRatioBoxLeft, set.lowTop, kStfRatioBoxWidth,
                             kStfRatioBoxHeight, set.firstTab + 1, 17, Face::Arial});
-        addStrip(set.strip, kStfRatioStripLeft, set.stripTop, kStfRatioStripWidth, kStripHeight,
-                 set.firstTab + 2, [this, s] { stfRatioPress(s); });
+        QWidget* strip = addStrip(set.strip, kStfRatioStripLeft, set.stripTop, kStfRatioStripWidth,
+                                  kStripHeight, set.firstTab + 2, [this, s] { stfRatioPress(s); });
         ctl.range = addLabel({set.range, kStfRatioResultLeft, set.rangeTop, kBlanks, 17,
                               Ink::Lime, Align::Right, kStfRatioResultWidth,
                               kStfRatioResultHeight, Face::Arial});
         ctl.ratio = addLabel({set.ratio, kStfRatioResultLeft, set.ratioTop, kBlanks, 17,
                               Ink::Yellow, Align::Right, kStfRatioResultWidth,
                               kStfRatioResultHeight, Face::Arial});
+
+        const QString name = QStringLiteral("Risk STF ratio set %1: ").arg(s + 1);
+        ctl.high->setAccessibleName(name + QStringLiteral("High"));
+        ctl.low->setAccessibleName(name + QStringLiteral("Low"));
+        strip->setAccessibleName(name + QStringLiteral("calculate"));
+        ctl.range->setAccessibleName(name + QStringLiteral("range"));
+        ctl.ratio->setAccessibleName(name + QStringLiteral("ratio"));
     }
 }
 

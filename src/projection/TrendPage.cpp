@@ -141,6 +141,49 @@ TrendPage::TrendPage(app::Shell& shell, Trend trend)
     separator_ = addLine(name("", L, "GB0").constData(), 91, 98, 420, 3, 5, true);
     leftMarker_->hide();
     rightMarker_->hide();
+
+    // Spoken names: the page, what the control is, and its ratios.
+    const QString page = up ? QStringLiteral("UpTrend") : QStringLiteral("DownTrend");
+    low_->setAccessibleName(page + QStringLiteral(" Low price"));
+    high_->setAccessibleName(page + QStringLiteral(" High price"));
+    for (int c = 0; c < kColumns; ++c) {
+        const QString retrace = QStringLiteral(", retracement ") + QLatin1String(kColumnTable[c].caption);
+        results_[core::projection::bounceIndex(c)]->setAccessibleName(page + QStringLiteral(" bounce") + retrace);
+        for (int r = 0; r < kRows; ++r)
+            results_[core::projection::cellIndex(c, r)]->setAccessibleName(
+                page + QStringLiteral(" target") + retrace + QStringLiteral(", projection ")
+                + QLatin1String(kRowTable[r].caption));
+    }
+}
+
+QString TrendPage::copyText() const
+{
+    const bool up = trend_ == Trend::Up;
+    const QLatin1Char tab('\t');
+    auto trimmed = [](const QLabel* l) { return l->text().trimmed(); };
+    // The input column beside the grid: Symbol, then the boxes in the order they are typed.
+    const QString symbol = app::control<QLineEdit>(this, up ? "USymbol" : "DSymbol")->text();
+    const QStringList inputs[] = {
+        {QStringLiteral("Symbol"), symbol},
+        {up ? QStringLiteral("LOW") : QStringLiteral("HIGH"), (up ? low_ : high_)->text()},
+        {up ? QStringLiteral("HIGH") : QStringLiteral("LOW"), (up ? high_ : low_)->text()},
+    };
+    QStringList lines;
+    QStringList header{inputs[0].join(tab), QStringLiteral("Retrace")};
+    for (const Column& col : kColumnTable)
+        header << QLatin1String(col.caption);
+    lines << header.join(tab);
+    QStringList bounceRow{inputs[1].join(tab), QStringLiteral("BOUNCE")};
+    for (int c = 0; c < kColumns; ++c)
+        bounceRow << trimmed(results_[core::projection::bounceIndex(c)]);
+    lines << bounceRow.join(tab);
+    for (int r = 0; r < kRows; ++r) {
+        QStringList row{r == 0 ? inputs[2].join(tab) : QString(tab), QLatin1String(kRowTable[r].caption)};
+        for (int c = 0; c < kColumns; ++c)
+            row << trimmed(results_[core::projection::cellIndex(c, r)]);
+        lines << row.join(tab);
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 void TrendPage::buildGrid()

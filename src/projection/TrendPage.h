@@ -23,6 +23,10 @@ public:
     // 0 to 10, or on "Retrace" (LblURetraceClick, LblDRetraceClick) with column -1.
     void headerClick(int column);
 
+    // A header row of retracement ratios, the bounce row, then one row per projection ratio,
+    // with the page's symbol and its two prices in the first two columns as on screen.
+    QString copyText() const override;
+
     // The separator under the bounce row follows the window's width.
     QFrame* separator() const { return separator_; }
 
