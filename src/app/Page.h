@@ -2,10 +2,12 @@
 
 #include "app/Controls.h"
 #include "app/DesignScale.h"
+#include "core/PriceText.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <array>
 #include <vector>
 
 namespace app {
@@ -56,6 +58,20 @@ public:
 
 // The regional decimal separator, read for each press.
 QString decimalSeparator();
+
+// Reads boxes as every calculator does: all texts first, then each converted in the order
+// given, so the first text that is no number is the one the message names.
+template <std::size_t N>
+std::array<double, N> readPrices(QLineEdit* const (&boxes)[N], QStringView sep)
+{
+    std::array<QString, N> texts;
+    for (std::size_t i = 0; i < N; ++i)
+        texts[i] = boxes[i]->text();
+    std::array<double, N> values{};
+    for (std::size_t i = 0; i < N; ++i)
+        values[i] = core::priceText(texts[i], sep);
+    return values;
+}
 
 // A tab sheet of the page control: one black panel filling it, the title picture in its
 // top-left corner, and the page's controls placed on the panel from design tables.

@@ -151,12 +151,7 @@ void GapPage::computeKeyPress(int setIndex)
     // All three texts are taken first, then converted top to bottom; the first that is no
     // number stops the press before anything on the page changes.
     const QString sep = app::decimalSeparator();
-    const QString topText = set.top->text();
-    const QString middleText = set.middle->text();
-    const QString bottomText = set.bottom->text();
-    const double reversal = core::priceText(topText, sep);
-    const double middle = core::priceText(middleText, sep);
-    const double bottom = core::priceText(bottomText, sep);
+    const auto [reversal, middle, bottom] = app::readPrices({set.top, set.middle, set.bottom}, sep);
 
     if (direction_ == Direction::Up)
         computeUp(set, core::gap::makeGap(Direction::Up, reversal, middle, bottom), sep);

@@ -249,17 +249,16 @@ void RiskPage::planPress(int column)
     const QString sep = app::decimalSeparator();
     // All five texts are taken first, then converted in the order Price, Target, Stop, Shares,
     // Cost: the first that is no number is the one the message names.
-    const QString priceText = ctl.boxes[PriceRow]->text();
-    const QString targetText = ctl.boxes[TargetRow]->text();
-    const QString stopText = ctl.boxes[StopRow]->text();
-    const QString sharesText = ctl.boxes[SharesRow]->text();
-    const QString costText = ctl.boxes[CostRow]->text();
+    const auto [price, target, stop, shares, cost] = app::readPrices(
+        {ctl.boxes[PriceRow], ctl.boxes[TargetRow], ctl.boxes[StopRow], ctl.boxes[SharesRow],
+         ctl.boxes[CostRow]},
+        sep);
     core::risk::Plan plan;
-    plan.price = core::priceText(priceText, sep);
-    plan.target = core::priceText(targetText, sep);
-    plan.stop = core::priceText(stopText, sep);
-    plan.shares = core::priceText(sharesText, sep);
-    plan.cost = core::priceText(costText, sep);
+    plan.price = price;
+    plan.target = target;
+    plan.stop = stop;
+    plan.shares = shares;
+    plan.cost = cost;
 
     core::risk::plan(plan, [&](core::risk::PlanResult which, std::optional<double> value) {
         QLabel* label = ctl.results[static_cast<int>(which)];
@@ -273,12 +272,8 @@ void RiskPage::fiveDay(int set, FiveDayMode mode)
 {
     const FiveDayControls& ctl = fiveDays_[set];
     const QString sep = app::decimalSeparator();
-    std::array<QString, core::risk::kDays> texts;
-    for (int d = 0; d < core::risk::kDays; ++d)
-        texts[d] = ctl.boxes[d]->text();
-    core::risk::Closes closes{};
-    for (int d = 0; d < core::risk::kDays; ++d)
-        closes[d] = core::priceText(texts[d], sep);
+    const core::risk::Closes closes = app::readPrices(
+        {ctl.boxes[0], ctl.boxes[1], ctl.boxes[2], ctl.boxes[3], ctl.boxes[4]}, sep);
 
     // The average's colour is the one thing a press carries over: a level close leaves it as
     // an earlier press (or a printout) set it. It lives in the label's font colour, so the
@@ -308,10 +303,7 @@ void RiskPage::stfRatioPress(int set)
 {
     const StfRatioControls& ctl = stfRatios_[set];
     const QString sep = app::decimalSeparator();
-    const QString highText = ctl.high->text();
-    const QString lowText = ctl.low->text();
-    const double high = core::priceText(highText, sep);
-    const double low = core::priceText(lowText, sep);
+    const auto [high, low] = app::readPrices({ctl.high, ctl.low}, sep);
     app::writeResult(ctl.ratio, core::ratio(core::risk::stfRatio(high, low), sep));
     app::writeResult(ctl.range, core::money(core::risk::stfRange(high, low), sep));
 }

@@ -142,12 +142,7 @@ void ScalpPage::mlpKeyPress()
     enterRule(mlp_);
 
     const QString sep = app::decimalSeparator();
-    const QString sharesText = shares_->text();
-    const QString tripsText = mlp_->text();
-    const QString costText = fees_->text();
-    const double shares = core::priceText(sharesText, sep);
-    const double roundTrips = core::priceText(tripsText, sep);
-    const double cost = core::priceText(costText, sep);
+    const auto [shares, roundTrips, cost] = app::readPrices({shares_, mlp_, fees_}, sep);
 
     core::scalp::table(shares, roundTrips, cost, [&](int step, double value) {
         app::writeResult(cells_[step], core::whole(value, sep));
@@ -161,12 +156,7 @@ void ScalpPage::button9Click() { computeShareSet(second_); }
 void ScalpPage::computeShareSet(const ShareSet& set)
 {
     const QString sep = app::decimalSeparator();
-    const QString capitalText = set.capital->text();
-    const QString marginText = set.margin->text();
-    const QString thirdText = set.third->text();
-    const double capital = core::priceText(capitalText, sep);
-    const double margin = core::priceText(marginText, sep);
-    const double third = core::priceText(thirdText, sep);
+    const auto [capital, margin, third] = app::readPrices({set.capital, set.margin, set.third}, sep);
     app::writeResult(set.result, core::money(core::scalp::shareCount(capital, margin, third), sep));
 }
 

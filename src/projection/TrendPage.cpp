@@ -223,10 +223,8 @@ void TrendPage::computeKeyPress()
     enterRule(computing);
 
     const QString sep = app::decimalSeparator();
-    const QString lowText = low_->text();
-    const QString highText = high_->text();
-    const double low = core::priceText(lowText, sep);
-    const double high = core::priceText(highText, sep);
+    // The Low is converted first on both pages, whichever box was typed first.
+    const auto [low, high] = app::readPrices({low_, high_}, sep);
     const core::projection::Move move = core::projection::makeMove(trend_, low, high);
 
     if (!core::projection::inOrder(move)) {
