@@ -3,6 +3,9 @@
 set -euo pipefail
 packages=(cmake g++ make ccache qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
           fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils)
+# The proofs: the conversion reference (Python's standard library), libFuzzer and the
+# sanitizer runtimes of clang.
+packages+=(python3 clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
