@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the screenshots need, when missing.
 set -euo pipefail
 packages=(cmake g++ make ccache qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
-          fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils)
+          fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils time dpkg-dev)
 # The proofs: the conversion reference (Python's standard library), libFuzzer and the
 # sanitizer runtimes of clang.
 packages+=(python3 clang-14 libclang-rt-14-dev)
