@@ -11,6 +11,7 @@
 // a sequence; each run prints its seed.
 #include "support/Harness.h"
 
+#include "app/AppInfo.h"
 #include "app/Controls.h"
 #include "app/Page.h"
 #include "core/CalcError.h"
@@ -346,6 +347,8 @@ protected:
             if (d.objectName == QLatin1String("ErrorBox")) {
                 if (!calculatorMessage(d.text))
                     fault << "error box with a foreign text: " << d.text.toStdString() << "\n";
+                if (d.title != app::appTitle())
+                    fault << "error box captioned '" << d.title.toStdString() << "'\n";
             } else if (d.objectName != QLatin1String("TOKRightDlg")
                        && d.objectName != QLatin1String("TOops2")
                        && d.objectName != QLatin1String("TOops3")) {
@@ -421,6 +424,64 @@ TEST_F(Monkey, RandomEventsLeaveOnlyCalculatorTextsAndMessages)
         std::cout << " " << dialog << " " << count;
     std::cout << std::endl;
     EXPECT_GT(done, events / 2) << "most events found no control to act on";
+}
+
+} // namespace
+
+namespace {
+
+// The monkey's checks themselves: what they let pass and what they report.
+TEST_F(Monkey, ChecksTellCalculatorTextsFromForeignOnes)
+{
+    ASSERT_FALSE(labels_.empty());
+    QLabel* label = labels_.front().label;
+    struct Case {
+        const char* text;
+        bool written;
+    };
+    const Case cases[] = {
+        {"12.50", true},         {"-0.50", true},        {"1234.567", true},
+        {"1235", true},          {"1.2345679E8", true},  {"-1E8", true},
+        {"19 Sep 2026", true},   {"          ", true},   {"", true},
+        {"-0.00", false},        {"-0", false},          {"1.2345", false},
+        {"12,50", false},        {"1.20E8", false},      {"NAN", false},
+        {"INF", false},          {"12a", false},         {"1.5.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label->setText(QString::fromLatin1(c.text));
+        const std::string fault = check();
+        EXPECT_EQ(fault.empty(), c.written) << fault;
+        label->setText(labels_.front().start);
+        check();
+    }
+
+    struct Box {
+        const char* name;
+        const char* title;
+        const char* text;
+        bool calculator;
+    };
+    const Box boxes[] = {
+        {"ErrorBox", "Helixor 3 Fibonacci Calculator", "'12a' is not a valid floating point value.", true},
+        {"ErrorBox", "Helixor 3 Fibonacci Calculator", "'' is not a valid floating point value.", true},
+        {"ErrorBox", "Helixor 3 Fibonacci Calculator", "Floating point overflow.", true},
+        {"ErrorBox", "Helixor 3 Fibonacci Calculator", "Floating point division by zero.", true},
+        {"ErrorBox", "Helixor 3 Fibonacci Calculator", "Invalid floating point operation.", true},
+        {"TOops2", "", "", true},
+        {"ErrorBox", "Helixor 3 Fibonacci Calculator", "'12345678901' is not a valid floating point value.", false},
+        {"ErrorBox", "Helixor 3 Fibonacci Calculator", "Unknown error.", false},
+        {"ErrorBox", "Helixor 3 Fibonacci Calculator", "std::bad_alloc", false},
+        {"ErrorBox", "Error", "Floating point overflow.", false},
+        {"QPrintDialog", "Print", "", false},
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.text);
+        dialogs.seen.push_back({QString::fromLatin1(b.name), QString::fromLatin1(b.title),
+                                QString::fromLatin1(b.text)});
+        const std::string fault = check();
+        EXPECT_EQ(fault.empty(), b.calculator) << fault;
+    }
 }
 
 } // namespace
