@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QApplication>
+
+namespace app {
+
+// The application object. Every handler already runs inside runGuarded; should anything else
+// throw while an event is delivered, it is shown in the same error box instead of ending the
+// program, so no exception ever leaves an event handler.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace app
