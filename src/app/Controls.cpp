@@ -4,10 +4,15 @@
 #include "core/DayNumber.h"
 
 #include <QCalendarWidget>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 
 namespace app {
 namespace {
@@ -182,15 +187,58 @@ QColor screenColour(const QLabel* label)
     return label->property(kScreenColour).value<QColor>();
 }
 
+namespace {
+
+// The characters results are written with: digits, signs, decimal separators, the exponent's
+// E, blanks and the separators of a short date.
+constexpr char kResultChars[] = "0123456789.,-+E/ ";
+constexpr int kResultCharCount = sizeof kResultChars - 1;
+
+// A result text's width as the sum of its characters' advances in the label's font, or -1
+// when it holds another character (a month's name, say). Shaping every text as a whole would
+// cost a press more than writing its labels; the advances are measured once per font.
+qreal quickWidth(const QLabel* label, const QString& text)
+{
+    static QHash<QFont, std::array<qreal, kResultCharCount>> advancesOfFont;
+    auto it = advancesOfFont.find(label->font());
+    if (it == advancesOfFont.end()) {
+        const QFontMetricsF fm(label->font(), label);
+        std::array<qreal, kResultCharCount> advances{};
+        for (int i = 0; i < kResultCharCount; ++i)
+            advances[i] = fm.horizontalAdvance(QLatin1Char(kResultChars[i]));
+        it = advancesOfFont.insert(label->font(), advances);
+    }
+    qreal width = 0;
+    for (const QChar ch : text) {
+        const char* at = ch.unicode() > 0 && ch.unicode() < 128
+                             ? std::strchr(kResultChars, static_cast<char>(ch.unicode()))
+                             : nullptr;
+        if (!at)
+            return -1;
+        width += (*it)[at - kResultChars];
+    }
+    return width;
+}
+
+} // namespace
+
 void writeResult(QLabel* label, const QString& text)
 {
     label->setText(text);
     if (!(label->alignment() & Qt::AlignRight))
         return;
-    const int needed = label->fontMetrics().horizontalAdvance(text) + 1;
     const QRect g = label->geometry();
-    if (needed > g.width())
-        label->setGeometry(g.right() + 1 - needed, g.y(), needed, g.height());
+    // A text that fits by its characters' advances, with a pixel to spare for rounding and
+    // kerning, fits: only a text that may not is measured as a whole.
+    const qreal quick = quickWidth(label, text);
+    if (quick >= 0 && std::ceil(quick) + 2 <= g.width())
+        return;
+    const int needed = label->fontMetrics().horizontalAdvance(text) + 1;
+    if (needed > g.width()) {
+        // Grown with two pixels to spare, so that the next text as wide passes the quick check.
+        const int width = needed + 2;
+        label->setGeometry(g.right() + 1 - width, g.y(), width, g.height());
+    }
 }
 
 } // namespace app
