@@ -408,10 +408,12 @@ TEST_F(Monkey, RandomEventsLeaveOnlyCalculatorTextsAndMessages)
               << std::endl;
 
     Rng rng(seed);
-    long done = 0;
+    long draws = 0;
     for (long i = 0; i < events; ++i) {
-        if (act(rng))
-            ++done;
+        // A drawn action with nothing to act on (no strip on this page, say) is drawn again.
+        int tries = 0;
+        while (++draws, !act(rng))
+            ASSERT_LT(++tries, 100) << "no control to act on, event " << i << " of seed " << seed;
         QApplication::processEvents();
         const std::string fault = check();
         if (!fault.empty()) {
@@ -419,11 +421,11 @@ TEST_F(Monkey, RandomEventsLeaveOnlyCalculatorTextsAndMessages)
                    << fault << "  the last events:" << history();
         }
     }
-    std::cout << "monkey: " << done << " events done, " << labelWrites_ << " label texts checked;";
+    std::cout << "monkey: " << events << " events (" << draws << " draws), " << labelWrites_
+              << " label texts checked, dialogs answered:";
     for (const auto& [dialog, count] : dialogCounts_)
         std::cout << " " << dialog << " " << count;
     std::cout << std::endl;
-    EXPECT_GT(done, events / 2) << "most events found no control to act on";
 }
 
 } // namespace
