@@ -235,8 +235,9 @@ void writeResult(QLabel* label, const QString& text)
         return;
     const int needed = label->fontMetrics().horizontalAdvance(text) + 1;
     if (needed > g.width()) {
-        // Grown with two pixels to spare, so that the next text as wide passes the quick check.
-        const int width = needed + 2;
+        // Grown as far as the quick check asks, so that the same text written again passes it.
+        const int quickNeeded = quick >= 0 ? static_cast<int>(std::ceil(quick)) + 2 : 0;
+        const int width = std::max(needed, quickNeeded);
         label->setGeometry(g.right() + 1 - width, g.y(), width, g.height());
     }
 }
