@@ -57,9 +57,12 @@ fuzz::Outcome checkText(const QString& text, const QString& sep)
     const bool comma = sep == QLatin1String(",");
     const QString cut = text.left(core::kPriceTextLength);
     const fuzz::Outcome whole = fuzz::read(text, sep);
-    const fuzz::Outcome first10 = fuzz::read(cut, sep);
-    FUZZ_CHECK(whole == first10, "text [%s] reads %s, its first ten characters %s",
-               qUtf8Printable(text), whole.describe().constData(), first10.describe().constData());
+    if (text.size() > core::kPriceTextLength) {
+        const fuzz::Outcome first10 = fuzz::read(cut, sep);
+        FUZZ_CHECK(whole == first10, "text [%s] reads %s, its first ten characters %s",
+                   qUtf8Printable(text), whole.describe().constData(),
+                   first10.describe().constData());
+    }
 
     const QByteArray utf8 = cut.toUtf8();
     const bool fits = std::regex_match(utf8.begin(), utf8.end(), grammar(comma));
@@ -108,7 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 64)
         return 0; // ten characters count; a little more shows that the rest does not
     const char* bytes = reinterpret_cast<const char*>(data);
-    checkBothSeparators(QString::fromLatin1(bytes, qsizetype(size)));
-    checkBothSeparators(QString::fromUtf8(bytes, qsizetype(size)));
+    const QString latin1 = QString::fromLatin1(bytes, qsizetype(size));
+    const QString utf8 = QString::fromUtf8(bytes, qsizetype(size));
+    checkBothSeparators(latin1);
+    if (utf8 != latin1)
+        checkBothSeparators(utf8);
     return 0;
 }
