@@ -368,9 +368,11 @@ TEST_F(DatesPageTest, EveryKeyboardStepOfASequencePivotUpdatesItsLabels)
             stepDayUp(p);
             ASSERT_EQ(p->date(), QDate(2004, 2, 26 + step)) << n;
             EXPECT_EQ(sequenceTexts(n), sequenceFrom(p->date())) << "pivot " << n + 1 << " step " << step;
-            for (int m = 0; m < 3; ++m)
-                if (m != n)
+            for (int m = 0; m < 3; ++m) {
+                if (m != n) {
                     EXPECT_EQ(sequenceTexts(m), others[m]);
+                }
+            }
         }
     }
     EXPECT_EQ(ratioTexts(), blanks(24));
