@@ -20,7 +20,13 @@ QPixmap canvas(int w, int h, const QColor& fill)
 // The largest pixel size, at most `start`, at which the text fits the width.
 QFont fitted(QFont font, int start, const QString& text, int width)
 {
-    for (int size = start; size > 6; --size) {
+    // Text width grows in proportion to the size: one measurement gives the size, and a step
+    // or two down absorbs the rounding of hinted metrics. Each size tried loads a font
+    // engine, which is what start-up pays for.
+    font.setPixelSize(start);
+    const int atStart = QFontMetrics(font).horizontalAdvance(text);
+    int size = atStart <= width ? start : std::max(6, start * width / std::max(1, atStart));
+    for (; size > 6; --size) {
         font.setPixelSize(size);
         if (QFontMetrics(font).horizontalAdvance(text) <= width)
             return font;
@@ -46,9 +52,11 @@ QPixmap drawTitle(int w, int h, bool withSubtitle)
 
     // The figure: its digit as high as the picture allows.
     QFont three = designFont(Face::Arial, h, true);
-    for (int size = h * 3 / 2; size > 6; --size) {
+    const int inkRoom = h - std::max(2, h / 12);
+    const int inkAtH = std::max(1, QFontMetrics(three).tightBoundingRect(figure).height());
+    for (int size = std::min(h * 3 / 2, h * inkRoom / inkAtH + 1); size > 6; --size) {
         three.setPixelSize(size);
-        if (QFontMetrics(three).tightBoundingRect(figure).height() <= h - std::max(2, h / 12))
+        if (QFontMetrics(three).tightBoundingRect(figure).height() <= inkRoom)
             break;
     }
     const QFontMetrics tm(three);

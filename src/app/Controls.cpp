@@ -38,6 +38,16 @@ void PriceEdit::pressEnter()
         runGuarded(onEnter_);
 }
 
+bool PriceEdit::event(QEvent* event)
+{
+    // ENTER is the box's own: it is not looked up among the window's shortcuts first.
+    if (event->type() == QEvent::ShortcutOverride && isEnter(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void PriceEdit::keyPressEvent(QKeyEvent* event)
 {
     if (isEnter(event)) {
@@ -83,12 +93,27 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
     setDisplayFormat(core::shortDateFormat(locale()));
     setFocusPolicy(Qt::StrongFocus);
     setDate(QDate::currentDate());
+}
+
+void DatePicker::styleCalendar()
+{
+    // The month calendar is built when it first drops down, not at start-up: five pickers'
+    // calendars would cost the first screen time and memory it does not need.
+    if (calendarStyled_)
+        return;
+    calendarStyled_ = true;
     if (QCalendarWidget* calendar = calendarWidget()) {
         calendar->setGridVisible(false);
         calendar->setStyleSheet(QStringLiteral(
             "#qt_calendar_navigationbar { background-color: #0000ff; }"
             "#qt_calendar_navigationbar QToolButton { color: white; }"));
     }
+}
+
+void DatePicker::mousePressEvent(QMouseEvent* event)
+{
+    styleCalendar();
+    QDateEdit::mousePressEvent(event);
 }
 
 void DatePicker::pressEnter()
@@ -116,6 +141,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
         pressEnter();
         return;
     }
+    styleCalendar(); // F4 and Alt+Down drop the calendar down too
     QDateEdit::keyPressEvent(event);
 }
 

@@ -20,6 +20,7 @@ public:
     void pressEnter();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -59,13 +60,16 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     // Widens the picker, keeping its left edge, until the longest date of its format fits.
     void fitDate();
+    void styleCalendar();
 
     Handler onEnter_;
+    bool calendarStyled_ = false;
 };
 
 // Colours as the window's design fixes them; printing reads them back to restore the screen.

@@ -186,7 +186,10 @@ std::vector<QWidget*> TCalcForm::tabOrder() const
 
 void TCalcForm::selectNext(QWidget* from)
 {
-    const std::vector<QWidget*> order = tabOrder();
+    // The pages' controls never change after start-up: the walk's list is made once.
+    if (enterWalk_.empty())
+        enterWalk_ = tabOrder();
+    const std::vector<QWidget*>& order = enterWalk_;
     const auto it = std::find(order.begin(), order.end(), from);
     if (it == order.end())
         return;

@@ -94,4 +94,5 @@ private:
     TOops3* oops3_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     bool firstShow_ = true;
+    std::vector<QWidget*> enterWalk_;
 };

@@ -86,7 +86,8 @@ QLabel* Page::addLabel(const LabelDef& def)
                          : def.align == Align::Center ? Qt::AlignHCenter
                                                       : Qt::AlignLeft)
                         | Qt::AlignTop);
-    const QSize hint = label->sizeHint();
+    // Only a label without a design size is measured.
+    const QSize hint = def.width > 0 && def.height > 0 ? QSize() : label->sizeHint();
     const int w = def.width > 0 ? s(def.left + def.width) - s(def.left) : hint.width();
     const int h = def.height > 0 ? s(def.top + def.height) - s(def.top) : hint.height();
     label->setGeometry(s(def.left), s(def.top), w, h);
