@@ -1,203 +1,30 @@
 #include "app/Artwork.h"
 
 #include "app/AppInfo.h"
-#include "app/DesignScale.h"
+#include "app/ArtworkDrawing.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <cmath>
 
 namespace app {
 namespace {
 
-QPixmap canvas(int w, int h, const QColor& fill)
+// The lettered pictures come ready drawn with the program; each is decoded on first use.
+const QPixmap& loaded(artwork::Id id)
 {
-    QPixmap pix(w, h);
-    pix.fill(fill);
-    return pix;
-}
-
-// The largest pixel size, at most `start`, at which the text fits the width.
-QFont fitted(QFont font, int start, const QString& text, int width)
-{
-    // Text width grows in proportion to the size: one measurement gives the size, and a step
-    // or two down absorbs the rounding of hinted metrics. Each size tried loads a font
-    // engine, which is what start-up pays for.
-    font.setPixelSize(start);
-    const int atStart = QFontMetrics(font).horizontalAdvance(text);
-    int size = atStart <= width ? start : std::max(6, start * width / std::max(1, atStart));
-    for (; size > 6; --size) {
-        font.setPixelSize(size);
-        if (QFontMetrics(font).horizontalAdvance(text) <= width)
-            return font;
-    }
-    font.setPixelSize(6);
-    return font;
-}
-
-// "Helixor" in bold italic beside a large figure 3 as high as the picture; when there is
-// room, "Fibonacci Calculator" under the name, as wide as the name. Yellow on black, the
-// whole lettering centred.
-QPixmap drawTitle(int w, int h, bool withSubtitle)
-{
-    QPixmap pix = canvas(w, h, colour::black);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(colour::yellow);
-
-    const QString word = QStringLiteral("Helixor");
-    const QString figure = QStringLiteral("3");
-    const QString subtitle = QStringLiteral("Fibonacci Calculator");
-
-    // The figure: its digit as high as the picture allows.
-    QFont three = designFont(Face::Arial, h, true);
-    const int inkRoom = h - std::max(2, h / 12);
-    const int inkAtH = std::max(1, QFontMetrics(three).tightBoundingRect(figure).height());
-    for (int size = std::min(h * 3 / 2, h * inkRoom / inkAtH + 1); size > 6; --size) {
-        three.setPixelSize(size);
-        if (QFontMetrics(three).tightBoundingRect(figure).height() <= inkRoom)
-            break;
-    }
-    const QFontMetrics tm(three);
-    const QRect threeInk = tm.tightBoundingRect(figure);
-    const int gap = std::max(2, h / 12);
-    const int margin = std::max(2, w / 40);
-    const int nameRoom = w - 2 * margin - threeInk.width() - gap;
-
-    // The name above the subtitle, both as wide as the room beside the figure allows.
-    const int nameShare = withSubtitle ? h * 58 / 100 : h * 80 / 100;
-    QFont name = designFont(Face::Arial, nameShare, true);
-    name.setItalic(true);
-    name = fitted(name, nameShare * 4 / 3, word, nameRoom);
-    const QFontMetrics nm(name);
-    const QRect nameInk = nm.tightBoundingRect(word);
-    QFont sub = designFont(Face::Arial, h / 4, true);
-    QRect subInk;
-    if (withSubtitle) {
-        sub = fitted(sub, h * 30 / 100, subtitle, nameInk.width());
-        subInk = QFontMetrics(sub).tightBoundingRect(subtitle);
-    }
-    const int blockWidth = std::max(nameInk.width(), subInk.width());
-    const int x0 = (w - (blockWidth + gap + threeInk.width())) / 2;
-
-    // Vertically: the figure fills the height; the name and subtitle stand centred beside it.
-    const int subGap = withSubtitle ? std::max(2, h / 14) : 0;
-    const int blockHeight = nameInk.height() + (withSubtitle ? subGap + subInk.height() : 0);
-    const int y0 = (h - blockHeight) / 2;
-    p.setFont(name);
-    p.drawText(QPoint(x0 + (blockWidth - nameInk.width()) / 2 - nameInk.left(),
-                      y0 - nameInk.top()),
-               word);
-    if (withSubtitle) {
-        p.setFont(sub);
-        p.drawText(QPoint(x0 + (blockWidth - subInk.width()) / 2 - subInk.left(),
-                          y0 + nameInk.height() + subGap - subInk.top()),
-                   subtitle);
-    }
-    p.setFont(three);
-    p.drawText(QPoint(x0 + blockWidth + gap - threeInk.left(),
-                      (h - threeInk.height()) / 2 - threeInk.top()),
-               figure);
-    return pix;
-}
-
-// The maker's logo: a golden rectangle tiled into Fibonacci squares with the spiral their
-// quarter arcs trace, on the left; the name and the web-site name on the right, kept low so
-// that a button may overlap the logo's top edge.
-QPixmap drawLogo(int w, int h, const QColor& back, const QColor& mark, const QColor& text)
-{
-    QPixmap pix = canvas(w, h, back);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
-    const double side = h - 6;
-    QRectF rest(3.5, 3.5, side * phi, side);
-    const double golden = rest.right();
-    QColor faint = mark;
-    faint.setAlphaF(0.45f);
-    QPainterPath spiral;
-    // Squares are cut from the left, top, right and bottom in turn; each carries a quarter arc
-    // from the previous one's end, centred on its inner corner.
-    const double starts[] = {180, 90, 0, 270};
-    for (int i = 0; i < 9 && rest.width() > 1 && rest.height() > 1; ++i) {
-        QRectF square;
-        QPointF centre;
-        switch (i % 4) {
-        case 0: { const double s = rest.height();
-            square = QRectF(rest.left(), rest.top(), s, s);
-            centre = square.bottomRight(); rest.setLeft(square.right()); break; }
-        case 1: { const double s = rest.width();
-            square = QRectF(rest.left(), rest.top(), s, s);
-            centre = square.bottomLeft(); rest.setTop(square.bottom()); break; }
-        case 2: { const double s = rest.height();
-            square = QRectF(rest.right() - s, rest.top(), s, s);
-            centre = square.topLeft(); rest.setRight(square.left()); break; }
-        default: { const double s = rest.width();
-            square = QRectF(rest.left(), rest.bottom() - s, s, s);
-            centre = square.topRight(); rest.setBottom(square.top()); break; }
-        }
-        p.setPen(QPen(faint, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(square);
-        const double r = square.width();
-        const QRectF circle(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
-        if (i == 0)
-            spiral.arcMoveTo(circle, starts[0]);
-        spiral.arcTo(circle, starts[i % 4], -90);
-    }
-    p.setPen(QPen(mark, std::max(2.0, h / 24.0), Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(spiral);
-
-    const int textLeft = static_cast<int>(golden) + 8;
-    const int room = w - textLeft - 3;
-    const QFont name = fitted(designFont(Face::Arial, h / 2, true), h * 45 / 100,
-                              QStringLiteral("Helixor"), room);
-    p.setPen(text);
-    p.setFont(name);
-    const int baseline = h * 64 / 100;
-    p.drawText(QPoint(textLeft, baseline), QStringLiteral("Helixor"));
-    const QFont site = fitted(designFont(Face::Arial, h / 5, true), h / 5, makerSiteName(), room);
-    p.setPen(mark);
-    p.setFont(site);
-    p.drawText(QPoint(textLeft + 1, baseline + QFontMetrics(site).ascent() + h / 20),
-               makerSiteName());
+    static std::array<QPixmap, artwork::kPictureCount> cache;
+    QPixmap& pix = cache[static_cast<std::size_t>(id)];
+    if (pix.isNull())
+        pix.load(QStringLiteral(":/artwork/") + QLatin1String(artwork::picture(id).file));
     return pix;
 }
 
 } // namespace
 
-const QPixmap& titlePicture()
-{
-    static const QPixmap pix = drawTitle(113, 41, false);
-    return pix;
-}
-
-const QPixmap& splashTitlePicture()
-{
-    static const QPixmap pix = drawTitle(309, 126, true);
-    return pix;
-}
-
-const QPixmap& bannerTitlePicture()
-{
-    static const QPixmap pix = drawTitle(417, 55, true);
-    return pix;
-}
-
-const QPixmap& makerLogoDark()
-{
-    static const QPixmap pix = drawLogo(235, 67, colour::black, colour::yellow, colour::white);
-    return pix;
-}
-
-const QPixmap& makerLogoLight()
-{
-    static const QPixmap pix = drawLogo(253, 66, colour::white, QColor(0, 0, 128), colour::black);
-    return pix;
-}
+const QPixmap& titlePicture() { return loaded(artwork::Id::Title); }
+const QPixmap& splashTitlePicture() { return loaded(artwork::Id::SplashTitle); }
+const QPixmap& bannerTitlePicture() { return loaded(artwork::Id::BannerTitle); }
+const QPixmap& makerLogoDark() { return loaded(artwork::Id::LogoDark); }
+const QPixmap& makerLogoLight() { return loaded(artwork::Id::LogoLight); }
 
 const QPixmap& frowningFace()
 {
@@ -223,7 +50,8 @@ const QPixmap& frowningFace()
 const QPixmap& redRulePicture()
 {
     static const QPixmap pix = [] {
-        QPixmap rule = canvas(375, 5, colour::black);
+        QPixmap rule(375, 5);
+        rule.fill(colour::black);
         QPainter p(&rule);
         p.setPen(colour::red);
         p.drawLine(0, 2, 374, 2);
@@ -232,18 +60,16 @@ const QPixmap& redRulePicture()
     return pix;
 }
 
-QIcon appIcon()
+const QIcon& appIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128}) {
-        QPixmap pix = canvas(size, size, colour::black);
-        QPainter p(&pix);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(colour::yellow);
-        p.setFont(designFont(Face::Arial, size * 4 / 5, true));
-        p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("3"));
-        icon.addPixmap(pix);
-    }
+    // The desktop's icon files up to the size of a task-bar entry: each file is decoded as it
+    // is added, and the larger ones would cost start-up more than all the others together.
+    static const QIcon icon = [] {
+        QIcon i;
+        for (int size : {16, 32, 48, 64})
+            i.addFile(QStringLiteral(":/icons/%1/helixor3.png").arg(size), QSize(size, size));
+        return i;
+    }();
     return icon;
 }
 

@@ -3,7 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The program's pictures, drawn once on first use and cached.
+// The program's pictures, made once on first use and cached: the lettered ones come ready
+// drawn with the program (ArtworkDrawing.h), the plain ones are drawn here.
 namespace app {
 
 // The product's name in yellow on black, 113 × 41: top-left of every page.
@@ -20,7 +21,7 @@ const QPixmap& makerLogoLight();
 const QPixmap& frowningFace();
 // A thin red line on black, 375 × 5, its middle row red: separators on Dates and Scalp.
 const QPixmap& redRulePicture();
-// The application's icon.
-QIcon appIcon();
+// The application's icon: the desktop's icon files.
+const QIcon& appIcon();
 
 } // namespace app

@@ -174,11 +174,19 @@ void DatePicker::fitDate()
 
 void setFontColour(QWidget* widget, const QColor& colour)
 {
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    pal.setColor(QPalette::Text, colour);
-    pal.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(pal);
+    // Labels of one colour on one panel share one palette instead of each making its own.
+    static QHash<std::pair<qint64, QRgb>, QPalette> made;
+    const QPalette& current = widget->palette();
+    const std::pair<qint64, QRgb> key(current.cacheKey(), colour.rgba());
+    auto it = made.constFind(key);
+    if (it == made.constEnd()) {
+        QPalette pal = current;
+        pal.setColor(QPalette::WindowText, colour);
+        pal.setColor(QPalette::Text, colour);
+        pal.setColor(QPalette::ButtonText, colour);
+        it = made.insert(key, pal);
+    }
+    widget->setPalette(*it);
 }
 
 QColor fontColour(const QWidget* widget)

@@ -1,6 +1,7 @@
 #include "app/DesignScale.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QStringList>
 #include <cmath>
@@ -41,16 +42,24 @@ QRect DesignScale::rect(int left, int top, int width, int height) const
 
 QFont designFont(Face face, int pixelHeight, bool bold)
 {
-    QFont font;
-    if (face == Face::Arial)
-        font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                          QStringLiteral("DejaVu Sans")});
-    else
-        font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                          QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(std::max(1, pixelHeight));
-    font.setBold(bold);
-    return font;
+    // Fonts are shared: the hundreds of labels of a few sizes each hold one of a few fonts.
+    static QHash<int, QFont> made;
+    const int size = std::max(1, pixelHeight);
+    const int key = (size << 2) | (face == Face::Arial ? 2 : 0) | (bold ? 1 : 0);
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QFont font;
+        if (face == Face::Arial)
+            font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                              QStringLiteral("DejaVu Sans")});
+        else
+            font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                              QStringLiteral("DejaVu Sans")});
+        font.setPixelSize(size);
+        font.setBold(bold);
+        it = made.insert(key, font);
+    }
+    return *it;
 }
 
 } // namespace app

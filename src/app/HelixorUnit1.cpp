@@ -33,8 +33,8 @@ TCalcForm::TCalcForm(Hold hold) : scale_(app::DesignScale::forScreen())
     setWindowIcon(app::appIcon());
     setFont(app::designFont(app::Face::Sans, scale_(14), false));
     buildMenu();
+    resize(kNarrowWidth, kStartHeight); // before the pages, whose lines follow the width
     buildPages();
-    resize(kNarrowWidth, kStartHeight);
     FormCreate(hold);
 }
 
@@ -156,14 +156,36 @@ void TCalcForm::buildPages()
     const char* captions[] = {"UpTrend", "DownTrend", "50%Up", "50%Down", "Dates", "Scalp", " Risk"};
     for (int i = 0; i < 7; ++i) {
         pageControl_->addTab(pages_[i], QString::fromLatin1(captions[i]));
-        app::nameForScreenReaders(pages_[i]->panel(), QString::fromLatin1(captions[i]), scale_(45));
     }
     pageControl_->setCurrentIndex(0);
+    // The open page is made now; every other page when it is first opened.
+    buildPage(pages_[0]);
+    connect(pageControl_, &QTabWidget::currentChanged, this,
+            [this](int index) { buildPage(qobject_cast<app::Page*>(pageControl_->widget(index))); });
+}
 
+void TCalcForm::buildPage(app::Page* page)
+{
+    if (!page || !page->ensureBuilt())
+        return;
+    app::nameForScreenReaders(page->panel(), pageControl_->tabText(pageControl_->indexOf(page)),
+                              scale_(45));
+    chainTabOrder();
+    enterWalk_.clear();
+    applyModes();
+}
+
+void TCalcForm::buildAllPages()
+{
+    for (app::Page* page : pages_)
+        buildPage(page);
+}
+
+void TCalcForm::chainTabOrder()
+{
     // Tab moves through the same chain that ENTER walks.
-    const std::vector<QWidget*> order = tabOrder();
     QWidget* previous = nullptr;
-    for (QWidget* w : order) {
+    for (QWidget* w : tabOrder()) {
         if (!(w->focusPolicy() & Qt::TabFocus))
             continue;
         if (previous)
@@ -186,7 +208,7 @@ std::vector<QWidget*> TCalcForm::tabOrder() const
 
 void TCalcForm::selectNext(QWidget* from)
 {
-    // The pages' controls never change after start-up: the walk's list is made once.
+    // The walk's list is made again only when a page has made its controls.
     if (enterWalk_.empty())
         enterWalk_ = tabOrder();
     const std::vector<QWidget*>& order = enterWalk_;

@@ -45,7 +45,12 @@ public:
     // Every page's controls in the window's tab order, depth first.
     std::vector<QWidget*> tabOrder() const;
     QTabWidget* pageControl() const { return pageControl_; }
+    // The seven pages; a page's controls exist once it has been opened (see buildPage).
     const std::array<app::Page*, 7>& pages() const { return pages_; }
+    // Makes a page's controls now if they do not exist yet, and fits them into the window:
+    // the tab chain, the ENTER walk and the window modes in force.
+    void buildPage(app::Page* page);
+    void buildAllPages();
 
     // The window's outer width in screen pixels, frame included; the height is kept.
     void setOuterWidth(int width);
@@ -83,6 +88,8 @@ private:
     void buildPages();
     void setStayOnTop(bool onTop);
     void fitSeparators();
+    void chainTabOrder();
+    void applyModes();
 
     app::DesignScale scale_;
     QTabWidget* pageControl_ = nullptr;
@@ -95,4 +102,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     bool firstShow_ = true;
     std::vector<QWidget*> enterWalk_;
+    // What the window modes last did to controls a page not yet built will have.
+    bool sequencePickersShown_ = false;
+    bool secondGapSetsShown_ = true;
 };

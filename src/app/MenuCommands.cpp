@@ -63,8 +63,8 @@ void TCalcForm::Expand1Click()
 {
     const bool on = action("Expand1")->isChecked();
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
-    setShown(*this, kSequencePickers, on);
-    setShown(*this, kSecondGapSets, on);
+    setShown(*this, kSequencePickers, sequencePickersShown_ = on);
+    setShown(*this, kSecondGapSets, secondGapSetsShown_ = on);
     fitSeparators();
 }
 
@@ -73,7 +73,7 @@ void TCalcForm::AllModesOnClick()
     // Like Expand, but it also switches always-on-top and leaves the second gap sets alone.
     const bool on = action("AllModesOn")->isChecked();
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
-    setShown(*this, kSequencePickers, on);
+    setShown(*this, kSequencePickers, sequencePickersShown_ = on);
     setStayOnTop(on);
     fitSeparators();
 }
@@ -111,6 +111,14 @@ void TCalcForm::setStayOnTop(bool onTop)
         return;
     }
     setWindowFlags(flags); // not on the screen yet: nothing to keep
+}
+
+void TCalcForm::applyModes()
+{
+    // A page made after a mode command shows what the command showed on the pages made before.
+    setShown(*this, kSequencePickers, sequencePickersShown_);
+    setShown(*this, kSecondGapSets, secondGapSetsShown_);
+    fitSeparators();
 }
 
 void TCalcForm::fitSeparators()

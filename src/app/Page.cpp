@@ -30,7 +30,7 @@ QString decimalSeparator() { return QLocale().decimalPoint(); }
 
 Page::Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
            QFrame::Shadow bevel)
-    : shell_(shell), panel_(new QFrame(this))
+    : shell_(shell), panel_(new QFrame(this)), pictureName_(pictureName)
 {
     setObjectName(QLatin1String(sheetName));
     auto* layout = new QVBoxLayout(this);
@@ -42,9 +42,25 @@ Page::Page(Shell& shell, const char* sheetName, const char* panelName, const cha
     panel_->setLineWidth(1);
     setBackground(panel_, colour::black);
     panel_->setProperty("screenBackground", colour::black);
+}
+
+bool Page::ensureBuilt()
+{
+    if (built_)
+        return false;
+    built_ = true;
+    // Controls made on a panel already on the screen would stay hidden: the panel is hidden
+    // while they are made, and shows them all, as at start-up, when it is shown again.
+    const bool shown = panel_->isVisible();
+    if (shown)
+        panel_->hide();
     // The title picture is drawn at its natural size from the frame's top-left corner.
-    QLabel* picture = addPicture(pictureName, 1, 1, 139, 48, titlePicture());
+    QLabel* picture = addPicture(pictureName_, 1, 1, 139, 48, titlePicture());
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    build();
+    if (shown)
+        panel_->show();
+    return true;
 }
 
 std::vector<QWidget*> Page::tabOrder() const

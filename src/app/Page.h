@@ -75,11 +75,18 @@ std::array<double, N> readPrices(QLineEdit* const (&boxes)[N], QStringView sep)
 
 // A tab sheet of the page control: one black panel filling it, the title picture in its
 // top-left corner, and the page's controls placed on the panel from design tables.
+//
+// A page is made as its empty panel; its controls are made the first time it is needed
+// (opened, printed from), so that start-up makes only the page it shows.
 class Page : public QWidget {
     Q_OBJECT
 public:
     Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
          QFrame::Shadow bevel);
+
+    // Makes the page's controls unless they exist; true when it made them now.
+    bool ensureBuilt();
+    bool isBuilt() const { return built_; }
 
     QFrame* panel() const { return panel_; }
     Shell& shell() const { return shell_; }
@@ -109,11 +116,17 @@ public:
     // The ENTER rule on this page's behalf.
     void enterRule(QWidget* from) { shell_.selectNext(from); }
 
+protected:
+    // Makes the page's controls on the panel, the title picture already in place.
+    virtual void build() = 0;
+
 private:
     void registerTab(QWidget* w, int tabOrder);
 
     Shell& shell_;
     QFrame* panel_;
+    const char* pictureName_;
+    bool built_ = false;
     std::vector<std::pair<int, QWidget*>> tabs_;
 };
 

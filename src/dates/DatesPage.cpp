@@ -84,6 +84,9 @@ constexpr int kPickerHeight = 27;
 
 DatesPage::DatesPage(app::Shell& shell)
     : Page(shell, "TabSheet5", "Panel6", "Image7", QFrame::Sunken)
+{}
+
+void DatesPage::build()
 {
     buildRatioHalf();
     buildSequenceHalf();

@@ -27,6 +27,9 @@ public:
     void DateTimePicker4Change() { sequenceChange(1); }
     void DateTimePicker5Change() { sequenceChange(2); }
 
+protected:
+    void build() override;
+
 private:
     void buildRatioHalf();
     void buildSequenceHalf();

@@ -100,8 +100,11 @@ GapPage::GapPage(app::Shell& shell, Direction direction)
     : Page(shell, look(direction).sheet, look(direction).panel, look(direction).picture,
            QFrame::Sunken),
       direction_(direction)
+{}
+
+void GapPage::build()
 {
-    const PageLook& p = look(direction);
+    const PageLook& p = look(direction_);
     addLabel({p.title, p.titleLeft, 11, p.titleText, 23, p.side, Align::Left, 0, 0,
               app::Face::Arial});
     for (int i = 0; i < 2; ++i)

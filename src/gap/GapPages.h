@@ -30,6 +30,9 @@ public:
     // FDLInputLow1KeyPress / FDLInputLow1bKeyPress going down.
     void computeKeyPress(int setIndex);
 
+protected:
+    void build() override;
+
 private:
     void buildSet(int index);
     // Going up the targets come first and a failed check then empties the set; going down the

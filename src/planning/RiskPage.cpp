@@ -128,6 +128,9 @@ constexpr int kStfRatioResultHeight = 19;
 
 RiskPage::RiskPage(app::Shell& shell)
     : Page(shell, "TabSheet7", "Panel8", "Image11", QFrame::Sunken)
+{}
+
+void RiskPage::build()
 {
     buildPlans();
     buildFiveDay();

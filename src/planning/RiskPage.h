@@ -43,6 +43,9 @@ public:
     void fiveDay(int set, FiveDayMode mode);
     void stfRatioPress(int set);
 
+protected:
+    void build() override;
+
 private:
     void buildPlans();
     void buildFiveDay();

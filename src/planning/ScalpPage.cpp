@@ -69,6 +69,9 @@ int cellTop(int step)
 
 ScalpPage::ScalpPage(app::Shell& shell)
     : Page(shell, "TabSheet6", "Panel7", "Image8", QFrame::Sunken)
+{}
+
+void ScalpPage::build()
 {
     addLabels({
         {"SCTitle", 258, 14, "ScalpCalc", 23, Ink::Lime},

@@ -22,6 +22,9 @@ public:
     void button3Click();
     void button9Click();
 
+protected:
+    void build() override;
+
 private:
     struct ShareSet {
         app::PriceEdit* capital = nullptr;

@@ -54,6 +54,7 @@ void TCalcForm::Print1Click()
         if (!failure.isEmpty())
             app::showErrorBox(failure);
         app::Page* risk = pages()[6];
+        buildPage(risk); // the refresh reads and writes its controls
         for (int set = 0; set < planning::RiskPage::kFiveDaySets; ++set)
             planning::runFiveDay(risk, set, planning::FiveDayMode::Print);
     });

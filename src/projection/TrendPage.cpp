@@ -100,10 +100,13 @@ int separatorWidth(const app::DesignScale& scale, bool wide)
 TrendPage::TrendPage(app::Shell& shell, Trend trend)
     : Page(shell, look(trend).sheet, look(trend).panel, look(trend).picture, QFrame::Sunken),
       trend_(trend)
+{}
+
+void TrendPage::build()
 {
-    const TrendLook& t = look(trend);
+    const TrendLook& t = look(trend_);
     const char L = t.letter;
-    const bool up = trend == Trend::Up;
+    const bool up = trend_ == Trend::Up;
 
     const QByteArray title = up ? "LblUTrend" : "LblDDown";
     const QByteArray retrace = name("Lbl", L, "Retrace");

@@ -30,6 +30,9 @@ public:
     // The separator under the bounce row follows the window's width.
     QFrame* separator() const { return separator_; }
 
+protected:
+    void build() override;
+
 private:
     void buildGrid();
 

@@ -1,6 +1,8 @@
 // Start-up: the splash hold's bounds on an injected clock, and the main window as it first
 // appears: caption, size, pages, menu, focus and the dialogs created hidden.
 #include "app/About.h"
+#include "app/Artwork.h"
+#include "app/ArtworkDrawing.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
@@ -144,6 +146,32 @@ TEST_F(StartUp, AnOrderDialogShownTwiceNeedsTwoAnswers)
     form->showOrderDialog(app::OrderDialog::Oops2);
     EXPECT_EQ(dialogNames(), (std::vector<QString>{"TOops2", "TOops2"}));
     EXPECT_FALSE(windows.oops2->isVisible());
+}
+
+TEST_F(StartUp, CarriedPicturesAreWhatTheDrawingMakes)
+{
+    // The lettered pictures are drawn at build time and carried as resources: each accessor
+    // must hand out the very picture its drawing makes, at its size.
+    using app::artwork::Id;
+    struct Case { Id id; const QPixmap& (*carried)(); QSize size; };
+    const Case cases[] = {
+        {Id::Title, app::titlePicture, {113, 41}},
+        {Id::SplashTitle, app::splashTitlePicture, {309, 126}},
+        {Id::BannerTitle, app::bannerTitlePicture, {417, 55}},
+        {Id::LogoDark, app::makerLogoDark, {235, 67}},
+        {Id::LogoLight, app::makerLogoLight, {253, 66}},
+    };
+    for (const Case& c : cases) {
+        const QImage carried = c.carried().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = app::artwork::picture(c.id).draw();
+        EXPECT_EQ(carried.size(), c.size) << app::artwork::picture(c.id).file;
+        EXPECT_TRUE(carried == drawn) << app::artwork::picture(c.id).file;
+    }
+    // The window icon is the desktop's icon, in the sizes of title bars and task bars.
+    const QIcon& icon = app::appIcon();
+    for (int size : {16, 32, 48, 64})
+        EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
+    EXPECT_FALSE(form->windowIcon().isNull());
 }
 
 } // namespace

@@ -39,6 +39,8 @@ void WindowTest::SetUp()
 {
     windows = app::createWindows(TCalcForm::Hold::None);
     form = windows.form;
+    if (buildEveryPage)
+        form->buildAllPages();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     QApplication::setActiveWindow(form);

@@ -62,6 +62,9 @@ protected:
     // The names of the dialogs seen since the last clear.
     std::vector<QString> dialogNames() const;
 
+    // Every page is made before the window is shown, as if each had been opened; a test of
+    // pages made on opening clears this in its constructor.
+    bool buildEveryPage = true;
     app::Windows windows;
     TCalcForm* form = nullptr;
     DialogAnswerer dialogs;
