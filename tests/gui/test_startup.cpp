@@ -11,6 +11,9 @@
 #include "support/Harness.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -172,6 +175,97 @@ TEST_F(StartUp, CarriedPicturesAreWhatTheDrawingMakes)
     for (int size : {16, 32, 48, 64})
         EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
     EXPECT_FALSE(form->windowIcon().isNull());
+}
+
+// Start-up makes only the open page; every other page makes its controls when first opened.
+class PagesOnOpening : public testing_support::WindowTest {
+protected:
+    PagesOnOpening() { buildEveryPage = false; }
+
+    // Opens a page the way a user does: a click on its tab.
+    void clickTab(int index)
+    {
+        QTabBar* bar = form->pageControl()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        QApplication::processEvents();
+    }
+    bool made(int index) const { return form->pages()[static_cast<std::size_t>(index)]->isBuilt(); }
+};
+
+TEST_F(PagesOnOpening, OpeningAPageMakesItsControlsShownAndWalkedByEnter)
+{
+    EXPECT_TRUE(made(0));
+    for (int i = 1; i < 7; ++i)
+        EXPECT_FALSE(made(i)) << i;
+    EXPECT_FALSE(form->findChild<QLabel*>(QStringLiteral("LblDDown")));
+
+    clickTab(1);
+    ASSERT_TRUE(made(1));
+    EXPECT_TRUE(find("LblDDown")->isVisible());
+    EXPECT_TRUE(find("DT2438")->isVisible());
+    EXPECT_FALSE(find("DGB1")->isVisible()) << "markers made hidden stay hidden";
+    EXPECT_FALSE(made(2));
+    // The ENTER rule and Tab know the new controls; a press fills the grid.
+    type("DInputHigh", "20");
+    enter("DInputHigh");
+    EXPECT_EQ(focusName(), QStringLiteral("DInputLow"));
+    type("DInputLow", "10");
+    enter("DInputLow");
+    EXPECT_FALSE(text("DB200").trimmed().isEmpty());
+    EXPECT_FALSE(text("DT2438").trimmed().isEmpty());
+    QTest::keyClick(find("DInputHigh"), Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("DInputLow"));
+
+    // A page is made once: opened again, it keeps what it shows.
+    const QString shown = text("DT2438");
+    clickTab(0);
+    clickTab(1);
+    EXPECT_EQ(text("DT2438"), shown);
+    EXPECT_EQ(form->findChildren<QLabel*>(QStringLiteral("DT2438")).size(), 1);
+    EXPECT_FALSE(find("UInputLow")->isVisible()) << "the page left is hidden";
+}
+
+TEST_F(PagesOnOpening, APageMadeAfterAModeCommandShowsWhatTheCommandShowed)
+{
+    // All Modes On before the Dates and DownTrend pages exist: their sequence pickers and
+    // wide separator come as the command left the pages made before.
+    form->action("AllModesOn")->trigger();
+    clickTab(1);
+    EXPECT_EQ(find("DGB0")->width(), find("UGB0")->width());
+    clickTab(4);
+    for (const char* name : {"DateTimePicker1", "DateTimePicker4", "DateTimePicker5"})
+        EXPECT_TRUE(find(name)->isVisible()) << name;
+    form->action("AllModesOn")->trigger();
+
+    // Expand on and off before the 50% pages exist: their second sets come hidden.
+    form->action("Expand1")->trigger();
+    form->action("Expand1")->trigger();
+    clickTab(2);
+    clickTab(3);
+    for (const char* name : {"FULInputLow1b", "FUHInputHigh1b", "FULInputLow2b", "FDHInputHigh1b",
+                             "FDHInputHigh2b", "FDLInputLow1b"})
+        EXPECT_TRUE(find(name)->isHidden()) << name;
+    clickTab(5);
+    EXPECT_EQ(find("DGB0")->width(), find("UGB0")->width());
+}
+
+TEST_F(PagesOnOpening, PrintingBeforeTheRiskPageIsOpenedRefreshesIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPrinter& printer = form->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("early.pdf")));
+    form->Print1Click();
+    EXPECT_TRUE(dialogs.seen.empty());
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("early.pdf"))).size(), 0);
+    ASSERT_TRUE(made(6));
+    EXPECT_EQ(text("MATOTAL"), QStringLiteral("0.00"));
+    EXPECT_EQ(text("Percent1b"), QStringLiteral("0.000"));
+    EXPECT_FALSE(made(5));
+    clickTab(6);
+    EXPECT_TRUE(find("MATOTAL")->isVisible());
+    EXPECT_EQ(text("MATOTAL"), QStringLiteral("0.00"));
 }
 
 } // namespace
