@@ -29,8 +29,8 @@ QLabel* addText(QWidget* panel, const AboutText& t)
     label->setObjectName(QLatin1String(t.name));
     label->setFont(app::designFont(app::Face::Sans, t.font, t.bold));
     app::setFontColour(label, t.colour);
-    label->adjustSize();
     label->move(t.at);
+    app::whenFirstShown(label, [label] { label->adjustSize(); });
     return label;
 }
 
@@ -61,7 +61,7 @@ TAboutBox::TAboutBox(QWidget* owner)
     title->setObjectName(QStringLiteral("ProgramIcon"));
     title->setGeometry(10, 8, 417, 57);
     title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    title->setPixmap(app::bannerTitlePicture());
+    app::whenFirstShown(title, [title] { title->setPixmap(app::bannerTitlePicture()); });
 
     const QColor ink = app::colour::black; // the window-text colour
     addText(panel, {"ProductName", {92, 80}, QStringLiteral("A Stock Price Anticipation Tool"), 16,
@@ -75,7 +75,6 @@ TAboutBox::TAboutBox(QWidget* owner)
     QFont underlined = licence->font();
     underlined.setUnderline(true);
     licence->setFont(underlined);
-    licence->adjustSize();
     addText(panel, {"Copyright", {59, 258},
                     QStringLiteral("Results are arithmetic, not advice: every trading decision "
                                    "is your own."),
@@ -85,7 +84,7 @@ TAboutBox::TAboutBox(QWidget* owner)
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(87, 113, 257, 65);
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    logo->setPixmap(app::makerLogoLight());
+    app::whenFirstShown(logo, [logo] { logo->setPixmap(app::makerLogoLight()); });
 
     for (QLabel* link : {logo, mail, licence})
         link->setCursor(Qt::PointingHandCursor);

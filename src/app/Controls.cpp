@@ -304,11 +304,36 @@ private:
     Handler handler_;
 };
 
+class FirstShowFilter : public QObject {
+public:
+    FirstShowFilter(QObject* parent, Handler work) : QObject(parent), work_(std::move(work)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && work_) {
+            watched->removeEventFilter(this);
+            const Handler work = std::move(work_);
+            work_ = nullptr;
+            work();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Handler work_;
+};
+
 } // namespace
 
 void setClickHandler(QWidget* widget, Handler handler)
 {
     widget->installEventFilter(new ClickFilter(widget, std::move(handler)));
+}
+
+void whenFirstShown(QWidget* widget, Handler work)
+{
+    widget->installEventFilter(new FirstShowFilter(widget, std::move(work)));
 }
 
 } // namespace app

@@ -91,4 +91,7 @@ void writeResult(QLabel* label, const QString& text);
 namespace app {
 // Runs a handler when the widget is clicked with the left button (labels take clicks too).
 void setClickHandler(QWidget* widget, Handler handler);
+// Runs `work` once, when the widget is first shown: as its window is first shown. Windows made
+// at start-up and shown later measure their texts and decode their pictures only then.
+void whenFirstShown(QWidget* widget, Handler work);
 } // namespace app

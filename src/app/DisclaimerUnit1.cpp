@@ -24,8 +24,8 @@ QLabel* addLabel(QWidget* owner, const char* name, const QRect& geometry, const 
     label->setWordWrap(true);
     if (geometry.size().isEmpty()) {
         label->setWordWrap(false);
-        label->adjustSize();
         label->move(geometry.topLeft());
+        app::whenFirstShown(label, [label] { label->adjustSize(); });
     } else {
         label->setGeometry(geometry);
     }
@@ -97,7 +97,7 @@ TDisclaimer::TDisclaimer(QWidget* owner)
     title->setObjectName(QStringLiteral("Image1"));
     title->setGeometry(53, 9, 418, 54);
     title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    title->setPixmap(app::bannerTitlePicture());
+    app::whenFirstShown(title, [title] { title->setPixmap(app::bannerTitlePicture()); });
 
     addLabel(this, "Label1", {92, 67, 0, 0}, QStringLiteral("TRADING STOCKS INVOLVES RISK"), 20,
              true, app::colour::red, Qt::AlignLeft | Qt::AlignTop);
@@ -127,7 +127,7 @@ TDisclaimer::TDisclaimer(QWidget* owner)
     logo->setObjectName(QStringLiteral("Image2"));
     logo->setGeometry(144, 346, 239, 70);
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    logo->setPixmap(app::makerLogoDark());
+    app::whenFirstShown(logo, [logo] { logo->setPixmap(app::makerLogoDark()); });
     logo->setCursor(Qt::PointingHandCursor);
     app::setClickHandler(logo, [this] { Image2Click(); });
 

@@ -61,9 +61,11 @@ OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget*
                               : designFont(layout.arialLines ? Face::Arial : Face::Sans, 16,
                                            layout.arialLines));
         setFontColour(label, colour::blue);
-        label->adjustSize();
         // Each line is centred on the panel; its design left is where that puts it.
-        label->move((layout.panel.width() - label->width()) / 2, line.top);
+        whenFirstShown(label, [label, width = layout.panel.width(), top = line.top] {
+            label->adjustSize();
+            label->move((width - label->width()) / 2, top);
+        });
     }
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);

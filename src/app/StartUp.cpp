@@ -2,6 +2,7 @@
 
 #include "app/About.h"
 #include "app/AppInfo.h"
+#include "app/DesignScale.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
@@ -14,10 +15,15 @@ namespace app {
 
 Windows createWindows(TCalcForm::Hold hold)
 {
+    // Texts no control names a face for (message boxes, dialog buttons, the first layout of a
+    // new input box) are set in the window's sans-serif face: one face for the whole program,
+    // and no other font file to load.
+    QApplication::setFont(designFont(Face::Sans, DesignScale::forScreen()(14), false));
+
     Windows w;
-    w.splash = new TSplash;
-    w.splash->show();
-    w.splash->repaint();
+    auto* splash = new TSplash;
+    splash->show();
+    splash->repaint();
     QApplication::processEvents();
 
     // The title captions the message boxes and names the task-bar entry. It is deliberately
@@ -33,14 +39,16 @@ Windows createWindows(TCalcForm::Hold hold)
     w.oops3 = new TOops3(w.form);
     w.form->setDialogs(w.about, w.okRight, w.disclaimer, w.oops2, w.oops3);
 
-    w.splash->hide();
+    // Closed and freed before the main window is shown: its picture buffer is not held
+    // beside the main window's.
+    splash->hide();
+    delete splash;
     return w;
 }
 
 void destroyWindows(Windows& w)
 {
     delete w.form; // owns the dialogs
-    delete w.splash;
     w = Windows{};
 }
 

@@ -11,9 +11,9 @@ class TSplash;
 
 namespace app {
 
-// Every window of the application, each created once at start-up and kept to the end.
+// The application's windows, each created once at start-up and kept to the end. (The splash
+// window is freed as soon as the main window and the dialogs exist.)
 struct Windows {
-    TSplash* splash = nullptr;
     TCalcForm* form = nullptr;
     TAboutBox* about = nullptr;
     TOKRightDlg* okRight = nullptr;
@@ -24,7 +24,7 @@ struct Windows {
 
 // The start-up sequence up to the message loop: splash shown and painted, application title
 // set, main window created (holding the splash when asked), the five dialogs created hidden,
-// splash closed. The caller shows the main window and runs the loop.
+// splash closed and freed. The caller shows the main window and runs the loop.
 Windows createWindows(TCalcForm::Hold hold);
 
 // Frees what createWindows made.

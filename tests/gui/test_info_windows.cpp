@@ -314,6 +314,9 @@ TEST_F(InfoWindows, WindowsCarryTheirTexts)
         {disclaimer(), "Label1", QStringLiteral("TRADING STOCKS INVOLVES RISK")},
         {disclaimer(), "Label2", liability},
     };
+    // The boxes measure their texts and take their pictures when first shown.
+    about()->show();
+    disclaimer()->show();
     for (const Text& t : texts) {
         SCOPED_TRACE(t.name);
         auto* label = t.window->findChild<QLabel*>(QLatin1String(t.name));
@@ -351,6 +354,13 @@ TEST_F(InfoWindows, WindowsCarryTheirTexts)
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(about()->minimumSize(), about()->maximumSize()) << "a dialog frame, not resizable";
     EXPECT_EQ(disclaimer()->minimumSize(), disclaimer()->maximumSize());
+    for (const auto& [window, picture] : {std::pair<const QWidget*, const char*>{about(), "ProgramIcon"},
+                                          {about(), "Image1"}, {disclaimer(), "Image1"},
+                                          {disclaimer(), "Image2"}})
+        EXPECT_FALSE(window->findChild<QLabel*>(QLatin1String(picture))->pixmap().isNull())
+            << window->objectName().toStdString() << " " << picture;
+    about()->hide();
+    disclaimer()->hide();
 }
 
 } // namespace

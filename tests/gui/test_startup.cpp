@@ -71,7 +71,8 @@ TEST_F(StartUp, MainWindowAsFirstShown)
     EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Helixor 3 Fibonacci Calculator"));
     EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QApplication::applicationName());
     EXPECT_EQ(form->frameGeometry().size(), QSize(436, 380));
-    EXPECT_FALSE(windows.splash->isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TSplash*>(top)) << "the splash is closed and freed";
 
     QTabWidget* pages = find<QTabWidget>("PageControl1");
     ASSERT_TRUE(pages);
