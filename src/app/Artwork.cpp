@@ -8,44 +8,25 @@
 namespace app {
 namespace {
 
-// The lettered pictures come ready drawn with the program; each is decoded on first use.
-const QPixmap& loaded(artwork::Id id)
+// The drawn pictures come ready with the program: each is decoded when asked for.
+QPixmap carried(artwork::Id id)
 {
-    static std::array<QPixmap, artwork::kPictureCount> cache;
-    QPixmap& pix = cache[static_cast<std::size_t>(id)];
-    if (pix.isNull())
-        pix.load(QStringLiteral(":/artwork/") + QLatin1String(artwork::picture(id).file));
-    return pix;
+    return QPixmap(QStringLiteral(":/artwork/") + QLatin1String(artwork::picture(id).file));
 }
 
 } // namespace
 
-const QPixmap& titlePicture() { return loaded(artwork::Id::Title); }
-const QPixmap& splashTitlePicture() { return loaded(artwork::Id::SplashTitle); }
-const QPixmap& bannerTitlePicture() { return loaded(artwork::Id::BannerTitle); }
-const QPixmap& makerLogoDark() { return loaded(artwork::Id::LogoDark); }
-const QPixmap& makerLogoLight() { return loaded(artwork::Id::LogoLight); }
-
-const QPixmap& frowningFace()
+const QPixmap& titlePicture()
 {
-    static const QPixmap pix = [] {
-        QPixmap face(32, 32);
-        face.fill(Qt::transparent);
-        QPainter p(&face);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::black, 1.5));
-        p.setBrush(colour::yellow);
-        p.drawEllipse(QRectF(1, 1, 30, 30));
-        p.setBrush(Qt::black);
-        p.drawEllipse(QRectF(9, 9, 4, 5));
-        p.drawEllipse(QRectF(19, 9, 4, 5));
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Qt::black, 2));
-        p.drawArc(QRectF(8, 19, 16, 10), 20 * 16, 140 * 16); // the frown
-        return face;
-    }();
+    static const QPixmap pix = carried(artwork::Id::Title); // on every page
     return pix;
 }
+
+QPixmap splashTitlePicture() { return carried(artwork::Id::SplashTitle); }
+QPixmap bannerTitlePicture() { return carried(artwork::Id::BannerTitle); }
+QPixmap makerLogoDark() { return carried(artwork::Id::LogoDark); }
+QPixmap makerLogoLight() { return carried(artwork::Id::LogoLight); }
+QPixmap frowningFace() { return carried(artwork::Id::FrowningFace); }
 
 const QPixmap& redRulePicture()
 {

@@ -169,6 +169,26 @@ QImage drawLogo(int w, int h, const QColor& back, const QColor& mark, const QCol
     return pix;
 }
 
+// The yellow frowning face of the error dialogs, on a transparent ground.
+QImage drawFrowningFace()
+{
+    QImage face(32, 32, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(colour::yellow);
+    p.drawEllipse(QRectF(1, 1, 30, 30));
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRectF(9, 9, 4, 5));
+    p.drawEllipse(QRectF(19, 9, 4, 5));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawArc(QRectF(8, 19, 16, 10), 20 * 16, 140 * 16); // the frown
+    p.end();
+    return face;
+}
+
 } // namespace
 
 const std::array<Picture, kPictureCount>& pictures()
@@ -179,6 +199,7 @@ const std::array<Picture, kPictureCount>& pictures()
         {"banner-title.png", [] { return drawTitle(417, 55, true); }},
         {"logo-dark.png", [] { return drawLogo(235, 67, colour::black, colour::yellow, colour::white); }},
         {"logo-light.png", [] { return drawLogo(253, 66, colour::white, QColor(0, 0, 128), colour::black); }},
+        {"frowning-face.png", drawFrowningFace},
     }};
     return all;
 }

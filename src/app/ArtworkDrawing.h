@@ -3,13 +3,14 @@
 #include <QImage>
 #include <array>
 
-// The lettered pictures, drawn with the design's fonts. Drawing them takes large type at
-// several sizes, which is slow, so the build draws them once into PNG files that the program
-// carries as resources (see Artwork.h); this is what draws them.
+// The program's drawn pictures: the lettered ones, drawn with the design's fonts, and the
+// error dialogs' face. Drawing them takes large type at several sizes and curves, which is
+// slow and pulls in code nothing else needs, so the build draws them once into PNG files that
+// the program carries as resources (see Artwork.h); this is what draws them.
 namespace app::artwork {
 
-enum class Id { Title, SplashTitle, BannerTitle, LogoDark, LogoLight };
-inline constexpr std::size_t kPictureCount = 5;
+enum class Id { Title, SplashTitle, BannerTitle, LogoDark, LogoLight, FrowningFace };
+inline constexpr std::size_t kPictureCount = 6;
 
 struct Picture {
     const char* file; // under the resource prefix :/artwork/

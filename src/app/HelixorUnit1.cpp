@@ -7,6 +7,7 @@
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
+#include "app/PageControl.h"
 #include "app/PageLayout.h"
 #include "app/SplashUnit.h"
 #include "dates/DatesPage.h"
@@ -125,7 +126,7 @@ QAction* TCalcForm::action(const char* name) const
 
 void TCalcForm::buildPages()
 {
-    pageControl_ = new QTabWidget(this);
+    pageControl_ = new app::PageControl(this);
     pageControl_->setObjectName(QStringLiteral("PageControl1"));
     pageControl_->setTabPosition(QTabWidget::South);
     pageControl_->setFocusPolicy(Qt::NoFocus);
@@ -137,11 +138,6 @@ void TCalcForm::buildPages()
     // Seven tabs side by side in the narrow window, blue captions, the one under the mouse lit.
     pageControl_->setUsesScrollButtons(false);
     pageControl_->tabBar()->setExpanding(false);
-    pageControl_->tabBar()->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { color: #0000ff; background: #e8e8e8; border: 1px solid #a0a0a0;"
-        " border-top: none; padding: 2px 4px 3px 4px; margin-right: -1px; }"
-        "QTabBar::tab:selected { background: #ffffff; }"
-        "QTabBar::tab:hover { background: #cce4f7; }"));
     setCentralWidget(pageControl_);
 
     pages_ = {

@@ -37,14 +37,17 @@ OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget*
     setObjectName(QLatin1String(className));
     setWindowTitle(QStringLiteral("Error"));
     setModal(true);
-    setWindowIcon(layout.fixedFrame ? QIcon(frowningFace()) : appIcon());
+    if (layout.fixedFrame)
+        whenFirstShown(this, [this] { setWindowIcon(QIcon(frowningFace())); });
+    else
+        setWindowIcon(appIcon());
     setBackgroundRole(QPalette::Button);
     setBackground(this, colour::buttonFace);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("Image1"));
     icon->setGeometry(QRect(layout.icon, QSize(36, 33)));
-    icon->setPixmap(frowningFace());
+    whenFirstShown(icon, [icon] { icon->setPixmap(frowningFace()); });
     icon->setAlignment(Qt::AlignCenter);
 
     auto* panel = new QFrame(this);

@@ -7,10 +7,12 @@
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
+#include "app/PageControl.h"
 #include "app/SplashUnit.h"
 #include "support/Harness.h"
 
 #include <QApplication>
+#include <QHoverEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -157,17 +159,18 @@ TEST_F(StartUp, CarriedPicturesAreWhatTheDrawingMakes)
     // The lettered pictures are drawn at build time and carried as resources: each accessor
     // must hand out the very picture its drawing makes, at its size.
     using app::artwork::Id;
-    struct Case { Id id; const QPixmap& (*carried)(); QSize size; };
+    struct Case { Id id; QPixmap (*carried)(); QSize size; };
     const Case cases[] = {
-        {Id::Title, app::titlePicture, {113, 41}},
+        {Id::Title, [] { return app::titlePicture(); }, {113, 41}},
         {Id::SplashTitle, app::splashTitlePicture, {309, 126}},
         {Id::BannerTitle, app::bannerTitlePicture, {417, 55}},
         {Id::LogoDark, app::makerLogoDark, {235, 67}},
         {Id::LogoLight, app::makerLogoLight, {253, 66}},
+        {Id::FrowningFace, app::frowningFace, {32, 32}},
     };
     for (const Case& c : cases) {
-        const QImage carried = c.carried().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage drawn = app::artwork::picture(c.id).draw();
+        const QImage carried = c.carried().toImage().convertToFormat(drawn.format());
         EXPECT_EQ(carried.size(), c.size) << app::artwork::picture(c.id).file;
         EXPECT_TRUE(carried == drawn) << app::artwork::picture(c.id).file;
     }
@@ -176,6 +179,27 @@ TEST_F(StartUp, CarriedPicturesAreWhatTheDrawingMakes)
     for (int size : {16, 32, 48, 64})
         EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
     EXPECT_FALSE(form->windowIcon().isNull());
+}
+
+TEST_F(StartUp, TabStripLightsTheTabUnderTheMouse)
+{
+    auto* bar = static_cast<app::PageTabBar*>(form->pageControl()->tabBar());
+    const auto faceOf = [bar](int index) {
+        const QRect r = bar->tabRect(index);
+        return bar->grab().toImage().pixelColor(r.left() + 2, r.top() + 1);
+    };
+    const QColor grey = faceOf(3);
+    EXPECT_EQ(faceOf(0), QColor(Qt::white)) << "the open page's tab";
+    QHoverEvent move(QEvent::HoverMove, bar->tabRect(3).center(), bar->mapToGlobal(bar->tabRect(3).center()),
+                     QPoint(-1, -1));
+    QApplication::sendEvent(bar, &move);
+    EXPECT_EQ(bar->hoveredTab(), 3);
+    EXPECT_NE(faceOf(3), grey);
+    EXPECT_EQ(faceOf(2), grey);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), bar->tabRect(3).center());
+    QApplication::sendEvent(bar, &leave);
+    EXPECT_EQ(bar->hoveredTab(), -1);
+    EXPECT_EQ(faceOf(3), grey);
 }
 
 // Start-up makes only the open page; every other page makes its controls when first opened.
