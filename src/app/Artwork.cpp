@@ -8,10 +8,12 @@
 namespace app {
 namespace {
 
-// The drawn pictures come ready with the program: each is decoded when asked for.
+// The drawn pictures come ready with the program: each is decoded when asked for. (Read as an
+// image, not as a pixmap file, which the global pixmap cache would keep after its window.)
 QPixmap carried(artwork::Id id)
 {
-    return QPixmap(QStringLiteral(":/artwork/") + QLatin1String(artwork::picture(id).file));
+    return QPixmap::fromImage(
+        QImage(QStringLiteral(":/artwork/") + QLatin1String(artwork::picture(id).file)));
 }
 
 } // namespace

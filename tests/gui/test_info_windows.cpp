@@ -228,9 +228,10 @@ TEST_F(InfoWindows, OkEnterSpaceAndCloseButtonCloseEachBox)
 TEST_F(InfoWindows, DisclaimerTextIsReadOnlyScrollableAndNotATabStop)
 {
     TDisclaimer* d = disclaimer();
+    showModeless(d);
     QPlainTextEdit* memo = d->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     ASSERT_NE(memo, nullptr);
-    showModeless(d);
+    EXPECT_TRUE(memo->isVisible());
     const QString original = memo->toPlainText();
 
     // Tab from OK, as often as there are controls, never reaches the text.
@@ -287,8 +288,10 @@ TEST_F(InfoWindows, DisclaimerTextFollowsItsOutline)
         at = std::max(at, next);
     }
     EXPECT_TRUE(paragraphs.last().contains(app::makerEmail()));
-    EXPECT_EQ(disclaimer()->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
-              text);
+    showModeless(disclaimer());
+    ASSERT_TRUE(disclaimer()->text());
+    EXPECT_EQ(disclaimer()->text()->toPlainText(), text);
+    disclaimer()->hide();
 }
 
 // The fixed texts and sizes of the three windows.
