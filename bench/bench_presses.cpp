@@ -410,6 +410,7 @@ int main(int argc, char** argv)
 
     app::Windows windows = app::createWindows(TCalcForm::Hold::None);
     form = windows.form;
+    form->buildAllPages(); // the presses are looked up before their pages are opened
     form->show();
     if (!bench::waitExposed(form)) {
         std::fprintf(stderr, "the main window never came on the screen\n");

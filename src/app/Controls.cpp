@@ -233,14 +233,26 @@ constexpr int kResultCharCount = sizeof kResultChars - 1;
 // cost a press more than writing its labels; the advances are measured once per font.
 qreal quickWidth(const QLabel* label, const QString& text)
 {
-    static QHash<QFont, std::array<qreal, kResultCharCount>> advancesOfFont;
-    auto it = advancesOfFont.find(label->font());
-    if (it == advancesOfFont.end()) {
-        const QFontMetricsF fm(label->font(), label);
-        std::array<qreal, kResultCharCount> advances{};
-        for (int i = 0; i < kResultCharCount; ++i)
-            advances[i] = fm.horizontalAdvance(QLatin1Char(kResultChars[i]));
-        it = advancesOfFont.insert(label->font(), advances);
+    using Advances = std::array<qreal, kResultCharCount>;
+    static QHash<QFont, Advances> advancesOfFont;
+    // A press writes label after label in one font: the last font's advances are kept at hand,
+    // as comparing two fonts costs far less than hashing one.
+    static QFont lastFont;
+    static Advances last{};
+    static bool haveLast = false;
+    const QFont& font = label->font();
+    if (!haveLast || !(font == lastFont)) {
+        auto it = advancesOfFont.find(font);
+        if (it == advancesOfFont.end()) {
+            const QFontMetricsF fm(font, label);
+            Advances advances{};
+            for (int i = 0; i < kResultCharCount; ++i)
+                advances[i] = fm.horizontalAdvance(QLatin1Char(kResultChars[i]));
+            it = advancesOfFont.insert(font, advances);
+        }
+        lastFont = font;
+        last = *it;
+        haveLast = true;
     }
     qreal width = 0;
     for (const QChar ch : text) {
@@ -249,7 +261,7 @@ qreal quickWidth(const QLabel* label, const QString& text)
                              : nullptr;
         if (!at)
             return -1;
-        width += (*it)[at - kResultChars];
+        width += last[at - kResultChars];
     }
     return width;
 }
