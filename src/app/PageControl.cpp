@@ -28,9 +28,14 @@ PageTabBar::PageTabBar(QWidget* parent) : QTabBar(parent)
 QSize PageTabBar::tabSizeHint(int index) const
 {
     // The caption, its padding, and one rule on the right and one below.
-    const QFontMetrics fm = fontMetrics();
-    return {fm.horizontalAdvance(tabText(index)) + 2 * kPadX + 1,
-            fm.height() + kPadTop + kPadBottom + 1};
+    const QString text = tabText(index);
+    auto it = sizes_.constFind(text);
+    if (it == sizes_.constEnd()) {
+        const QFontMetrics fm = fontMetrics();
+        it = sizes_.insert(text, QSize(fm.horizontalAdvance(text) + 2 * kPadX + 1,
+                                       fm.height() + kPadTop + kPadBottom + 1));
+    }
+    return *it;
 }
 
 void PageTabBar::paintEvent(QPaintEvent*)
@@ -62,6 +67,9 @@ bool PageTabBar::event(QEvent* event)
         break;
     case QEvent::HoverLeave:
         setHovered(-1);
+        break;
+    case QEvent::FontChange:
+        sizes_.clear();
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -26,6 +27,8 @@ protected:
 private:
     void setHovered(int index);
     int hovered_ = -1;
+    // Each caption's tab size, measured once: the tab bar asks for it over and over.
+    mutable QHash<QString, QSize> sizes_;
 };
 
 // The page control: a tab widget with that strip.
