@@ -106,9 +106,22 @@ TDisclaimer::TDisclaimer(QWidget* owner)
                             "on Helixor results or Instructions."),
              16, true, app::colour::red, Qt::AlignHCenter | Qt::AlignTop);
 
-    // The text box is the costliest control of the program's windows: it is made when the box
-    // is first shown.
-    app::whenFirstShown(this, [this] { makeText(); });
+    // Readable, scrollable and selectable with the mouse, but never changed and never a tab stop.
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setGeometry(21, 132, 481, 201);
+    memo_->setFont(app::designFont(app::Face::Sans, 13, false));
+    memo_->setReadOnly(true);
+    memo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memo_->setFocusPolicy(Qt::ClickFocus);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette palette = memo_->palette();
+    palette.setColor(QPalette::Base, app::colour::white);
+    palette.setColor(QPalette::Text, app::colour::maroon);
+    memo_->setPalette(palette);
+    memo_->setPlainText(disclaimerText());
 
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image2"));
@@ -131,27 +144,6 @@ TDisclaimer::TDisclaimer(QWidget* owner)
     ok_->setFocus();
     ok_->raise(); // the button lies over the top of the logo
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void TDisclaimer::makeText()
-{
-    // Readable, scrollable and selectable with the mouse, but never changed and never a tab stop.
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName(QStringLiteral("Memo1"));
-    memo_->setGeometry(21, 132, 481, 201);
-    memo_->setFont(app::designFont(app::Face::Sans, 13, false));
-    memo_->setReadOnly(true);
-    memo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    memo_->setFocusPolicy(Qt::ClickFocus);
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette palette = memo_->palette();
-    palette.setColor(QPalette::Base, app::colour::white);
-    palette.setColor(QPalette::Text, app::colour::maroon);
-    memo_->setPalette(palette);
-    memo_->setPlainText(disclaimerText());
-    memo_->show(); // the box is on the screen already
 }
 
 void TDisclaimer::Image2Click() { app::shellOpen(app::makerHomePage()); }

@@ -14,7 +14,6 @@ public:
     explicit TDisclaimer(QWidget* owner = nullptr);
 
     QPushButton* okButton() const { return ok_; }
-    // The disclaimer text's box, made when the box is first shown.
     QPlainTextEdit* text() const { return memo_; }
 
     // The disclaimer, paragraph by paragraph.
@@ -27,8 +26,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void makeText();
-
     QPlainTextEdit* memo_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
