@@ -333,27 +333,34 @@ void registerPress(const Press& p)
         state.counters["painted%"] = 100 * cost.paintedShare;
     };
 
-    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-        if (!ok) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        openPage(p.sheet);
-        int set = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            set = 1 - set;
-            p.prepare(set);
-            settle();
-            state.ResumeTiming();
-            p.press();
-        }
-        settle(); // after the loop: not timed
-        if (guard->seen)
-            state.SkipWithError("a dialog appeared");
-        state.counters["labels"] = static_cast<double>(results.labels.size());
-        counters(state, pressCost);
-    })->MinTime(kMinTime);
+    // One benchmark alternating between the two input sets: `untimed` readies each iteration,
+    // `timed` is what is measured.
+    const auto registerAlternating = [&](const std::string& benchName,
+                                         std::function<void(int)> untimed,
+                                         std::function<void(int)> timed, EventCost cost) {
+        benchmark::RegisterBenchmark(benchName.c_str(), [=](benchmark::State& state) {
+            if (!ok) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            openPage(p.sheet);
+            int set = 0;
+            for (auto _ : state) {
+                state.PauseTiming();
+                set = 1 - set;
+                untimed(set);
+                settle();
+                state.ResumeTiming();
+                timed(set);
+            }
+            settle(); // after the loop: not timed
+            if (guard->seen)
+                state.SkipWithError("a dialog appeared");
+            state.counters["labels"] = static_cast<double>(results.labels.size());
+            counters(state, cost);
+        })->MinTime(kMinTime);
+    };
+    registerAlternating(name, p.prepare, [press = p.press](int) { press(); }, pressCost);
 
     bench::Row row;
     row.group = "press";
@@ -364,25 +371,13 @@ void registerPress(const Press& p)
         return;
     }
 
-    benchmark::RegisterBenchmark(floorName.c_str(), [=](benchmark::State& state) {
-        if (!ok) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        openPage(p.sheet);
-        int set = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            set = 1 - set;
-            settle();
-            state.ResumeTiming();
-            const std::vector<QString>& texts = results.texts[set];
+    registerAlternating(
+        floorName, [](int) {},
+        [results](int set) {
             for (size_t i = 0; i < results.labels.size(); ++i)
-                results.labels[i]->setText(texts[i]);
-        }
-        state.counters["labels"] = static_cast<double>(results.labels.size());
-        counters(state, floorCost);
-    })->MinTime(kMinTime);
+                results.labels[i]->setText(results.texts[set][i]);
+        },
+        floorCost);
 
     row.floor = floorName;
     row.goalRatio = 2.0;
