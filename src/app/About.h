@@ -18,7 +18,7 @@ public:
     // The links, each one request to the desktop shell whose outcome is ignored.
     void Image1Click();     // the maker's logo: the web site's home page
     void Label5Click();     // the e-mail address: a new message to the maker
-    void LblLicenseClick(); // "License": the licence terms beside the program
+    void LblLicenseClick(); // "License": the licence terms among the program's files
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -78,7 +78,7 @@ void TCalcForm::AllModesOnClick()
     fitSeparators();
 }
 
-void TCalcForm::InstructionsClick() { app::shellOpen(app::instructionsProgram()); }
+void TCalcForm::InstructionsClick() { app::shellOpen(app::instructionsTarget()); }
 
 void TCalcForm::OnLineExamples1Click() { app::shellOpen(app::onlineExamplesPage()); }
 

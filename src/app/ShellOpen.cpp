@@ -1,18 +1,17 @@
 #include "app/ShellOpen.h"
 
 #include "app/AppInfo.h"
+#include "app/CalcGuard.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 
 namespace app {
 namespace {
 
-void desktopOpen(const QUrl& target)
-{
-    QDesktopServices::openUrl(target); // the answer is ignored on purpose
-}
+bool desktopOpen(const QUrl& target) { return QDesktopServices::openUrl(target); }
 
 ShellOpener& opener()
 {
@@ -29,12 +28,30 @@ QUrl webPage(const QString& path)
     return url;
 }
 
+// How the trader knows the target: a file by its path, anything else by its address.
+QString shownTarget(const QUrl& target)
+{
+    return target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile())
+                                : target.toDisplayString();
+}
+
 } // namespace
 
-void shellOpen(const QUrl& target)
+bool shellOpen(const QUrl& target)
 {
-    if (target.isValid())
-        opener()(target);
+    if (!target.isValid())
+        return false;
+    if (target.isLocalFile() && !QFileInfo::exists(target.toLocalFile())) {
+        showErrorBox(QStringLiteral("\"%1\" was not found.").arg(shownTarget(target)));
+        return false;
+    }
+    if (!opener()(target)) {
+        showErrorBox(QStringLiteral("The desktop could not open \"%1\": no program is set up "
+                                    "to open it.")
+                         .arg(shownTarget(target)));
+        return false;
+    }
+    return true;
 }
 
 ShellOpener setShellOpener(ShellOpener replacement)
@@ -61,8 +78,25 @@ QUrl besideProgram(const QString& fileName)
     return QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(fileName));
 }
 
-QUrl instructionsProgram() { return besideProgram(QStringLiteral("Helixor3Inst.exe")); }
+QUrl programFile(const QString& fileName)
+{
+    const QUrl beside = besideProgram(fileName);
+    if (QFileInfo::exists(beside.toLocalFile()))
+        return beside;
+    const QDir data(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/helixor3"));
+    return QUrl::fromLocalFile(QDir::cleanPath(data.absoluteFilePath(fileName)));
+}
 
-QUrl licenceDocument() { return besideProgram(QStringLiteral("HelixorLicense.rtf")); }
+QUrl instructionsTarget()
+{
+    // The companion program, where an installation carries one, is what INSTRUCTIONS has
+    // always opened; the instructions written for this program stand in for it otherwise.
+    const QUrl companion = besideProgram(QStringLiteral("Helixor3Inst.exe"));
+    if (QFileInfo::exists(companion.toLocalFile()))
+        return companion;
+    return programFile(instructionsFileName());
+}
+
+QUrl licenceDocument() { return programFile(QStringLiteral("HelixorLicense.rtf")); }
 
 } // namespace app

@@ -27,11 +27,15 @@ using testing_support::WindowTest;
 class RecordedShell {
 public:
     RecordedShell()
-        : previous_(app::setShellOpener([this](const QUrl& url) { requests.push_back(url); }))
+        : previous_(app::setShellOpener([this](const QUrl& url) {
+              requests.push_back(url);
+              return taken;
+          }))
     {
     }
     ~RecordedShell() { app::setShellOpener(previous_); }
     std::vector<QUrl> requests;
+    bool taken = true; // what the desktop answers
 
 private:
     app::ShellOpener previous_;
@@ -40,6 +44,14 @@ private:
 QString besideProgram(const char* file)
 {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QLatin1String(file));
+}
+
+// The data folder of the program's files: <prefix>/share/helixor3 beside <prefix>/bin, and the
+// same layout in the build tree.
+QString inDataFolder(const char* file)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/../share/helixor3/") + QLatin1String(file));
 }
 
 class InfoWindows : public WindowTest {
@@ -81,7 +93,7 @@ TEST_F(InfoWindows, EachCommandAndLinkMakesOneShellRequestForItsTarget)
     };
     const std::vector<Case> cases = {
         {"INSTRUCTIONS", [this] { form->action("Instructions")->trigger(); },
-         QUrl::fromLocalFile(besideProgram("Helixor3Inst.exe")).toString()},
+         QUrl::fromLocalFile(inDataFolder("instructions.html")).toString()},
         {"Online Examples", [this] { form->action("OnLineExamples1")->trigger(); },
          home + QStringLiteral("/Helixor.htm")},
         {"web-site item", [this] { form->action("Brackwatercom")->trigger(); }, home},
@@ -90,7 +102,7 @@ TEST_F(InfoWindows, EachCommandAndLinkMakesOneShellRequestForItsTarget)
         {"About e-mail", [this] { QTest::mouseClick(about()->findChild<QWidget*>("Label5"), Qt::LeftButton); },
          QStringLiteral("mailto:") + app::makerEmail()},
         {"About licence", [this] { QTest::mouseClick(about()->findChild<QWidget*>("LblLicense"), Qt::LeftButton); },
-         QUrl::fromLocalFile(besideProgram("HelixorLicense.rtf")).toString()},
+         QUrl::fromLocalFile(inDataFolder("HelixorLicense.rtf")).toString()},
         {"Disclaimer logo", [this] { QTest::mouseClick(disclaimer()->findChild<QWidget*>("Image2"), Qt::LeftButton); },
          home},
     };
@@ -112,7 +124,7 @@ TEST_F(InfoWindows, EachCommandAndLinkMakesOneShellRequestForItsTarget)
 }
 
 // A companion program or document planted in whatever directory the user starts from is never
-// what gets opened: both files are looked for beside the program.
+// what gets opened: both files are looked for among the program's own files.
 TEST_F(InfoWindows, FileTargetsIgnoreTheCurrentDirectory)
 {
     QTemporaryDir planted;
@@ -134,9 +146,67 @@ TEST_F(InfoWindows, FileTargetsIgnoreTheCurrentDirectory)
         EXPECT_TRUE(url.isLocalFile());
         EXPECT_TRUE(QDir::isAbsolutePath(url.toLocalFile()));
         EXPECT_EQ(QFileInfo(url.toLocalFile()).absolutePath(),
-                  QFileInfo(QCoreApplication::applicationDirPath()).absoluteFilePath());
+                  QFileInfo(inDataFolder("")).absoluteFilePath());
         EXPECT_FALSE(url.toLocalFile().startsWith(planted.path()));
     }
+}
+
+// INSTRUCTIONS opens the companion program where an installation carries one beside the
+// program, and otherwise the instructions installed with the program, which cover every page,
+// the keyboard, the modes, printing, Copy Page and helixor-calc.
+TEST_F(InfoWindows, InstructionsOpenTheCompanionProgramOrTheProgramsOwnInstructions)
+{
+    const QString document = inDataFolder("instructions.html");
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the build tree carries the instructions";
+    const QString html = QString::fromUtf8(file.readAll());
+    for (const char* topic : {"UpTrend", "DownTrend", "50%Up", "50%Down", "Dates", "Scalp",
+                              "Risk", "BOUNCE", "ENTER", "Stay On Top", "Expand", "All Modes On",
+                              "Print Setup", "Copy Page", "helixor-calc"})
+        EXPECT_TRUE(html.contains(QLatin1String(topic))) << topic;
+
+    RecordedShell shell;
+    form->action("Instructions")->trigger();
+    const QString companion = besideProgram("Helixor3Inst.exe");
+    {
+        QFile program(companion);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    }
+    form->action("Instructions")->trigger();
+    QFile::remove(companion);
+
+    ASSERT_EQ(shell.requests.size(), 2u);
+    EXPECT_EQ(shell.requests[0], QUrl::fromLocalFile(document));
+    EXPECT_EQ(shell.requests[1], QUrl::fromLocalFile(companion));
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// A request the desktop cannot carry out is told in the application's error box; a file that is
+// not there is reported without asking the desktop at all. Either way the program goes on.
+TEST_F(InfoWindows, AFailedShellOpenIsToldInTheErrorBox)
+{
+    RecordedShell shell;
+    shell.taken = false;
+    form->action("OnLineExamples1")->trigger();
+    ASSERT_EQ(shell.requests.size(), 1u);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].objectName, QStringLiteral("ErrorBox"));
+    EXPECT_EQ(dialogs.seen[0].title, app::appTitle());
+    EXPECT_EQ(dialogs.seen[0].text,
+              QStringLiteral("The desktop could not open \"http://%1/Helixor.htm\": no program is "
+                             "set up to open it.")
+                  .arg(app::makerHost()));
+
+    dialogs.clear();
+    shell.taken = true;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("gone.html"));
+    EXPECT_FALSE(app::shellOpen(QUrl::fromLocalFile(missing)));
+    EXPECT_EQ(shell.requests.size(), 1u) << "a missing file is not handed to the desktop";
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, QStringLiteral("\"%1\" was not found.").arg(missing));
+    EXPECT_TRUE(form->isVisible());
 }
 
 // Clicks on the About box's own surfaces (panel, banner, texts) leave it open and ask nothing.

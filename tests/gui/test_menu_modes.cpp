@@ -331,7 +331,7 @@ TEST_F(ModeTest, NoMenuCommandChangesAnInputAResultOrAColour)
     };
     const Snapshot before = snapshot();
 
-    const app::ShellOpener previous = app::setShellOpener([](const QUrl&) {});
+    const app::ShellOpener previous = app::setShellOpener([](const QUrl&) { return true; });
     for (const char* name : {"StayOnTop1", "Expand1", "AllModesOn", "Expand1", "AllModesOn",
                              "StayOnTop1", "Instructions", "OnLineExamples1", "Disclaimer1",
                              "About1", "Brackwatercom"})
