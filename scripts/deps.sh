@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ make ccache qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
           fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils time dpkg-dev)
+# The checkers of the desktop entry, the AppStream metadata and the Debian package.
+packages+=(desktop-file-utils appstream lintian)
 # The proofs: the conversion reference (Python's standard library), libFuzzer and the
 # sanitizer runtimes of clang.
 packages+=(python3 clang-14 libclang-rt-14-dev)
