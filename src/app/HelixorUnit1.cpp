@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -43,8 +44,12 @@ TCalcForm::~TCalcForm() = default;
 
 void TCalcForm::FormCreate(Hold hold)
 {
-    if (hold == Hold::Splash)
-        app::holdSplash();
+    if (hold != Hold::Splash)
+        return;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* splash = qobject_cast<TSplash*>(top))
+            splash->bringToFront();
+    app::holdSplash();
 }
 
 void TCalcForm::setDialogs(TAboutBox* about, TOKRightDlg* okRight, TDisclaimer* disclaimer,

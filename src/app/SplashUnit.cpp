@@ -4,6 +4,7 @@
 #include "app/Artwork.h"
 #include "app/Controls.h"
 #include "app/DesignScale.h"
+#include "app/WindowSystem.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -72,6 +73,22 @@ TSplash::TSplash()
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TSplash::showPainted()
+{
+    show();
+    // Two seconds at most: a window manager that never maps it does not stop the program.
+    app::waitUntilOnScreen(this, 2000);
+    repaint();
+    app::sendWindowRequests();
+}
+
+void TSplash::bringToFront()
+{
+    show();
+    raise();
+    app::sendWindowRequests();
 }
 
 namespace app {
