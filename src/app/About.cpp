@@ -6,6 +6,7 @@
 #include "app/DesignScale.h"
 #include "app/OopsDialog.h"
 #include "app/ShellOpen.h"
+#include "app/WindowSystem.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -108,7 +109,7 @@ void TAboutBox::LblLicenseClick() { app::shellOpen(app::licenceDocument()); }
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
-    app::centreOverMainWindow(this);
+    app::placeByFrame(this, [this] { app::centreOverMainWindow(this); });
     ok_->setFocus();
     QDialog::showEvent(event);
 }

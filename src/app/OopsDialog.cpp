@@ -4,6 +4,7 @@
 #include "app/Artwork.h"
 #include "app/Controls.h"
 #include "app/DesignScale.h"
+#include "app/WindowSystem.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -13,21 +14,20 @@
 
 namespace app {
 
-void centreOverMainWindow(QWidget* window)
+void centreOverMainWindow(QWidget* window, QSize outer)
 {
     QWidget* main = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == QLatin1String("TCalcForm") && top->isVisible())
             main = top;
-    const QRect frame = window->frameGeometry();
     QRect over;
     if (main)
-        over = main->frameGeometry();
+        over = outerGeometry(main);
     else if (const QScreen* screen = window->screen())
         over = screen->availableGeometry();
     else
         return;
-    window->move(over.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    setOuterGeometry(window, centredIn(outer.isValid() ? outer : outerGeometry(window).size(), over));
 }
 
 OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget* owner)
@@ -89,11 +89,7 @@ OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget*
 
 void OopsDialog::showEvent(QShowEvent* event)
 {
-    if (outerSize_.isValid()) {
-        const QSize frameExtra = frameGeometry().size() - geometry().size();
-        resize(outerSize_ - frameExtra);
-    }
-    centreOverMainWindow(this);
+    placeByFrame(this, [this] { centreOverMainWindow(this, outerSize_); });
     ok_->setFocus();
     QDialog::showEvent(event);
 }

@@ -37,6 +37,12 @@ bool showsSplashPicture(const QImage& splash)
            && countColour(splash, QRect(2, 2, 530, 419), black, 10) > 530 * 419 / 2;
 }
 
+std::string describe(const QRect& r)
+{
+    return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at ("
+           + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ")";
+}
+
 void keepShot(const QImage& image, const QString& name)
 {
     const QByteArray folder = qgetenv("HELIXOR_DESKTOP_SHOTS");
