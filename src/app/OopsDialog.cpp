@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/Artwork.h"
+#include "app/BevelPanel.h"
 #include "app/Controls.h"
 #include "app/DesignScale.h"
 #include "app/WindowSystem.h"
@@ -50,11 +51,11 @@ OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget*
     whenFirstShown(icon, [icon] { icon->setPixmap(frowningFace()); });
     icon->setAlignment(Qt::AlignCenter);
 
-    auto* panel = new QFrame(this);
+    auto* panel = new BevelPanel(Bevel::Lowered, Bevel::None, this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(layout.panel);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
+    // White, not the button face around it (which it would take from the dialog's role).
+    panel->setBackgroundRole(QPalette::Window);
     setBackground(panel, colour::white);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const auto& line = layout.lines[i];
