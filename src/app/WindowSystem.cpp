@@ -53,6 +53,31 @@ private:
     QMargins placedWith_;
 };
 
+// Ends a wait once the window is on the screen.
+class OnScreenWatcher : public QObject {
+public:
+    OnScreenWatcher(QWindow* handle, QEventLoop& loop) : handle_(handle), loop_(loop)
+    {
+        handle_->installEventFilter(this);
+    }
+    ~OnScreenWatcher() override { handle_->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Looked at once the window has taken the event in.
+        if (event->type() == QEvent::Expose || event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(&loop_, [this] {
+                if (handle_->isExposed() || !handle_->isVisible())
+                    loop_.quit();
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWindow* handle_;
+    QEventLoop& loop_;
+};
+
 } // namespace
 
 QMargins frameMargins(const QWidget* window)
@@ -104,22 +129,15 @@ void sendWindowRequests()
 
 bool waitUntilOnScreen(QWidget* window, int timeoutMs)
 {
-    auto onScreen = [window] {
-        const QWindow* handle = window->windowHandle();
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed() || !window->isVisible())
         return handle && handle->isExposed();
-    };
-    if (onScreen() || !window->isVisible())
-        return onScreen();
     QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (onScreen() || !window->isVisible())
-            loop.quit();
-    });
-    look.start(2);
+    OnScreenWatcher watcher(handle, loop);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return onScreen();
+    return handle->isExposed();
 }
 
 } // namespace app

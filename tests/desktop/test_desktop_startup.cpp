@@ -11,6 +11,7 @@
 
 namespace {
 
+using desktop::describe;
 using desktop::XWindow;
 
 const QString kMainTitle = QStringLiteral("  Helixor 3  Fibonacci Calculator");
@@ -58,6 +59,7 @@ TEST_F(RealProgram, SplashShowsItsPictureThroughTheHoldAndGoesWhenTheMainWindowS
     qint64 mainShown = -1;
     int grabs = 0;
     QImage last;
+    QRect splashRect, splashFrame;
     bool splashViewableWithMain = false;
     desktop::pollUntil([&] {
         if ((main = mainWindow())) {
@@ -70,7 +72,9 @@ TEST_F(RealProgram, SplashShowsItsPictureThroughTheHoldAndGoesWhenTheMainWindowS
                 if (x.isViewable(w) && x.clientRect(w).size() == QSize(534, 423))
                     splash = w;
         if (splash && x.isViewable(splash)) {
-            last = x.grabScreen(x.clientRect(splash));
+            splashRect = x.clientRect(splash);
+            splashFrame = x.frameRect(splash);
+            last = x.grabScreen(splashRect);
             ++grabs;
             if (firstPicture < 0 && desktop::showsSplashPicture(last)) {
                 firstPicture = clock.elapsed();
@@ -82,6 +86,11 @@ TEST_F(RealProgram, SplashShowsItsPictureThroughTheHoldAndGoesWhenTheMainWindowS
     desktop::keepShot(last, QStringLiteral("splash-last"));
 
     ASSERT_TRUE(splash) << "the splash window was never on the screen";
+    // Frameless and centred on the screen.
+    EXPECT_EQ(splashFrame, splashRect) << "framed by the window manager";
+    const QRect area = x.workArea();
+    EXPECT_LE((splashRect.center() - area.center()).manhattanLength(), 2)
+        << describe(splashRect) << " on a work area of " << describe(area);
     ASSERT_TRUE(main) << "the main window never showed";
     ASSERT_GT(grabs, 0);
     ASSERT_GE(firstPicture, 0) << "the splash never showed its picture in " << grabs
