@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -45,12 +44,8 @@ TCalcForm::~TCalcForm() = default;
 
 void TCalcForm::FormCreate(Hold hold)
 {
-    if (hold != Hold::Splash)
-        return;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* splash = qobject_cast<TSplash*>(top))
-            splash->bringToFront();
-    app::holdSplash();
+    if (hold == Hold::Splash)
+        app::holdSplash();
 }
 
 void TCalcForm::setDialogs(TAboutBox* about, TOKRightDlg* okRight, TDisclaimer* disclaimer,

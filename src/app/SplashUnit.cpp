@@ -6,6 +6,7 @@
 #include "app/DesignScale.h"
 #include "app/WindowSystem.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -108,6 +109,9 @@ qint64 holdSplash(const MillisecondClock& now, const Sleeper& sleep)
 
 void holdSplash()
 {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* splash = qobject_cast<TSplash*>(top))
+            splash->bringToFront();
     using namespace std::chrono;
     holdSplash(
         [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); },

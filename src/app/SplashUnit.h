@@ -28,7 +28,8 @@ using MillisecondClock = std::function<qint64()>;
 using Sleeper = std::function<void(int milliseconds)>;
 qint64 holdSplash(const MillisecondClock& now, const Sleeper& sleep);
 
-// The real hold, on the steady clock, without processing window messages.
+// The real hold: the splash window shown again in front of the others, then the wait on the
+// steady clock, without processing window messages.
 void holdSplash();
 
 } // namespace app
