@@ -2,10 +2,12 @@
 
 #include "app/AppInfo.h"
 #include "app/Artwork.h"
+#include "app/BevelPanel.h"
 #include "app/Controls.h"
 #include "app/DesignScale.h"
 #include "app/OopsDialog.h"
 #include "app/ShellOpen.h"
+#include "app/WindowSystem.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -45,17 +47,14 @@ TAboutBox::TAboutBox(QWidget* owner)
     setFixedSize(442, 343);
     app::setBackground(this, app::colour::black);
 
-    auto* panel = new QFrame(this);
+    auto* panel = new app::BevelPanel(app::Bevel::Lowered, app::Bevel::Lowered, this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(6, 4, 432, 285);
-    panel->setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // lowered inner and outer bevels
     app::setBackground(panel, app::colour::white);
 
-    auto* banner = new QFrame(panel);
+    auto* banner = new app::BevelPanel(app::Bevel::None, app::Bevel::Raised, panel);
     banner->setObjectName(QStringLiteral("Panel2"));
     banner->setGeometry(-3, -2, 438, 74);
-    banner->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    banner->setLineWidth(1);
     app::setBackground(banner, app::colour::black);
     auto* title = new QLabel(banner);
     title->setObjectName(QStringLiteral("ProgramIcon"));
@@ -108,7 +107,7 @@ void TAboutBox::LblLicenseClick() { app::shellOpen(app::licenceDocument()); }
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
-    app::centreOverMainWindow(this);
+    app::placeByFrame(this, [this] { app::centreOverMainWindow(this); });
     ok_->setFocus();
     QDialog::showEvent(event);
 }

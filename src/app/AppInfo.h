@@ -26,6 +26,10 @@ inline const QColor blue{0, 0, 255};
 inline const QColor silver{192, 192, 192};
 inline const QColor maroon{128, 0, 0};
 inline const QColor buttonFace{240, 240, 240};
+// The two sides of a bevel: the shaded one of a lowered bevel's top and left edges, the lit one
+// of its bottom and right edges (the other way round for a raised bevel).
+inline const QColor buttonShadow{160, 160, 160};
+inline const QColor buttonHighlight{255, 255, 255};
 } // namespace colour
 
 } // namespace app

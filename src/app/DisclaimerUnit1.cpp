@@ -6,6 +6,7 @@
 #include "app/DesignScale.h"
 #include "app/OopsDialog.h"
 #include "app/ShellOpen.h"
+#include "app/WindowSystem.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -150,7 +151,7 @@ void TDisclaimer::Image2Click() { app::shellOpen(app::makerHomePage()); }
 
 void TDisclaimer::showEvent(QShowEvent* event)
 {
-    app::centreOverMainWindow(this);
+    app::placeByFrame(this, [this] { app::centreOverMainWindow(this); });
     ok_->setFocus();
     QDialog::showEvent(event);
 }

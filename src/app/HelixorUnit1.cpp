@@ -10,6 +10,7 @@
 #include "app/PageControl.h"
 #include "app/PageLayout.h"
 #include "app/SplashUnit.h"
+#include "app/WindowSystem.h"
 #include "dates/DatesPage.h"
 #include "gap/GapPages.h"
 #include "planning/RiskPage.h"
@@ -235,8 +236,8 @@ void TCalcForm::showOrderDialog(app::OrderDialog which)
 
 void TCalcForm::setOuterWidth(int width)
 {
-    const int frameExtra = frameGeometry().width() - geometry().width();
-    resize(width - frameExtra, height());
+    const QMargins frame = app::frameMargins(this);
+    resize(width - frame.left() - frame.right(), height());
 }
 
 void TCalcForm::showEvent(QShowEvent* event)
@@ -245,11 +246,14 @@ void TCalcForm::showEvent(QShowEvent* event)
     if (!firstShow_)
         return;
     firstShow_ = false;
-    // The outer size is 436 × 380 screen pixels, frame included, centred on the screen.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    resize(QSize(kNarrowWidth, kStartHeight) - frameExtra);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - QPoint(kNarrowWidth / 2, kStartHeight / 2));
+    // The outer size is 436 × 380 screen pixels, frame included, centred on the screen: placed
+    // again once a window manager has framed the window.
+    app::placeByFrame(this, [this] {
+        const QSize outer(kNarrowWidth, kStartHeight);
+        const QScreen* s = screen();
+        app::setOuterGeometry(this, s ? app::centredIn(outer, s->availableGeometry())
+                                      : QRect(app::outerGeometry(this).topLeft(), outer));
+    });
     // The focus goes to the first tab stop of the window: UInputLow.
     for (QWidget* w : tabOrder()) {
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {

@@ -2,8 +2,10 @@
 
 #include "app/AppInfo.h"
 #include "app/Artwork.h"
+#include "app/BevelPanel.h"
 #include "app/Controls.h"
 #include "app/DesignScale.h"
+#include "app/WindowSystem.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -13,21 +15,20 @@
 
 namespace app {
 
-void centreOverMainWindow(QWidget* window)
+void centreOverMainWindow(QWidget* window, QSize outer)
 {
     QWidget* main = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == QLatin1String("TCalcForm") && top->isVisible())
             main = top;
-    const QRect frame = window->frameGeometry();
     QRect over;
     if (main)
-        over = main->frameGeometry();
+        over = outerGeometry(main);
     else if (const QScreen* screen = window->screen())
         over = screen->availableGeometry();
     else
         return;
-    window->move(over.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    setOuterGeometry(window, centredIn(outer.isValid() ? outer : outerGeometry(window).size(), over));
 }
 
 OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget* owner)
@@ -50,11 +51,11 @@ OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget*
     whenFirstShown(icon, [icon] { icon->setPixmap(frowningFace()); });
     icon->setAlignment(Qt::AlignCenter);
 
-    auto* panel = new QFrame(this);
+    auto* panel = new BevelPanel(Bevel::Lowered, Bevel::None, this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(layout.panel);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
+    // White, not the button face around it (which it would take from the dialog's role).
+    panel->setBackgroundRole(QPalette::Window);
     setBackground(panel, colour::white);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const auto& line = layout.lines[i];
@@ -89,11 +90,7 @@ OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget*
 
 void OopsDialog::showEvent(QShowEvent* event)
 {
-    if (outerSize_.isValid()) {
-        const QSize frameExtra = frameGeometry().size() - geometry().size();
-        resize(outerSize_ - frameExtra);
-    }
-    centreOverMainWindow(this);
+    placeByFrame(this, [this] { centreOverMainWindow(this, outerSize_); });
     ok_->setFocus();
     QDialog::showEvent(event);
 }

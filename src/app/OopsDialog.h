@@ -36,7 +36,8 @@ private:
     QPushButton* ok_;
 };
 
-// Centres a window over the main window (or the screen when there is none).
-void centreOverMainWindow(QWidget* window);
+// Centres a top-level window over the main window (or the screen when there is none), frames
+// included; with an outer size, sizes it to that first.
+void centreOverMainWindow(QWidget* window, QSize outer = QSize());
 
 } // namespace app

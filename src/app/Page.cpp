@@ -29,17 +29,22 @@ QColor inkColour(Ink ink)
 QString decimalSeparator() { return QLocale().decimalPoint(); }
 
 Page::Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
-           QFrame::Shadow bevel)
-    : shell_(shell), panel_(new QFrame(this)), pictureName_(pictureName)
+           QFrame::Shadow innerBevel)
+    : Page(shell, sheetName, panelName, pictureName,
+           Bevels{Bevel::None, innerBevel == QFrame::Raised ? Bevel::Raised : Bevel::Lowered})
+{
+}
+
+Page::Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+           Bevels bevels)
+    : shell_(shell), panel_(new BevelPanel(bevels.outer, bevels.inner, this)),
+      pictureName_(pictureName)
 {
     setObjectName(QLatin1String(sheetName));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel_);
     panel_->setObjectName(QLatin1String(panelName));
-    panel_->setFrameShape(QFrame::Panel);
-    panel_->setFrameShadow(bevel);
-    panel_->setLineWidth(1);
     setBackground(panel_, colour::black);
     panel_->setProperty("screenBackground", colour::black);
 }

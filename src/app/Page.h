@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BevelPanel.h"
 #include "app/Controls.h"
 #include "app/DesignScale.h"
 #include "core/PriceText.h"
@@ -81,8 +82,16 @@ std::array<double, N> readPrices(QLineEdit* const (&boxes)[N], QStringView sep)
 class Page : public QWidget {
     Q_OBJECT
 public:
+    // The panel's bevels, outer and inner.
+    struct Bevels {
+        Bevel outer;
+        Bevel inner;
+    };
     Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
-         QFrame::Shadow bevel);
+         Bevels bevels);
+    // A panel with one bevel, the inner one: lowered (Sunken) or raised.
+    Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+         QFrame::Shadow innerBevel);
 
     // Makes the page's controls unless they exist; true when it made them now.
     bool ensureBuilt();
@@ -124,7 +133,7 @@ private:
     void registerTab(QWidget* w, int tabOrder);
 
     Shell& shell_;
-    QFrame* panel_;
+    BevelPanel* panel_;
     const char* pictureName_;
     bool built_ = false;
     std::vector<std::pair<int, QWidget*>> tabs_;

@@ -4,7 +4,9 @@
 #include "app/Artwork.h"
 #include "app/Controls.h"
 #include "app/DesignScale.h"
+#include "app/WindowSystem.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -74,6 +76,22 @@ TSplash::TSplash()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void TSplash::showPainted()
+{
+    show();
+    // Two seconds at most: a window manager that never maps it does not stop the program.
+    app::waitUntilOnScreen(this, 2000);
+    repaint();
+    app::sendWindowRequests();
+}
+
+void TSplash::bringToFront()
+{
+    show();
+    raise();
+    app::sendWindowRequests();
+}
+
 namespace app {
 
 qint64 holdSplash(const MillisecondClock& now, const Sleeper& sleep)
@@ -91,6 +109,9 @@ qint64 holdSplash(const MillisecondClock& now, const Sleeper& sleep)
 
 void holdSplash()
 {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* splash = qobject_cast<TSplash*>(top))
+            splash->bringToFront();
     using namespace std::chrono;
     holdSplash(
         [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); },

@@ -8,6 +8,14 @@ class TSplash : public QWidget {
     Q_OBJECT
 public:
     TSplash();
+
+    // Shows the window and paints it before returning: it first waits, a bounded time, until
+    // the window system has put it on the screen (under a window manager a window painted any
+    // earlier stays black), so that its picture is there while the hold blocks the program.
+    void showPainted();
+    // The hold's first step: the window shown again and brought in front of the others, at
+    // once, since the hold then processes no events.
+    void bringToFront();
 };
 
 namespace app {
@@ -20,7 +28,8 @@ using MillisecondClock = std::function<qint64()>;
 using Sleeper = std::function<void(int milliseconds)>;
 qint64 holdSplash(const MillisecondClock& now, const Sleeper& sleep);
 
-// The real hold, on the steady clock, without processing window messages.
+// The real hold: the splash window shown again in front of the others, then the wait on the
+// steady clock, without processing window messages.
 void holdSplash();
 
 } // namespace app

@@ -22,9 +22,7 @@ Windows createWindows(TCalcForm::Hold hold)
 
     Windows w;
     auto* splash = new TSplash;
-    splash->show();
-    splash->repaint();
-    QApplication::processEvents();
+    splash->showPainted();
 
     // The title captions the message boxes and names the task-bar entry. It is deliberately
     // not the display name, which some platforms would append to every window caption.

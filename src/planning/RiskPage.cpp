@@ -127,7 +127,7 @@ constexpr int kStfRatioResultHeight = 19;
 } // namespace
 
 RiskPage::RiskPage(app::Shell& shell)
-    : Page(shell, "TabSheet7", "Panel8", "Image11", QFrame::Sunken)
+    : Page(shell, "TabSheet7", "Panel8", "Image11", {app::Bevel::Lowered, app::Bevel::None})
 {}
 
 void RiskPage::build()

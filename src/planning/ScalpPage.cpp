@@ -68,7 +68,7 @@ int cellTop(int step)
 } // namespace
 
 ScalpPage::ScalpPage(app::Shell& shell)
-    : Page(shell, "TabSheet6", "Panel7", "Image8", QFrame::Sunken)
+    : Page(shell, "TabSheet6", "Panel7", "Image8", {app::Bevel::Lowered, app::Bevel::None})
 {}
 
 void ScalpPage::build()

@@ -1,0 +1,121 @@
+// Pictures of every window as the window manager shows it, for a person to look at: the
+// splash during its hold, each page narrow and wide, the three error dialogs, About and
+// Disclaimer. Written as PNG files into the folder given (default /tmp/shots).
+//   desktop_shots [folder]        under an X server with a window manager (see README)
+#include "app/About.h"
+#include "app/DisclaimerUnit1.h"
+#include "app/HelixorUnit1.h"
+#include "app/StartUp.h"
+#include "support/XServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+QString folder;
+
+void save(const QImage& image, const QString& name)
+{
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (image.isNull() || !image.save(path))
+        std::fprintf(stderr, "no picture for %s\n", qPrintable(name));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+// The window as the screen shows it, frame included.
+QImage onScreen(const desktop::XServer& x, const QWidget* w)
+{
+    return x.grabScreen(x.frameRect(w->winId()));
+}
+
+void splashShot(const desktop::XServer& x, const QString& program)
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(program, {});
+    if (!run.waitForStarted())
+        return;
+    desktop::XWindow splash = 0;
+    desktop::pollUntil([&] {
+        for (desktop::XWindow w : x.clientsOf(run.processId()))
+            if (x.isViewable(w) && x.clientRect(w).size() == QSize(534, 423))
+                splash = w;
+        return splash != 0;
+    }, 15000, false);
+    if (splash) {
+        QThread::msleep(800); // well into the hold
+        save(x.grabScreen(x.clientRect(splash)), QStringLiteral("splash-hold"));
+    }
+    run.kill();
+    run.waitForFinished();
+}
+
+void dialogShot(const desktop::XServer& x, QDialog* dialog, const QString& name)
+{
+    QTimer::singleShot(0, dialog, [&x, dialog, name] {
+        desktop::pollUntil([&] { return x.isViewable(dialog->winId()); }, 10000);
+        desktop::pollUntil([] { return false; }, 500); // let it paint
+        save(onScreen(x, dialog), name + QStringLiteral("-screen"));
+        save(x.grabWindow(dialog->winId()), name + QStringLiteral("-client"));
+        dialog->accept();
+    });
+    dialog->exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
+    QDir().mkpath(folder);
+    desktop::XServer x;
+    if (!x.connected() || x.windowManager().isEmpty()) {
+        std::fprintf(stderr, "needs an X server with a window manager\n");
+        return 2;
+    }
+    splashShot(x, QStringLiteral(HELIXOR_PROGRAM));
+
+    app::Windows windows = app::createWindows(TCalcForm::Hold::None);
+    TCalcForm* form = windows.form;
+    form->show();
+    desktop::pollUntil([&] { return x.activeWindow() == form->winId(); }, 10000);
+    desktop::pollUntil([] { return false; }, 500);
+    save(onScreen(x, form), QStringLiteral("main-start"));
+    for (bool wide : {false, true}) {
+        if (wide) {
+            form->action("Expand1")->trigger();
+            desktop::pollUntil([&] { return x.frameRect(form->winId()).width() == 782; }, 5000);
+        }
+        for (int i = 0; i < form->pageControl()->count(); ++i) {
+            form->pageControl()->setCurrentIndex(i);
+            desktop::pollUntil([] { return false; }, 300);
+            save(onScreen(x, form), QStringLiteral("page%1-%2").arg(i + 1).arg(
+                                        wide ? QStringLiteral("wide") : QStringLiteral("narrow")));
+        }
+    }
+    form->action("Expand1")->trigger();
+    form->pageControl()->setCurrentIndex(0);
+    const struct { app::OrderDialog which; const char* name; } order[] = {
+        {app::OrderDialog::OKRight, "TOKRightDlg"},
+        {app::OrderDialog::Oops2, "TOops2"},
+        {app::OrderDialog::Oops3, "TOops3"}};
+    for (const auto& o : order) {
+        QDialog* dialog = form->findChild<QDialog*>(QLatin1String(o.name));
+        if (dialog)
+            dialogShot(x, dialog, QLatin1String(o.name));
+    }
+    dialogShot(x, form->aboutBox(), QStringLiteral("TAboutBox"));
+    dialogShot(x, form->disclaimerBox(), QStringLiteral("TDisclaimer"));
+    app::destroyWindows(windows);
+    return 0;
+}

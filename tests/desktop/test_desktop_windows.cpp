@@ -1,0 +1,220 @@
+// The real main window and its dialogs under a window manager, measured through the X server:
+// outer sizes and places with the manager's frame, the mode widths, the always-on-top state
+// the manager sees, and the focus once the manager activates the window.
+#include "app/About.h"
+#include "app/DisclaimerUnit1.h"
+#include "app/HelixorUnit1.h"
+#include "app/StartUp.h"
+#include "support/Screen.h"
+#include "support/XServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using desktop::describe;
+using desktop::XWindow;
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.connected());
+        windows = app::createWindows(TCalcForm::Hold::None);
+        form = windows.form;
+        form->show();
+        main = form->winId();
+        ASSERT_TRUE(desktop::pollUntil([&] { return x.isViewable(main); }, 10000))
+            << "the main window never came on the screen";
+        // Keys reach the window's shortcuts once the window manager has activated it.
+        desktop::pollUntil([&] { return x.activeWindow() == main && form->isActiveWindow(); }, 10000);
+    }
+
+    void TearDown() override { app::destroyWindows(windows); }
+
+    // A mode key, pressed wherever the focus is in the window.
+    void press(Qt::Key key)
+    {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target && target->window() == form ? target : form, key);
+    }
+
+    bool onTop() const
+    {
+        const auto state = x.netWmState(main);
+        return std::find(state.begin(), state.end(), QByteArray("_NET_WM_STATE_ABOVE"))
+               != state.end();
+    }
+
+    desktop::XServer x;
+    app::Windows windows;
+    TCalcForm* form = nullptr;
+    XWindow main = 0;
+};
+
+TEST_F(DesktopWindow, FocusIsInUInputLowOnceTheWindowManagerActivatesTheWindow)
+{
+    EXPECT_TRUE(desktop::pollUntil([&] { return x.activeWindow() == main; }, 10000))
+        << "the window manager never activated the main window";
+    QString focus;
+    EXPECT_TRUE(desktop::pollUntil([&] {
+        QWidget* w = QApplication::focusWidget();
+        focus = w ? w->objectName() : QString();
+        return form->isActiveWindow() && focus == QLatin1String("UInputLow");
+    }, 10000)) << "focus in " << qPrintable(focus);
+}
+
+// The mode commands set the outer width, frame included, keep the height and the place, and
+// the window manager sees the always-on-top state they set.
+TEST_F(DesktopWindow, ModeCommandsSetOuterWidthsAndTheWindowManagersOnTopState)
+{
+    QRect frame;
+    ASSERT_TRUE(desktop::pollUntil([&] {
+        frame = x.frameRect(main);
+        return frame.size() == QSize(436, 380);
+    }, 10000)) << "start frame " << describe(frame);
+    const QPoint start = frame.topLeft();
+    // A window manager moves a window that would leave the screen back onto it, so the place is
+    // kept exactly only where the wide window fits on the screen (scripts/test gives it room).
+    const bool wideFits = start.x() + 782 <= x.workArea().right() + 1;
+    auto placeKept = [&](const QRect& f) {
+        return wideFits ? f.topLeft() == start
+                        : f.y() == start.y() && x.workArea().contains(f);
+    };
+
+    struct Step {
+        Qt::Key key;
+        int width;
+        bool onTop;
+    };
+    const Step steps[] = {
+        {Qt::Key_F6, 782, false}, {Qt::Key_F6, 436, false}, {Qt::Key_F12, 782, true},
+        {Qt::Key_F12, 436, false}, {Qt::Key_F5, 436, true}, {Qt::Key_F6, 782, true},
+        {Qt::Key_F6, 436, true},  {Qt::Key_F5, 436, false},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE("after key " + std::to_string(++n));
+        press(s.key);
+        bool above = false;
+        QRect client;
+        EXPECT_TRUE(desktop::pollUntil([&] {
+            frame = x.frameRect(main);
+            above = onTop();
+            client = x.clientRect(main);
+            return frame.size() == QSize(s.width, 380) && above == s.onTop && placeKept(frame)
+                   && client.size() == form->size();
+        }, 10000)) << "outer frame " << describe(frame) << ", started at (" << start.x() << ", "
+                   << start.y() << "); client " << describe(client) << "; always on top "
+                   << above;
+    }
+    // Narrow again, it has the start window's client area too.
+    EXPECT_EQ(x.clientRect(main).size(), QSize(436, 380).shrunkBy(form->windowHandle()->frameMargins()));
+}
+
+// One showing of a modal dialog, measured while it is open.
+struct Showing {
+    QRect frame;  // the window manager's frame
+    QRect client;
+    QRect mainFrame;
+    bool seen = false;
+};
+
+class DesktopDialogs : public DesktopWindow {
+protected:
+    // Shows the dialog as its caller does (modally) and measures it through X once the frame
+    // has the size wanted, or after a generous wait.
+    Showing show(QDialog* dialog, const std::function<bool(const Showing&)>& settled,
+                 const std::function<void()>& exec)
+    {
+        Showing s;
+        QTimer::singleShot(0, dialog, [&] {
+            const XWindow id = dialog->winId();
+            desktop::pollUntil([&] {
+                s.seen = dialog->isVisible() && x.isViewable(id);
+                s.frame = x.frameRect(id);
+                s.client = x.clientRect(id);
+                s.mainFrame = x.frameRect(main);
+                return s.seen && settled(s);
+            }, 10000);
+            desktop::keepShot(x.grabScreen(s.frame), dialog->objectName());
+            dialog->accept();
+        });
+        exec();
+        return s;
+    }
+
+    // Until the window manager has framed the main window (whatever its size).
+    void waitUntilFramed()
+    {
+        ASSERT_TRUE(desktop::pollUntil([&] { return x.frameRect(main) != x.clientRect(main); }, 10000))
+            << "the window manager never framed the main window";
+    }
+
+    static bool centredOver(const QRect& inner, const QRect& outer)
+    {
+        const QPoint d = inner.center() - outer.center();
+        return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1;
+    }
+};
+
+TEST_F(DesktopDialogs, OrderDialogsHaveTheirSizesAndAreCentredOverTheMainWindowFromTheFirstShowing)
+{
+    waitUntilFramed();
+    struct Case {
+        app::OrderDialog which;
+        const char* name;
+        bool clientSize; // the size is the client area's (fixed dialog frame), else the outer one
+        QSize size;
+    };
+    const Case cases[] = {
+        {app::OrderDialog::OKRight, "TOKRightDlg", true, {238, 171}},
+        {app::OrderDialog::Oops2, "TOops2", false, {306, 262}},
+        {app::OrderDialog::Oops3, "TOops3", false, {306, 262}},
+    };
+    for (const Case& c : cases) {
+        auto* dialog = form->findChild<QDialog*>(QLatin1String(c.name));
+        ASSERT_TRUE(dialog) << c.name;
+        auto right = [&](const Showing& s) {
+            return (c.clientSize ? s.client.size() : s.frame.size()) == c.size
+                   && centredOver(s.frame, s.mainFrame);
+        };
+        for (int showing = 1; showing <= 2; ++showing) {
+            SCOPED_TRACE(std::string(c.name) + ", showing " + std::to_string(showing));
+            const Showing s = show(dialog, right, [&] { form->showOrderDialog(c.which); });
+            ASSERT_TRUE(s.seen) << "never on the screen";
+            EXPECT_TRUE(right(s)) << "outer frame " << describe(s.frame) << ", client " << describe(s.client)
+                                  << ", main window " << describe(s.mainFrame);
+            if (c.clientSize && s.frame.size() != s.client.size()) {
+                EXPECT_GT(s.frame.height(), s.client.height()) << "framed by the window manager";
+            }
+        }
+    }
+}
+
+TEST_F(DesktopDialogs, AboutAndDisclaimerAreCentredOverTheMainWindow)
+{
+    waitUntilFramed();
+    const std::pair<QDialog*, QSize> boxes[] = {{form->aboutBox(), {442, 343}},
+                                                {form->disclaimerBox(), {523, 468}}};
+    for (const auto& [box, client] : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        auto right = [&, client = client](const Showing& s) {
+            return s.client.size() == client && centredOver(s.frame, s.mainFrame);
+        };
+        const Showing s = show(box, right, [box = box] { box->exec(); });
+        ASSERT_TRUE(s.seen);
+        EXPECT_TRUE(right(s)) << "outer frame " << describe(s.frame) << ", client " << describe(s.client)
+                              << ", main window " << describe(s.mainFrame);
+    }
+}
+
+} // namespace
