@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -114,6 +115,14 @@ void DatePicker::mousePressEvent(QMouseEvent* event)
 {
     styleCalendar();
     QDateEdit::mousePressEvent(event);
+}
+
+void DatePicker::wheelEvent(QWheelEvent* event)
+{
+    // A turn of the wheel over a picker, meant to scroll past it, would step its date and,
+    // on a sequence pivot, rewrite its eight dates. The picker lets the turn go by, as a
+    // label would: the page behind it scrolls nothing either.
+    event->ignore();
 }
 
 void DatePicker::pressEnter()

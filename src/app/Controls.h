@@ -49,7 +49,8 @@ public:
 
 // A date picker: date only, in the locale's short format with a four-digit year, with a
 // drop-down month calendar; never empty, it starts on today's date. ENTER is consumed and
-// runs the picker's handler; every other key edits the date as usual.
+// runs the picker's handler; every other key edits the date as usual. The mouse wheel leaves
+// the date alone: a date changes only by typing, keyboard steps or the calendar.
 class DatePicker : public QDateEdit {
     Q_OBJECT
 public:
@@ -61,6 +62,7 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

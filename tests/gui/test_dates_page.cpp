@@ -9,6 +9,8 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -405,6 +407,59 @@ TEST_F(DatesPageTest, ADayPickedFromTheCalendarUpdatesItsLabels)
     EXPECT_EQ(sequenceTexts(1), sequenceFrom(start.addDays(7)));
     EXPECT_EQ(sequenceTexts(0), blanks(8));
     EXPECT_EQ(sequenceTexts(2), blanks(8));
+}
+
+// The mouse wheel never changes a picker's date, whether the picker has the focus or not, on
+// whichever section the cursor stands, turned over the picker or over its text: no sequence
+// date is written and the ratio pivots stay the dates the ratio results were computed from.
+// The turn is not taken by the picker, and nothing behind it scrolls.
+TEST_F(DatesPageTest, TheMouseWheelNeverChangesAPickersDate)
+{
+    expand();
+    picker("DateTimePicker2")->setDate(cDate("1 Jan 2002"));
+    picker("DateTimePicker3")->setDate(cDate("11 Jan 2002"));
+    pressEnterIn("DateTimePicker3");
+    const std::vector<QString> before = allResults();
+    ASSERT_EQ(before[0], "13 Jan 2002");
+
+    const QDateTimeEdit::Section sections[] = {QDateTimeEdit::DaySection,
+                                               QDateTimeEdit::MonthSection,
+                                               QDateTimeEdit::YearSection};
+    for (const char* name : {"DateTimePicker2", "DateTimePicker3", "DateTimePicker1",
+                             "DateTimePicker4", "DateTimePicker5"}) {
+        app::DatePicker* p = picker(name);
+        ASSERT_NE(p, nullptr);
+        QWidget* field = p->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        const QDate date = p->date();
+        for (bool focused : {false, true}) {
+            for (QDateTimeEdit::Section section : sections) {
+                if (focused) {
+                    p->setFocus();
+                    p->setCurrentSection(section);
+                } else {
+                    // The focus elsewhere on the page, on another picker.
+                    picker(name == std::string("DateTimePicker2") ? "DateTimePicker3"
+                                                                  : "DateTimePicker2")
+                        ->setFocus();
+                }
+                QApplication::processEvents();
+                for (QWidget* target : {static_cast<QWidget*>(p), field})
+                    for (int delta : {120, -120, 360, -15})
+                        for (Qt::KeyboardModifier mod : {Qt::NoModifier, Qt::ControlModifier}) {
+                            const QPointF at = QPointF(target->rect().center());
+                            QWheelEvent turn(at, target->mapToGlobal(at), QPoint(),
+                                             QPoint(0, delta), Qt::NoButton, mod,
+                                             Qt::NoScrollPhase, false);
+                            QApplication::sendEvent(target, &turn);
+                            EXPECT_FALSE(turn.isAccepted()) << name;
+                        }
+                EXPECT_EQ(p->date(), date) << name << (focused ? " focused" : " not focused")
+                                           << " section " << int(section);
+            }
+        }
+    }
+    EXPECT_EQ(allResults(), before) << "no sequence date written, no ratio date changed";
 }
 
 // A locale whose own short format writes a two-digit year: pickers and results both show four.
