@@ -27,8 +27,9 @@ private:
     Handler onEnter_;
 };
 
-// A box for the trader's own notes, usually the stock symbol: letters become capitals, it is
-// never a tab stop and no calculator reads it.
+// A box for the trader's own notes, usually the stock symbol: letters become capitals however
+// they arrive (typed, pasted, dropped, set, from an input method), it is never a tab stop and
+// no calculator reads it.
 class NoteBox : public QLineEdit {
     Q_OBJECT
 public:
