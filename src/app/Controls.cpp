@@ -301,7 +301,20 @@ qreal quickWidth(const QLabel* label, const QString& text)
     return width;
 }
 
+// Wide enough for the text as a whole, with a pixel to spare, and for the quick check's sum of
+// advances, so that the same text written again passes that check unmeasured.
+int grownWidth(int needed, qreal quick)
+{
+    const int quickNeeded = quick >= 0 ? static_cast<int>(std::ceil(quick)) + 2 : 0;
+    return std::max(needed, quickNeeded);
+}
+
 } // namespace
+
+int resultWidth(const QLabel* label, const QString& text)
+{
+    return grownWidth(label->fontMetrics().horizontalAdvance(text) + 1, quickWidth(label, text));
+}
 
 void writeResult(QLabel* label, const QString& text)
 {
@@ -316,9 +329,7 @@ void writeResult(QLabel* label, const QString& text)
         return;
     const int needed = label->fontMetrics().horizontalAdvance(text) + 1;
     if (needed > g.width()) {
-        // Grown as far as the quick check asks, so that the same text written again passes it.
-        const int quickNeeded = quick >= 0 ? static_cast<int>(std::ceil(quick)) + 2 : 0;
-        const int width = std::max(needed, quickNeeded);
+        const int width = grownWidth(needed, quick);
         label->setGeometry(g.right() + 1 - width, g.y(), width, g.height());
     }
 }

@@ -88,6 +88,9 @@ QColor screenColour(const QLabel* label);
 // Writes a result. A right-aligned result keeps its right edge and grows to the left when its
 // text is wider than the design width, so no digit is ever cut off.
 void writeResult(QLabel* label, const QString& text);
+// The width writeResult grows a right-aligned result to for this text; a label at least this
+// wide shows the text whole and is never grown for it.
+int resultWidth(const QLabel* label, const QString& text);
 
 } // namespace app
 
