@@ -8,9 +8,16 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    bool handled = false;
-    runGuarded([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // The event may be a paint or a layout: the box waits until the event loop is back.
+        try {
+            reportLater(messageOfCurrentException());
+        } catch (...) {
+        }
+        return false;
+    }
 }
 
 } // namespace app

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QValidator>
+#include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,13 +60,38 @@ void PriceEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+namespace {
+
+// Turns a note box's text into capitals whatever put it there: the box runs every change
+// through its validator, a paste, a drop, a set text and an input method's commit included.
+// The cursor keeps its place among the letters, also where a capital is longer than its
+// small letter (the sharp s becomes SS).
+class CapitalsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        QString upper = input.toUpper();
+        if (upper != input) {
+            pos = int(input.left(pos).toUpper().size());
+            input = std::move(upper);
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
 NoteBox::NoteBox(QWidget* parent) : QLineEdit(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
+    setValidator(new CapitalsValidator(this));
 }
 
 void NoteBox::keyPressEvent(QKeyEvent* event)
 {
+    // A typed letter goes in as a capital at once, so that the box's undo steps back over
+    // what was typed (a text the validator has to correct starts a new undo history).
     const QString upper = event->text().toUpper();
     if (upper != event->text()) {
         QKeyEvent capital(event->type(), event->key(), event->modifiers(), upper,
@@ -114,6 +141,14 @@ void DatePicker::mousePressEvent(QMouseEvent* event)
 {
     styleCalendar();
     QDateEdit::mousePressEvent(event);
+}
+
+void DatePicker::wheelEvent(QWheelEvent* event)
+{
+    // A turn of the wheel over a picker, meant to scroll past it, would step its date and,
+    // on a sequence pivot, rewrite its eight dates. The picker lets the turn go by, as a
+    // label would: the page behind it scrolls nothing either.
+    event->ignore();
 }
 
 void DatePicker::pressEnter()
@@ -266,7 +301,20 @@ qreal quickWidth(const QLabel* label, const QString& text)
     return width;
 }
 
+// Wide enough for the text as a whole, with a pixel to spare, and for the quick check's sum of
+// advances, so that the same text written again passes that check unmeasured.
+int grownWidth(int needed, qreal quick)
+{
+    const int quickNeeded = quick >= 0 ? static_cast<int>(std::ceil(quick)) + 2 : 0;
+    return std::max(needed, quickNeeded);
+}
+
 } // namespace
+
+int resultWidth(const QLabel* label, const QString& text)
+{
+    return grownWidth(label->fontMetrics().horizontalAdvance(text) + 1, quickWidth(label, text));
+}
 
 void writeResult(QLabel* label, const QString& text)
 {
@@ -281,9 +329,7 @@ void writeResult(QLabel* label, const QString& text)
         return;
     const int needed = label->fontMetrics().horizontalAdvance(text) + 1;
     if (needed > g.width()) {
-        // Grown as far as the quick check asks, so that the same text written again passes it.
-        const int quickNeeded = quick >= 0 ? static_cast<int>(std::ceil(quick)) + 2 : 0;
-        const int width = std::max(needed, quickNeeded);
+        const int width = grownWidth(needed, quick);
         label->setGeometry(g.right() + 1 - width, g.y(), width, g.height());
     }
 }

@@ -27,8 +27,9 @@ private:
     Handler onEnter_;
 };
 
-// A box for the trader's own notes, usually the stock symbol: letters become capitals, it is
-// never a tab stop and no calculator reads it.
+// A box for the trader's own notes, usually the stock symbol: letters become capitals however
+// they arrive (typed, pasted, dropped, set, from an input method), it is never a tab stop and
+// no calculator reads it.
 class NoteBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -49,7 +50,8 @@ public:
 
 // A date picker: date only, in the locale's short format with a four-digit year, with a
 // drop-down month calendar; never empty, it starts on today's date. ENTER is consumed and
-// runs the picker's handler; every other key edits the date as usual.
+// runs the picker's handler; every other key edits the date as usual. The mouse wheel leaves
+// the date alone: a date changes only by typing, keyboard steps or the calendar.
 class DatePicker : public QDateEdit {
     Q_OBJECT
 public:
@@ -61,6 +63,7 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -85,6 +88,9 @@ QColor screenColour(const QLabel* label);
 // Writes a result. A right-aligned result keeps its right edge and grows to the left when its
 // text is wider than the design width, so no digit is ever cut off.
 void writeResult(QLabel* label, const QString& text);
+// The width writeResult grows a right-aligned result to for this text; a label at least this
+// wide shows the text whole and is never grown for it.
+int resultWidth(const QLabel* label, const QString& text);
 
 } // namespace app
 

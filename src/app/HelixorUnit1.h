@@ -87,7 +87,9 @@ private:
     void buildMenu();
     void buildPages();
     void setStayOnTop(bool onTop);
-    void fitSeparators();
+    // Sets the separators under the bounce rows to the width of the narrow or the wide layout;
+    // only the width commands do, and pages made later follow what they set.
+    void fitSeparators(bool wide);
     void chainTabOrder();
     void applyModes();
 
@@ -105,4 +107,7 @@ private:
     // What the window modes last did to controls a page not yet built will have.
     bool sequencePickersShown_ = false;
     bool secondGapSetsShown_ = true;
+    // The separators' width as the last width command set it; 0 until one has, while the
+    // separators keep the width their page made them with.
+    int separatorWidth_ = 0;
 };

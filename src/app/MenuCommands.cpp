@@ -65,7 +65,7 @@ void TCalcForm::Expand1Click()
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
     setShown(*this, kSequencePickers, sequencePickersShown_ = on);
     setShown(*this, kSecondGapSets, secondGapSetsShown_ = on);
-    fitSeparators();
+    fitSeparators(on);
 }
 
 void TCalcForm::AllModesOnClick()
@@ -75,7 +75,7 @@ void TCalcForm::AllModesOnClick()
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
     setShown(*this, kSequencePickers, sequencePickersShown_ = on);
     setStayOnTop(on);
-    fitSeparators();
+    fitSeparators(on);
 }
 
 void TCalcForm::InstructionsClick() { app::shellOpen(app::instructionsTarget()); }
@@ -115,20 +115,24 @@ void TCalcForm::setStayOnTop(bool onTop)
 
 void TCalcForm::applyModes()
 {
-    // A page made after a mode command shows what the command showed on the pages made before.
+    // A page made after a mode command shows what the command showed on the pages made before,
+    // and its separator takes the width the last width command set: neither the window's
+    // present width (the user may have dragged it) nor the moment the page is made counts.
     setShown(*this, kSequencePickers, sequencePickersShown_);
     setShown(*this, kSecondGapSets, secondGapSetsShown_);
-    fitSeparators();
+    if (separatorWidth_ > 0)
+        for (const char* name : kSeparators)
+            if (QWidget* line = findChild<QWidget*>(QLatin1String(name)))
+                line->resize(separatorWidth_, line->height());
 }
 
-void TCalcForm::fitSeparators()
+void TCalcForm::fitSeparators(bool wide)
 {
-    // The lines follow the width the modes set: 436 narrow, 782 wide. Should the window
-    // system hold the window at another width, the nearer of the two layouts is taken.
-    const int outer = frameGeometry().width();
-    const bool wide = 2 * outer > kNarrowWidth + kWideWidth;
-    const int width = projection::separatorWidth(scale(), wide);
+    // The lines follow the width the command has just set, 782 wide or 436 narrow. The command's
+    // own choice is taken rather than the window's measured width, which a window manager may
+    // report late or hold at another size.
+    separatorWidth_ = projection::separatorWidth(scale(), wide);
     for (const char* name : kSeparators)
         if (QWidget* line = findChild<QWidget*>(QLatin1String(name)))
-            line->resize(width, line->height());
+            line->resize(separatorWidth_, line->height());
 }

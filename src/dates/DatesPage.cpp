@@ -5,6 +5,9 @@
 #include "core/DayNumber.h"
 
 #include <QLocale>
+#include <QPainter>
+#include <algorithm>
+#include <limits>
 
 namespace dates {
 
@@ -80,6 +83,44 @@ constexpr int kPickerLeft = 6;
 constexpr int kPickerWidth = 110;
 constexpr int kPickerHeight = 27;
 
+// The page's bands (DatesPage::Band), left to right: the pickers; captions and dates of the
+// ratio grid's left column, then of its right column; the four columns of the sequence table.
+constexpr int kSequenceColumnsShown = 4;
+constexpr std::size_t kFirstSequenceBand = 5;
+constexpr std::size_t kBandCount = kFirstSequenceBand + kSequenceColumnsShown;
+// The least room, in design pixels, between a band and the one on its left: a little within a
+// column of the ratio grid and between the sequence table's columns, more between the two
+// columns of the ratio grid and between the two halves of the page, where captions follow
+// dates.
+constexpr int kGapWithin = 8;
+constexpr int kGapBetween = 12;
+
+constexpr int kRuleWidth = 377;
+
+// The red rule drawn along a given width.
+QPixmap ruleOfWidth(int width)
+{
+    const QPixmap& rule = app::redRulePicture();
+    QPixmap wide(width, rule.height());
+    QPainter painter(&wide);
+    painter.drawTiledPixmap(wide.rect(), rule);
+    return wide;
+}
+
+// The width the widest date of the locale's short format takes in a result label: every month
+// (their names differ in width), two-digit days, and every weekday when the format names them.
+int widestDate(const QLabel* label, const QLocale& locale)
+{
+    const bool weekdays = core::shortDateFormat(locale).contains(QLatin1String("ddd"));
+    int widest = 0;
+    for (int year : {2000, 2888})
+        for (int month = 1; month <= 12; ++month)
+            for (int day = weekdays ? 22 : 28; day <= 28; ++day)
+                widest = std::max(widest, app::resultWidth(label, core::dateText(
+                                               core::dayNumber(QDate(year, month, day)), locale)));
+    return widest;
+}
+
 } // namespace
 
 DatesPage::DatesPage(app::Shell& shell)
@@ -90,6 +131,8 @@ void DatesPage::build()
 {
     buildRatioHalf();
     buildSequenceHalf();
+    planBands();
+    fitDates();
 }
 
 void DatesPage::buildRatioHalf()
@@ -115,6 +158,7 @@ void DatesPage::buildRatioHalf()
         // A face a little wider than the design's must not clip the leading digit: the
         // caption keeps its right edge and widens to the left.
         app::writeResult(caption, caption->text());
+        ratioCaptions_[r] = caption;
         ratioResults_[r] = addLabel({row.resultName, row.resultLeft, row.top, kBlank, 17,
                                      Ink::Yellow, Align::Right, kRatioResultWidth,
                                      kRatioResultHeight, Face::Arial});
@@ -125,8 +169,8 @@ void DatesPage::buildSequenceHalf()
 {
     addLabel({"DDP", 586, 11, "Pivot Dates by Sequence", 23, Ink::Yellow, Align::Left, 0, 0,
               Face::Arial});
-    addPicture("Image9", 528, 161, 377, 4, app::redRulePicture());
-    addPicture("Image10", 528, 250, 377, 4, app::redRulePicture());
+    rules_ = {addPicture("Image9", 528, 161, kRuleWidth, 4, app::redRulePicture()),
+              addPicture("Image10", 528, 250, kRuleWidth, 4, app::redRulePicture())};
 
     for (int n = 0; n < kSequencePivots; ++n) {
         const SequenceBlock& block = kSequenceBlocks[n];
@@ -144,6 +188,7 @@ void DatesPage::buildSequenceHalf()
                           col.lower ? block.lowerCaption : block.upperCaption, caption.constData(),
                           15, Ink::Aqua, Align::Right, col.captionWidth, kSequenceCaptionHeight});
             app::writeResult(captionLabel, captionLabel->text());
+            sequenceCaptions_[n][c] = captionLabel;
             sequenceResults_[n][c] =
                 addLabel({resultName.constData(), col.resultLeft,
                           col.lower ? block.lowerResult : block.upperResult, kBlank, 15,
@@ -174,7 +219,7 @@ void DatesPage::DateTimePicker3KeyPress()
     const double picked2 = core::dayNumber(pivot2_->date());
     const pd::Pivots pivots = pd::makePivots(picked1, picked2);
     pd::projectByRatio(pivots, [&](int row, double day) {
-        app::writeResult(ratioResults_[row], core::dateText(day, locale));
+        writeDate(ratioResults_[row], core::dateText(day, locale));
     });
 }
 
@@ -183,8 +228,106 @@ void DatesPage::sequenceChange(int pivot)
     const QLocale locale;
     const double value = core::dayNumber(sequencePickers_[pivot]->date());
     pd::projectBySequence(value, [&](int column, double day) {
-        app::writeResult(sequenceResults_[pivot][column], core::dateText(day, locale));
+        writeDate(sequenceResults_[pivot][column], core::dateText(day, locale));
     });
+}
+
+void DatesPage::planBands()
+{
+    const QLocale locale;
+    const auto place = [](auto* w) { return std::pair(w, w->geometry()); };
+    bands_.assign(kBandCount, Band{});
+
+    // Left of everything the pickers, the symbol and its note box: they never move.
+    Band& left = bands_[0];
+    for (QWidget* w : {static_cast<QWidget*>(pivot1_), static_cast<QWidget*>(pivot2_),
+                       app::control<QWidget>(this, "LblDRSymbol"),
+                       app::control<QWidget>(this, "LblDRPSymbol")})
+        left.controls.push_back(place(w));
+    for (app::DatePicker* picker : sequencePickers_)
+        left.controls.push_back(place(picker));
+
+    // The ratio grid: the captions and the dates of its left and its right column.
+    const int half = pd::kRatioRows / 2;
+    for (int r = 0; r < pd::kRatioRows; ++r) {
+        const int column = r < half ? 0 : 1;
+        bands_[1 + 2 * column].controls.push_back(place(ratioCaptions_[r]));
+        bands_[2 + 2 * column].dates.push_back(place(ratioResults_[r]));
+    }
+
+    // The sequence table: four columns of captions over dates, the title and the red rules
+    // moving with the first.
+    for (int n = 0; n < kSequencePivots; ++n)
+        for (int c = 0; c < pd::kDayCounts; ++c) {
+            Band& band = bands_[kFirstSequenceBand + c % kSequenceColumnsShown];
+            band.controls.push_back(place(sequenceCaptions_[n][c]));
+            band.dates.push_back(place(sequenceResults_[n][c]));
+        }
+    Band& firstSequence = bands_[kFirstSequenceBand];
+    firstSequence.riders.push_back(place(app::control<QWidget>(this, "DDP")));
+    for (QLabel* rule : rules_)
+        firstSequence.riders.push_back(place(rule));
+
+    for (Band& band : bands_) {
+        band.gap = kGapWithin;
+        if (!band.dates.empty())
+            band.widestDate = widestDate(band.dates.front().first, locale);
+    }
+    bands_[3].gap = kGapBetween;
+    bands_[kFirstSequenceBand].gap = kGapBetween;
+}
+
+void DatesPage::fitDates()
+{
+    const app::DesignScale& scale = shell().scale();
+    std::vector<int> shifts;
+    int reached = 0; // the right edge of the bands placed so far
+    for (const Band& band : bands_) {
+        int width = band.widestDate;
+        for (const auto& [label, design] : band.dates)
+            width = std::max({width, design.width(), label->width()});
+        int leftmost = std::numeric_limits<int>::max();
+        for (const auto& [w, design] : band.controls)
+            leftmost = std::min(leftmost, design.left());
+        for (const auto& [w, design] : band.riders)
+            leftmost = std::min(leftmost, design.left());
+        for (const auto& [label, design] : band.dates)
+            leftmost = std::min(leftmost, design.right() + 1 - width);
+
+        const int shift = shifts.empty() ? 0 : std::max(0, reached + scale(band.gap) - leftmost);
+        int right = std::numeric_limits<int>::min();
+        for (const auto& [w, design] : band.controls) {
+            w->move(design.left() + shift, design.top());
+            right = std::max(right, design.right() + 1 + shift);
+        }
+        for (const auto& [w, design] : band.riders)
+            w->move(design.left() + shift, design.top());
+        for (const auto& [label, design] : band.dates) {
+            label->setGeometry(design.right() + 1 + shift - width, design.top(), width,
+                               design.height());
+            right = std::max(right, design.right() + 1 + shift);
+        }
+        reached = right;
+        shifts.push_back(shift);
+    }
+
+    // Columns of the sequence table moved apart: the red rules between its blocks reach as
+    // much further as the last column moved beyond the first.
+    const int spread = shifts.back() - shifts[kFirstSequenceBand];
+    const int width = scale.rect(528, 0, kRuleWidth, 1).width() + spread;
+    for (QLabel* rule : rules_)
+        if (width != rule->width()) {
+            rule->setPixmap(spread > 0 ? ruleOfWidth(width) : app::redRulePicture());
+            rule->resize(width, rule->height());
+        }
+}
+
+void DatesPage::writeDate(QLabel* label, const QString& text)
+{
+    const int width = label->width();
+    app::writeResult(label, text);
+    if (label->width() != width)
+        fitDates();
 }
 
 app::Page* createDatesPage(app::Shell& shell)

@@ -4,6 +4,8 @@
 #include "core/PivotDates.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace dates {
 
@@ -34,11 +36,31 @@ private:
     void buildRatioHalf();
     void buildSequenceHalf();
 
+    // An upright strip of the page whose controls move sideways together: the pickers, a
+    // column of captions, a column of dates. Each keeps its design place unless the strip on
+    // its left reaches too far; then it moves right just enough to keep a gap.
+    struct Band {
+        std::vector<std::pair<QWidget*, QRect>> controls; // with their design places
+        std::vector<std::pair<QWidget*, QRect>> riders;   // move along, but span other bands
+        std::vector<std::pair<QLabel*, QRect>> dates;     // right-aligned, of one width
+        int widestDate = 0; // the widest date of the locale's short format in these labels
+        int gap = 0;        // the least room to the band on its left, in design pixels
+    };
+    void planBands();
+    // Places every band for the widest date of the locale's format (or a wider one written).
+    void fitDates();
+    // Writes a date; a date wider than its column moves the columns apart.
+    void writeDate(QLabel* label, const QString& text);
+
     app::DatePicker* pivot1_ = nullptr;
     app::DatePicker* pivot2_ = nullptr;
+    std::array<QLabel*, core::pivotdates::kRatioRows> ratioCaptions_{};
     std::array<QLabel*, core::pivotdates::kRatioRows> ratioResults_{};
     std::array<app::DatePicker*, kSequencePivots> sequencePickers_{};
+    std::array<std::array<QLabel*, core::pivotdates::kDayCounts>, kSequencePivots> sequenceCaptions_{};
     std::array<std::array<QLabel*, core::pivotdates::kDayCounts>, kSequencePivots> sequenceResults_{};
+    std::array<QLabel*, 2> rules_{};
+    std::vector<Band> bands_;
 };
 
 // "Dates": pivot dates by ratio and by sequence.

@@ -18,7 +18,8 @@ bool hasPrinter(const QPrinter& printer);
 // of one print job, at the size it has on the screen (printer pixels per inch over screen
 // pixels per inch). The widgets are drawn straight onto the printer, so text and lines come
 // out at the printer's resolution. No print dialog. Returns the failure message, or an empty
-// text once the page has been handed to the printing system.
+// text once the page has been handed to the printing system; a PDF file counts as printed
+// only once all of it has been written to the file.
 QString printAtScreenSize(QWidget& window, const QWidget& area, QPrinter& printer);
 
 } // namespace printing

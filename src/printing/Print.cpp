@@ -36,6 +36,11 @@ private:
 void TCalcForm::Print1Click()
 {
     app::runGuarded([this] {
+        // The refresh reads and writes the " Risk" page's controls: a page not opened yet is
+        // made first, so that it goes through paper colours and back like every page made
+        // before, and the print leaves it as it leaves a page opened long ago.
+        app::Page* risk = pages()[6];
+        buildPage(risk);
         std::vector<QFrame*> panels;
         for (app::Page* page : pages())
             panels.push_back(page ? page->panel() : nullptr);
@@ -53,8 +58,6 @@ void TCalcForm::Print1Click()
         // first, with the window in its own colours behind the message.
         if (!failure.isEmpty())
             app::showErrorBox(failure);
-        app::Page* risk = pages()[6];
-        buildPage(risk); // the refresh reads and writes its controls
         for (int set = 0; set < planning::RiskPage::kFiveDaySets; ++set)
             planning::runFiveDay(risk, set, planning::FiveDayMode::Print);
     });

@@ -9,9 +9,11 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <array>
 #include <string>
 #include <vector>
@@ -407,6 +409,59 @@ TEST_F(DatesPageTest, ADayPickedFromTheCalendarUpdatesItsLabels)
     EXPECT_EQ(sequenceTexts(2), blanks(8));
 }
 
+// The mouse wheel never changes a picker's date, whether the picker has the focus or not, on
+// whichever section the cursor stands, turned over the picker or over its text: no sequence
+// date is written and the ratio pivots stay the dates the ratio results were computed from.
+// The turn is not taken by the picker, and nothing behind it scrolls.
+TEST_F(DatesPageTest, TheMouseWheelNeverChangesAPickersDate)
+{
+    expand();
+    picker("DateTimePicker2")->setDate(cDate("1 Jan 2002"));
+    picker("DateTimePicker3")->setDate(cDate("11 Jan 2002"));
+    pressEnterIn("DateTimePicker3");
+    const std::vector<QString> before = allResults();
+    ASSERT_EQ(before[0], "13 Jan 2002");
+
+    const QDateTimeEdit::Section sections[] = {QDateTimeEdit::DaySection,
+                                               QDateTimeEdit::MonthSection,
+                                               QDateTimeEdit::YearSection};
+    for (const char* name : {"DateTimePicker2", "DateTimePicker3", "DateTimePicker1",
+                             "DateTimePicker4", "DateTimePicker5"}) {
+        app::DatePicker* p = picker(name);
+        ASSERT_NE(p, nullptr);
+        QWidget* field = p->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        const QDate date = p->date();
+        for (bool focused : {false, true}) {
+            for (QDateTimeEdit::Section section : sections) {
+                if (focused) {
+                    p->setFocus();
+                    p->setCurrentSection(section);
+                } else {
+                    // The focus elsewhere on the page, on another picker.
+                    picker(name == std::string("DateTimePicker2") ? "DateTimePicker3"
+                                                                  : "DateTimePicker2")
+                        ->setFocus();
+                }
+                QApplication::processEvents();
+                for (QWidget* target : {static_cast<QWidget*>(p), field})
+                    for (int delta : {120, -120, 360, -15})
+                        for (Qt::KeyboardModifier mod : {Qt::NoModifier, Qt::ControlModifier}) {
+                            const QPointF at = QPointF(target->rect().center());
+                            QWheelEvent turn(at, target->mapToGlobal(at), QPoint(),
+                                             QPoint(0, delta), Qt::NoButton, mod,
+                                             Qt::NoScrollPhase, false);
+                            QApplication::sendEvent(target, &turn);
+                            EXPECT_FALSE(turn.isAccepted()) << name;
+                        }
+                EXPECT_EQ(p->date(), date) << name << (focused ? " focused" : " not focused")
+                                           << " section " << int(section);
+            }
+        }
+    }
+    EXPECT_EQ(allResults(), before) << "no sequence date written, no ratio date changed";
+}
+
 // A locale whose own short format writes a two-digit year: pickers and results both show four.
 class GermanDatesPageTest : public DatesPageTest {
 protected:
@@ -447,5 +502,128 @@ TEST_F(GermanDatesPageTest, PickersAndResultsShareTheWidenedShortFormat)
     EXPECT_EQ(sequenceTexts(0), sequenceFrom(QDate(2031, 3, 1), QStringLiteral("dd.MM.yyyy")));
     EXPECT_EQ(text("P1Date377"), "12.03.2032");
 }
+
+// Whatever the locale's short date format, a date never covers a caption, a picker or another
+// date, and the label is as wide as its text, so no digit is clipped. Where the design's places
+// leave too little room (the C locale writes "16 Dec 2026") the columns move apart; where they
+// leave enough, every control stays where the design puts it. A locale whose digits the fonts
+// lack draws each as a wide box: the widest dates there are.
+struct LayoutCase {
+    const char* locale;
+    bool designPlaces;    // every date fits the design's places
+    bool fitsWideWindow;  // the wide window shows every date, the narrow one the ratio grid
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.locale; }
+
+class DatesLayout : public DatesPageTest, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLatin1String(GetParam().locale) == QLatin1String("C")
+                                ? QLocale::c()
+                                : QLocale(QString::fromLatin1(GetParam().locale)));
+        DatesPageTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DatesPageTest::TearDown();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // Every caption, date, title, picker, note box and rule of the page.
+    std::vector<QWidget*> panelControls() const
+    {
+        std::vector<QWidget*> controls;
+        for (QWidget* w : find("Panel6")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!w->objectName().isEmpty() && w->objectName() != QLatin1String("Image7"))
+                controls.push_back(w);
+        return controls;
+    }
+
+    // No two controls of the page overlap, and every date label is as wide as its text.
+    void expectNothingCoveredOrClipped() const
+    {
+        const std::vector<QWidget*> controls = panelControls();
+        ASSERT_GE(controls.size(), 100u);
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                    << controls[i]->objectName().toStdString() << " covers "
+                    << controls[j]->objectName().toStdString();
+        std::vector<QByteArray> dates;
+        for (const auto& row : kRatioRows)
+            dates.emplace_back(row.result);
+        for (int n = 0; n < 3; ++n)
+            for (int d : kDayCounts)
+                dates.push_back(sequenceResult(n, d));
+        for (const QByteArray& name : dates) {
+            auto* date = find<QLabel>(name.constData());
+            EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(date->text()) + 1)
+                << name.constData() << " '" << date->text().toStdString() << "'";
+        }
+    }
+};
+
+TEST_P(DatesLayout, DatesNeverCoverCaptionsAndShowEveryDigit)
+{
+    expand();
+    // Dates in the widest months, on every weekday.
+    picker("DateTimePicker2")->setDate(QDate(2026, 9, 28));
+    picker("DateTimePicker3")->setDate(QDate(2026, 12, 16));
+    pressEnterIn("DateTimePicker3");
+    const QDate sequencePivots[] = {QDate(2026, 9, 28), QDate(2027, 5, 24), QDate(2026, 12, 20)};
+    for (int n = 0; n < 3; ++n)
+        picker(kSequencePickers[n])->setDate(sequencePivots[n]);
+    for (const QString& t : allResults())
+        ASSERT_NE(t, kBlank12);
+    ASSERT_EQ(text("R1400"), QLocale().toString(QDate(2027, 10, 28), picker("DateTimePicker2")->displayFormat()));
+
+    expectNothingCoveredOrClipped();
+    ASSERT_FALSE(HasFailure());
+
+    const app::DesignScale& s = form->scale();
+    if (GetParam().designPlaces) {
+        EXPECT_EQ(find("LblDR1000")->geometry().right(), s.rect(165, 186, 41, 19).right());
+        EXPECT_EQ(find("R1100")->geometry().right(), s.rect(244, 186, 60, 19).right());
+        EXPECT_EQ(find("LblDR4000")->geometry().right(), s.rect(328, 320, 41, 19).right());
+        EXPECT_EQ(find("R1400")->geometry().right(), s.rect(408, 320, 60, 19).right());
+        EXPECT_EQ(find("P1Date13")->geometry().right(), s.rect(559, 102, 49, 16).right());
+        EXPECT_EQ(find("LblDD3377")->geometry().right(), s.rect(838, 299, 70, 16).right());
+        EXPECT_EQ(find("Image9")->geometry(), s.rect(528, 161, 377, 4));
+    }
+    QWidget* panel = find("Panel6");
+    if (GetParam().fitsWideWindow) {
+        for (QWidget* w : panelControls())
+            EXPECT_LT(w->geometry().right(), panel->width()) << w->objectName().toStdString();
+    }
+
+    // The last day a picker holds, 31 Dec 9999: its sequence dates run into a year of five
+    // figures, wider than any date of the format's own years. Unless the program refuses such
+    // a date, it is written whole and the columns make room for it.
+    picker("DateTimePicker5")->setDate(QDate(9999, 12, 31));
+    QApplication::processEvents();
+    if (dialogs.seen.empty()) {
+        EXPECT_NE(text("P3Date377"), kBlank12);
+        expectNothingCoveredOrClipped();
+    }
+
+    if (GetParam().fitsWideWindow) {
+        form->action("Expand1")->trigger(); // narrow again: the ratio grid stays in view
+        QApplication::processEvents();
+        ASSERT_EQ(form->frameGeometry().width(), 436);
+        for (const auto& row : kRatioRows)
+            EXPECT_LT(find(row.result)->geometry().right(), panel->width()) << row.result;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DatesLayout,
+                         ::testing::Values(LayoutCase{"C", false, true},
+                                           LayoutCase{"en_US", true, true},
+                                           LayoutCase{"de_DE", true, true},
+                                           LayoutCase{"bn_BD", false, false}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             return std::string(info.param.locale);
+                         });
 
 } // namespace

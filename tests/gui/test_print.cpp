@@ -6,7 +6,9 @@
 
 #include <QAbstractSpinBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHash>
 #include <QImage>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -610,6 +613,72 @@ TEST_F(Print, FailedPrintShowsTheMessageAndRestoresTheScreen)
     // The printer works again once it has somewhere to go.
     dialogs.clear();
     const QString pdf = pdfPath(QStringLiteral("after"));
+    printTo(pdf);
+    EXPECT_TRUE(dialogs.seen.empty());
+    EXPECT_EQ(pageCount(pdf), 1);
+}
+
+// A file that takes nothing of what is written (a device such as /dev/full, a full disk) or
+// that cannot be made at all: the error box says the file could not be written, nothing is
+// reported as printed, and the screen and the five-day refresh are as after any failed print.
+TEST_F(Print, AFileThatCannotBeWrittenIsReportedNotPrinted)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
+    const QString folder = dir.filePath(QStringLiteral("a-folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a folder");
+    }
+    struct Case {
+        const char* what;
+        QString file;
+        QString message;
+    };
+    std::vector<Case> cases = {
+        {"a device that takes nothing", QStringLiteral("/dev/full"),
+         QStringLiteral("The file \"/dev/full\" could not be written: No space left on device.")},
+        {"a folder", folder, QStringLiteral("Cannot create file \"%1\".").arg(folder)},
+        {"under a plain file", plain + QStringLiteral("/out.pdf"),
+         QStringLiteral("Cannot create file \"%1/out.pdf\".").arg(plain)},
+    };
+    // Permissions bind every user but the superuser.
+    const QString readOnly = dir.filePath(QStringLiteral("read-only.pdf"));
+    if (geteuid() != 0) {
+        QFile f(readOnly);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner));
+        cases.push_back({"a read-only file", readOnly,
+                         QStringLiteral("Cannot create file \"%1\".").arg(readOnly)});
+    }
+
+    openPage("TabSheet7");
+    typeFiveDay("", {"10", "11", "12", "13", "14"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenState before = screenState();
+        dialogs.clear();
+        printTo(c.file);
+        QApplication::processEvents();
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(dialogs.seen[0].objectName, "ErrorBox");
+        EXPECT_EQ(dialogs.seen[0].title, app::appTitle());
+        EXPECT_EQ(dialogs.seen[0].text, c.message);
+        EXPECT_EQ(screenState().backgrounds, before.backgrounds);
+        EXPECT_EQ(text("MATOTAL"), "12.00");
+        EXPECT_EQ(font("MATOTAL"), colour::lime);
+        EXPECT_EQ(form->printer().outputFileName(), c.file) << "the chosen file stays chosen";
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_TRUE(QFileInfo(plain).isFile());
+
+    // A file that can be written is printed whole.
+    dialogs.clear();
+    const QString pdf = pdfPath(QStringLiteral("written"));
     printTo(pdf);
     EXPECT_TRUE(dialogs.seen.empty());
     EXPECT_EQ(pageCount(pdf), 1);

@@ -1,5 +1,8 @@
-// Entry point of the window tests: an application object on the offscreen platform, the
-// C locale unless a test switches it, then GoogleTest.
+// Entry point of the window tests: the program's own application object (with its last-resort
+// error handling) on the offscreen platform, the C locale unless a test switches it, then
+// GoogleTest.
+#include "app/Application.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -8,7 +11,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
+    app::Application application(argc, argv);
     QLocale::setDefault(QLocale::c());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
