@@ -32,18 +32,37 @@ std::vector<double> prices(const QStringList& args, const Options& o)
     return values;
 }
 
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Exactly YYYY-MM-DD, a day the calendar has: nothing before or after it, no time of day.
 QDate isoDate(const QString& text)
 {
-    const QDate d = QDate::fromString(text, Qt::ISODate);
+    bool shaped = text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-');
+    for (int i = 0; shaped && i < text.size(); ++i)
+        shaped = i == 4 || i == 7 || isAsciiDigit(text[i]);
+    const QDate d = shaped ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
     if (!d.isValid())
         throw UsageError{QStringLiteral("'%1' is not a date in the form YYYY-MM-DD").arg(text)};
     return d;
 }
 
-QString dateOut(double day, const Options& o)
+// A result date as the page writes it, or as YYYY-MM-DD with --iso. The window writes every
+// date in the locale's short format, years beyond 9999 and before 1 included; YYYY-MM-DD
+// holds only the years 1 to 9999, so a date outside them is an error there, as is a day
+// number no calendar holds (the page would show an empty label).
+QString dateOut(const QString& caption, double day, const Options& o)
 {
-    return o.isoDates ? core::dateOfDayNumber(day).toString(Qt::ISODate)
-                      : core::dateText(day, o.locale);
+    const QString text = core::dateText(day, o.locale);
+    if (text.isEmpty())
+        throw core::CalcError(QStringLiteral("%1: the date lies beyond every calendar").arg(caption));
+    if (!o.isoDates)
+        return text;
+    const QDate date = core::dateOfDayNumber(day);
+    if (date.year() < 1 || date.year() > 9999)
+        throw core::CalcError(
+            QStringLiteral("%1: %2 is outside the dates YYYY-MM-DD can write (0001-01-01 to 9999-12-31)")
+                .arg(caption, text));
+    return date.toString(Qt::ISODate);
 }
 
 const char* const kRatioCaptions[] = {".236", ".382", ".500", ".618", ".786", "1.236",
@@ -117,7 +136,7 @@ Block datesRatio(const QStringList& args, const Options& o)
         QString caption = QString::number(static_cast<double>(kRatio[row]), 'f', 3);
         if (caption.startsWith(QLatin1String("0.")))
             caption.remove(0, 1);
-        b.rows.push_back({caption, dateOut(day, o)});
+        b.rows.push_back({caption, dateOut(caption, day, o)});
     });
     return b;
 }
@@ -128,7 +147,8 @@ Block datesSequence(const QStringList& args, const Options& o)
     const double pivot = core::dayNumber(isoDate(args[0]));
     Block b;
     projectBySequence(pivot, [&](int c, double day) {
-        b.rows.push_back({QStringLiteral("%1 DAYS").arg(kDayCount[c]), dateOut(day, o)});
+        const QString caption = QStringLiteral("%1 DAYS").arg(kDayCount[c]);
+        b.rows.push_back({caption, dateOut(caption, day, o)});
     });
     return b;
 }

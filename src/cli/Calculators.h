@@ -26,7 +26,7 @@ struct Options {
 struct Command {
     const char* name;
     QStringList arguments;   // names of the arguments, for the usage text
-    const char* summary;
+    const char* summary;     // UTF-8
     const char* example;
     std::function<Block(const QStringList& args, const Options& options)> run;
 };

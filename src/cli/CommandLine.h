@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+// helixor-calc as a function: its arguments in, its exit status out, its input and output on
+// the descriptors given. main() runs it on the process's own; the benchmarks and tests on
+// others.
+namespace cli {
+
+enum Exit { kOk = 0, kCalculationError = 1, kUsage = 2 };
+
+struct Descriptors {
+    int input = 0;   // the batch source of --batch -
+    int output = 1;  // results, --help and --version
+    int messages = 2;
+    // Set when the program started with that descriptor closed (it is then held open on
+    // /dev/null): --batch - reports it, a write to the output fails.
+    bool inputClosed = false;
+    bool outputClosed = false;
+};
+
+// The arguments without the program's name.
+int run(const QStringList& arguments, const Descriptors& descriptors = {});
+
+// The --help text.
+QString helpText();
+
+} // namespace cli
