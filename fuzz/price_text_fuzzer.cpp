@@ -13,6 +13,8 @@
 
 #include "core/CalcError.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
@@ -57,8 +59,8 @@ std::string cNotation(const QString& cut, const QString& sep)
 // from UTF-8 or Latin-1, so they hold no lone surrogate.
 QString firstTenCharacters(const QString& text)
 {
-    const QList<char32_t> ucs = text.toUcs4();
-    return QString::fromUcs4(ucs.constData(),
+    const auto ucs = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs.constData()),
                              std::min<qsizetype>(ucs.size(), core::kPriceTextLength));
 }
 

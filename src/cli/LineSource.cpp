@@ -123,6 +123,13 @@ void LineSource::lineFrom(qsizetype from, qsizetype to)
     ++number_;
 }
 
+LineSource::Result LineSource::tooLong()
+{
+    ended_ = true; // nothing after it is read
+    ++number_;
+    return Result::TooLong;
+}
+
 LineSource::Result LineSource::next()
 {
     if (!started_) {
@@ -142,6 +149,8 @@ LineSource::Result LineSource::next()
             qsizetype p = std::max(scanned_, start_);
             while (p < end_ && data[p] != '\n' && data[p] != '\r')
                 ++p;
+            if (p < end_ && p - start_ > kLineLimit)
+                return tooLong();
             if (p < end_) {
                 lineFrom(start_, p);
                 if (data[p] == '\r') {
@@ -158,11 +167,8 @@ LineSource::Result LineSource::next()
                 return Result::Line;
             }
             scanned_ = end_;
-            if (end_ - start_ > kLineLimit) {
-                ended_ = true;
-                ++number_;
-                return Result::TooLong;
-            }
+            if (end_ - start_ > kLineLimit)
+                return tooLong();
         }
         if (!fill()) {
             if (error_)

@@ -44,6 +44,7 @@ private:
     qsizetype readRaw(char* into, qsizetype room);
     bool detectEncoding();
     void lineFrom(qsizetype from, qsizetype to);
+    Result tooLong();
 
     int fd_;
     std::function<void()> beforeWait_;
