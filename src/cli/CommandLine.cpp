@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,15 +171,23 @@ void Runner::printTable(const Block& b)
                 widths.push_back(0);
             widths[i] = std::max(widths[i], (*l)[i].size());
         }
+    // The first column names the row, left-aligned; the numbers are right-aligned as on the
+    // pages, two blanks apart. Each line is laid out in one string, blanks then text.
     QString text;
     for (const QStringList* l : lines) {
         QString line;
+        line.reserve(std::accumulate(widths.begin(), widths.end(), qsizetype(0)) + 2 * widths.size() + 1);
         for (qsizetype i = 0; i < l->size(); ++i) {
-            // The first column names the row; the numbers are right-aligned as on the pages.
-            line += i == 0 ? (*l)[i].leftJustified(widths[i])
-                           : QStringLiteral("  ") + (*l)[i].rightJustified(widths[i]);
+            const QString& cell = (*l)[i];
+            if (i == 0) {
+                line += cell;
+                line.resize(widths[0], QLatin1Char(' '));
+            } else {
+                line.resize(line.size() + 2 + widths[i] - cell.size(), QLatin1Char(' '));
+                line += cell;
+            }
         }
-        text += line.trimmed();
+        text += std::move(line).trimmed();
         text += QLatin1Char('\n');
     }
     streams_.result(text);
@@ -411,66 +420,98 @@ QString helpText()
     return helpOf(parser);
 }
 
+namespace {
+
+// What the command line asks for, once read.
+struct Request {
+    QString usageError; // not empty: the line is wrong in this way
+    bool help = false;
+    bool version = false;
+    Style style = Style::Table;
+    bool isoDates = false;
+    bool batch = false;
+    QString batchPath;
+    QStringList args; // the command and its arguments
+};
+
+Request readCommandLine(const QStringList& arguments)
+{
+    const OptionSet options;
+    QCommandLineParser parser;
+    setUp(parser, options);
+    const Arranged arranged = arrange(arguments, options);
+    const bool parsed = parser.parse(arranged.forParser);
+    Request r;
+    const QString batchUsage = QStringLiteral("--batch takes a file name ('-' reads standard input)");
+    if (!parser.unknownOptionNames().isEmpty())
+        r.usageError = QStringLiteral("unknown option --") + parser.unknownOptionNames().first();
+    else if (!arranged.missingValue.isEmpty())
+        r.usageError = batchUsage;
+    else if (!parsed)
+        r.usageError = parser.errorText();
+    if (!r.usageError.isEmpty())
+        return r;
+
+    // --help and --version win over everything but a line the parser cannot read.
+    r.help = parser.isSet(options.help);
+    r.version = parser.isSet(options.version);
+    if (r.help || r.version)
+        return r;
+    const QStringList batches = parser.values(options.batch);
+    r.args = parser.positionalArguments();
+    if (parser.isSet(options.csv) && parser.isSet(options.json))
+        r.usageError = QStringLiteral("--csv and --json cannot be used together");
+    else if (batches.size() > 1)
+        r.usageError = QStringLiteral("--batch takes one file");
+    else if (!batches.isEmpty() && batches.first().isEmpty())
+        r.usageError = batchUsage;
+    else if (!batches.isEmpty() && !r.args.isEmpty())
+        r.usageError = QStringLiteral("--batch takes no command");
+    r.style = parser.isSet(options.json) ? Style::Json
+              : parser.isSet(options.csv) ? Style::Csv
+                                          : Style::Table;
+    r.isoDates = parser.isSet(options.iso);
+    r.batch = !batches.isEmpty();
+    if (r.batch)
+        r.batchPath = batches.first();
+    return r;
+}
+
+} // namespace
+
 int run(const QStringList& arguments, const Descriptors& fds)
 {
     Streams streams(fds.output, fds.messages);
     if (fds.outputClosed)
         streams.results().markClosed(EBADF);
 
-    const OptionSet options;
-    QCommandLineParser parser;
-    setUp(parser, options);
-    const Arranged arranged = arrange(arguments, options);
-    const bool parsed = parser.parse(arranged.forParser);
-    auto usageError = [&](const QString& message) {
-        streams.message(escapeControls(message) + QStringLiteral("\n\n") + helpOf(parser));
+    const Request request = readCommandLine(arguments);
+    if (!request.usageError.isEmpty()) {
+        streams.message(escapeControls(request.usageError) + QStringLiteral("\n\n") + helpText());
         return finish(streams, kUsage);
-    };
-    const QString batchUsage = QStringLiteral("--batch takes a file name ('-' reads standard input)");
-    if (!parser.unknownOptionNames().isEmpty())
-        return usageError(QStringLiteral("unknown option --") + parser.unknownOptionNames().first());
-    if (!arranged.missingValue.isEmpty())
-        return usageError(batchUsage);
-    if (!parsed)
-        return usageError(parser.errorText());
-
-    if (parser.isSet(options.help)) {
-        streams.result(helpOf(parser));
+    }
+    if (request.help) {
+        streams.result(helpText());
         return finish(streams, kOk);
     }
-    if (parser.isSet(options.version)) {
+    if (request.version) {
         streams.result(QStringLiteral("helixor-calc " HELIXOR_VERSION "\n"));
         return finish(streams, kOk);
     }
-    if (parser.isSet(options.csv) && parser.isSet(options.json))
-        return usageError(QStringLiteral("--csv and --json cannot be used together"));
-    const QStringList batches = parser.values(options.batch);
-    if (batches.size() > 1)
-        return usageError(QStringLiteral("--batch takes one file"));
-    if (!batches.isEmpty() && batches.first().isEmpty())
-        return usageError(batchUsage);
 
-    const Style style = parser.isSet(options.json) ? Style::Json
-                        : parser.isSet(options.csv) ? Style::Csv
-                                                    : Style::Table;
-    Options calcOptions;
-    calcOptions.isoDates = parser.isSet(options.iso);
-    Runner runner(streams, style, calcOptions);
-    QStringList args = parser.positionalArguments();
-
-    if (!batches.isEmpty()) {
-        if (!args.isEmpty())
-            return usageError(QStringLiteral("--batch takes no command"));
-        return finish(streams, runBatch(batches.first(), fds, streams, runner));
-    }
-    if (args.isEmpty()) {
-        streams.message(helpOf(parser));
+    Options options;
+    options.isoDates = request.isoDates;
+    Runner runner(streams, request.style, options);
+    if (request.batch)
+        return finish(streams, runBatch(request.batchPath, fds, streams, runner));
+    if (request.args.isEmpty()) {
+        streams.message(helpText());
         return finish(streams, kUsage);
     }
-    const QString command = args.takeFirst();
-    int status = runner.runOne(command, args, 0);
+    const QString& command = request.args.first();
+    const int status = runner.runOne(command, request.args.mid(1), 0);
     if (status == kUsage && !findCommand(command))
-        streams.message(QLatin1Char('\n') + helpOf(parser));
+        streams.message(QLatin1Char('\n') + helpText());
     return finish(streams, status);
 }
 

@@ -34,7 +34,7 @@ bool OutputFile::flush()
 {
     if (!error_ && !buffer_.isEmpty())
         writeAll(buffer_.constData(), buffer_.size());
-    buffer_.clear();
+    buffer_.resize(0); // keeps the room
     return !error_;
 }
 
