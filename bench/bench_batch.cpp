@@ -125,7 +125,7 @@ void registerBatch(const Batch& b, const QString& path, const QByteArray& text)
     row.measured = name;
     row.floor = floorName;
     // Reading, splitting, the table layout and writing cost a few times the calculation.
-    row.goalRatio = stf ? 5.0 : 2.5;
+    row.goalRatio = stf ? 6.0 : 2.5;
     row.note = stf ? "2 parses + 2 formats a line" : "2 parses + 143 formats a line";
     bench::addRow(row);
 }

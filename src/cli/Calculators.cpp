@@ -19,7 +19,7 @@ const QString kOops2Lines = QStringLiteral(
 const QString kOops3Lines = QStringLiteral(
     "OOPS Reversal Must be Highest. Gap High is Lower than Reversal. Gap Low Must Be Lowest of All");
 
-QString separator(const Options& o) { return o.locale.decimalPoint(); }
+const QString& separator(const Options& o) { return o.decimalPoint; }
 
 // Every price is read as the window reads an input box: all texts first, then converted in
 // order, the first bad one named.
@@ -156,7 +156,7 @@ Block datesSequence(const QStringList& args, const Options& o)
 Block scalp(const QStringList& args, const Options& o)
 {
     // The window reads Shares, round trips, Cost in this order.
-    const QString sep = separator(o);
+    const QString& sep = separator(o);
     const double shares = core::priceText(args[0], sep);
     const double trips = core::priceText(args[2], sep);
     const double cost = core::priceText(args[1], sep);
@@ -183,7 +183,7 @@ Block risk(const QStringList& args, const Options& o)
     using namespace core::risk;
     // Arguments in the sheet's row order; converted as the strip reads them: Price, Target,
     // Stop, Shares, Cost.
-    const QString sep = separator(o);
+    const QString& sep = separator(o);
     Plan p;
     p.price = core::priceText(args[0], sep);
     p.target = core::priceText(args[2], sep);
@@ -222,7 +222,7 @@ Block movingAverage(const QStringList& args, const Options& o)
 Block stfRatio(const QStringList& args, const Options& o)
 {
     const std::vector<double> v = prices(args, o);
-    const QString sep = separator(o);
+    const QString& sep = separator(o);
     Block b;
     const double ratio = core::risk::stfRatio(v[0], v[1]);
     b.rows.push_back({QStringLiteral("Range"), core::money(core::risk::stfRange(v[0], v[1]), sep)});

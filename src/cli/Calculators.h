@@ -20,6 +20,9 @@ struct Block {
 
 struct Options {
     QLocale locale;
+    // The locale's decimal separator, read once: asking the locale for it costs more than
+    // converting a price.
+    QString decimalPoint = locale.decimalPoint();
     bool isoDates = false;
 };
 

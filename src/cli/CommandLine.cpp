@@ -259,8 +259,9 @@ int Runner::runOne(const QString& command, const QStringList& args, int line)
     switch (style_) {
     case Style::Table:
         if (line > 0)
-            streams_.result(escapeControls(QStringLiteral("line %1: %2 %3")
-                                               .arg(line).arg(command, args.join(QLatin1Char(' '))))
+            streams_.result(escapeControls(QStringLiteral("line ") + QString::number(line)
+                                           + QStringLiteral(": ") + command + QLatin1Char(' ')
+                                           + args.join(QLatin1Char(' ')))
                             + QLatin1Char('\n'));
         printTable(block);
         if (line > 0)
