@@ -292,6 +292,8 @@ int Runner::runOne(const QString& command, const QStringList& args, int line)
 // Splits one CSV line: commas separate, double quotes may enclose a field.
 QStringList splitCsv(const QString& line)
 {
+    if (!line.contains(QLatin1Char('"')))
+        return line.split(QLatin1Char(','));
     QStringList fields;
     QString field;
     bool quoted = false;

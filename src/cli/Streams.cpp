@@ -21,6 +21,19 @@ OutputFile::OutputFile(int fd) : fd_(fd)
     buffer_.reserve(kBufferSize + 4096);
 }
 
+void OutputFile::append(QStringView text)
+{
+    if (error_)
+        return;
+    // Encoded straight into the buffer, without a byte array of its own.
+    const qsizetype used = buffer_.size();
+    buffer_.resize(used + encoder_.requiredSpace(text.size()));
+    char* const end = encoder_.appendToBuffer(buffer_.data() + used, text);
+    buffer_.resize(end - buffer_.constData());
+    if (buffer_.size() >= kBufferSize)
+        flush();
+}
+
 void OutputFile::append(const QByteArray& utf8)
 {
     if (error_)

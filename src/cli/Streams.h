@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 
 // Where helixor-calc writes: results to one descriptor, messages to another, each through its
 // own buffer of plain writes so that a failed write is seen and never passes for success.
@@ -13,7 +14,8 @@ class OutputFile {
 public:
     explicit OutputFile(int fd);
 
-    void append(const QString& text) { append(text.toUtf8()); }
+    // Written as UTF-8.
+    void append(QStringView text);
     void append(const QByteArray& utf8);
     // Writes what waits in the buffer; false once any write has failed.
     bool flush();
@@ -30,6 +32,7 @@ private:
 
     int fd_;
     QByteArray buffer_;
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     int error_ = 0;
 };
 
