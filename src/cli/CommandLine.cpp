@@ -353,6 +353,13 @@ int openBatch(const QString& path, const Descriptors& fds, Streams& streams, boo
             ::close(fd);
         return cannot(QStringLiteral("is a directory"));
     }
+    // /dev/stdin and the like, opened by name, are standard input too.
+    struct stat in {};
+    if (owned && fds.inputClosed && ::fstat(fds.input, &in) == 0 && in.st_dev == st.st_dev
+        && in.st_ino == st.st_ino) {
+        ::close(fd);
+        return cannot(QStringLiteral("standard input is closed"));
+    }
     return fd;
 }
 
@@ -485,8 +492,6 @@ Request readCommandLine(const QStringList& arguments)
 int run(const QStringList& arguments, const Descriptors& fds)
 {
     Streams streams(fds.output, fds.messages);
-    if (fds.outputClosed)
-        streams.results().markClosed(EBADF);
 
     const Request request = readCommandLine(arguments);
     if (!request.usageError.isEmpty()) {

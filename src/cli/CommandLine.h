@@ -13,10 +13,9 @@ struct Descriptors {
     int input = 0;   // the batch source of --batch -
     int output = 1;  // results, --help and --version
     int messages = 2;
-    // Set when the program started with that descriptor closed (it is then held open on
-    // /dev/null): --batch - reports it, a write to the output fails.
+    // Set when the program started without standard input (the descriptor is then held by
+    // something else): --batch - reports it.
     bool inputClosed = false;
-    bool outputClosed = false;
 };
 
 // The arguments without the program's name.

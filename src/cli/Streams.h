@@ -23,9 +23,6 @@ public:
     bool failed() const { return error_ != 0; }
     // The errno of the first failed write.
     int error() const { return error_; }
-    // Makes every later write fail with this errno: a descriptor that was closed when the
-    // program started, kept open on /dev/null only so that nothing else takes its number.
-    void markClosed(int error) { error_ = error; }
 
 private:
     bool writeAll(const char* data, qsizetype size);

@@ -181,6 +181,8 @@ TEST_F(BatchSources, SourcesThatCannotBeReadAreUsageErrors)
     } sources[] = {
         {"closed standard input", R"(exec "$B" --batch - <&-)",
          "cannot read standard input: it is closed\n"},
+        {"closed standard input by name", R"(exec "$B" --batch /dev/stdin <&-)",
+         "cannot read /dev/stdin: standard input is closed\n"},
         {"a directory as standard input", R"(exec "$B" --batch - < "$D")",
          "cannot read standard input: is a directory\n"},
         {"a directory by name", R"(exec "$B" --batch "$D")", "is a directory\n"},
@@ -225,7 +227,8 @@ TEST_F(BatchSources, AnEndlessLineIsCutOffAtTheLimitWithBoundedMemory)
 
 TEST_F(BatchSources, AnEmptySourceIsNoError)
 {
-    for (const char* script : {R"(exec "$B" --batch - < /dev/null)", R"(exec "$B" --batch /dev/null)"}) {
+    for (const char* script : {R"(exec "$B" --batch - < /dev/null)", R"(exec "$B" --batch /dev/null)",
+                               R"(exec "$B" --batch /dev/null <&-)"}) {
         const Outcome r = shell(QString::fromLatin1(script));
         EXPECT_EQ(r.exitCode, 0) << r;
         EXPECT_EQ(r.out + r.err, QByteArray()) << r;
@@ -318,6 +321,10 @@ TEST_F(FailingOutput, AFailedWriteIsAnError)
             EXPECT_TRUE(r.err.startsWith("cannot write to standard output: ")) << r;
         }
     }
+    // Without results to write, a closed standard output is no error of its own.
+    Outcome quiet = calc({"--batch", path("none.csv")}, QStringLiteral(">&-"));
+    EXPECT_EQ(quiet.exitCode, 2) << quiet;
+    EXPECT_FALSE(quiet.err.contains("cannot write")) << quiet;
     // A batch whose output fails stops reading: nobody would see its results.
     const Outcome r = shell(QStringLiteral(R"(yes stf,50,40 | head -n 200000 | "$B" --batch - > /dev/full)"));
     EXPECT_EQ(r.exitCode, 1) << r;
