@@ -69,9 +69,9 @@ QString helpOf(const QCommandLineParser& parser)
     }
     text += QStringLiteral(
         "\nExit status: 0 when every calculation succeeded, 1 when one reported an error\n"
-        "(an invalid number, a floating-point fault, prices in the wrong order, a date YYYY-MM-DD\n"
-        "cannot write, a batch line too long or a failed write to standard output), 2 on bad\n"
-        "usage (also a batch that cannot be read).\n");
+        "(an invalid number, a floating-point fault, prices in the wrong order, a date --iso\n"
+        "cannot write, a batch line over 64 KiB or a failed write to standard output), 2 on bad\n"
+        "usage and on a batch that cannot be read.\n");
     return text;
 }
 
@@ -80,7 +80,7 @@ QString helpOf(const QCommandLineParser& parser)
 // a command, a price such as -5, -.5 or -1e3, which the parser would take for an option.
 struct Arranged {
     QStringList forParser;
-    QString missingValue; // an option that takes a value and ends the line, as written
+    QString missingValue; // an option that takes a value (--batch) but ends the line
 };
 
 Arranged arrange(const QStringList& args, const OptionSet& options)
@@ -132,21 +132,21 @@ public:
 
     // Runs one calculation and prints its block; returns the exit status it stands for.
     // line: the batch line it came from, 0 on the command line.
-    int runOne(const QString& command, const QStringList& args, int line);
+    int runOne(const QString& command, const QStringList& args, qint64 line);
 
 private:
     void printTable(const Block& b);
-    void printCsv(const Block& b, int line);
+    void printCsv(const Block& b, qint64 line);
     void printJson(QJsonObject& json);
     // A message about line (or about the command line) on standard error.
-    void report(int line, const QString& message);
+    void report(qint64 line, const QString& message);
 
     Streams& streams_;
     Style style_;
     const Options& options_;
 };
 
-void Runner::report(int line, const QString& message)
+void Runner::report(qint64 line, const QString& message)
 {
     const QString context = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
     streams_.message(context + escapeControls(message) + QLatin1Char('\n'));
@@ -193,7 +193,7 @@ void Runner::printTable(const Block& b)
     streams_.result(text);
 }
 
-void Runner::printCsv(const Block& b, int line)
+void Runner::printCsv(const Block& b, qint64 line)
 {
     const QString prefix = line > 0 ? QString::number(line) : QString();
     QString text;
@@ -216,7 +216,7 @@ void Runner::printCsv(const Block& b, int line)
     streams_.result(text);
 }
 
-int Runner::runOne(const QString& command, const QStringList& args, int line)
+int Runner::runOne(const QString& command, const QStringList& args, qint64 line)
 {
     auto jsonOf = [&] {
         QJsonObject o;

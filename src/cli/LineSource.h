@@ -34,7 +34,7 @@ public:
     // The line's text, its line end removed; bytes that are no UTF-8 are read as U+FFFD.
     const QString& line() const { return line_; }
     // Counted from 1, blank lines included.
-    int number() const { return number_; }
+    qint64 number() const { return number_; }
     int error() const { return error_; }
 
 private:
@@ -64,7 +64,7 @@ private:
     QByteArray transcoded_; // UTF-8 that did not fit in buffer_ yet
 
     QString line_;
-    int number_ = 0;
+    qint64 number_ = 0;
     int error_ = 0;
 };
 
