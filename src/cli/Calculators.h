@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QLocale>
+#include "core/SheetRunner.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
-// The calculators of the window as command-line sub-commands: the same formulas, the same
-// number formats, the same messages and checks.
+// The calculators of the window as command-line sub-commands: each prints a sheet of the
+// window, run by the same runner, with the same formats, messages and checks.
 namespace cli {
 
 // What one calculation produced, laid out as its page shows it: an optional header row, then
@@ -19,16 +20,13 @@ struct Block {
 };
 
 struct Options {
-    QLocale locale;
-    // The locale's decimal separator, read once: asking the locale for it costs more than
-    // converting a price.
-    QString decimalPoint = locale.decimalPoint();
+    core::sheets::Formatting formatting;
     bool isoDates = false;
 };
 
 struct Command {
     const char* name;
-    QStringList arguments;   // names of the arguments, for the usage text
+    QStringList arguments;   // names of the arguments (the sheet's inputs), for the usage text
     const char* summary;     // UTF-8
     const char* example;
     std::function<Block(const QStringList& args, const Options& options)> run;
@@ -37,7 +35,7 @@ struct Command {
 const std::vector<Command>& commands();
 const Command* findCommand(const QString& name);
 
-// Thrown for an order check that stops a calculation: the dialog's lines.
+// Thrown for an order check after which the window shows no results: the dialog's lines.
 struct OrderError {
     QString message;
 };
