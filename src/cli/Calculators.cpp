@@ -120,7 +120,7 @@ Command command(const char* name, const sheets::Sheet& sheet, int set, const cha
     QStringList arguments;
     for (const sheets::Box& box : sheet.sets[static_cast<std::size_t>(set)].inputs)
         arguments << box.argument;
-    return {name, arguments, summary, example,
+    return {name, &sheet, set, arguments, summary, example,
             [&sheet, set](const QStringList& a, const Options& o) { return calculate(sheet, set, a, o); }};
 }
 

@@ -24,9 +24,12 @@ struct Options {
     bool isoDates = false;
 };
 
+// A sub-command prints one set of a sheet.
 struct Command {
     const char* name;
-    QStringList arguments;   // names of the arguments (the sheet's inputs), for the usage text
+    const core::sheets::Sheet* sheet;
+    int set;
+    QStringList arguments;   // names of the arguments (the set's inputs), for the usage text
     const char* summary;     // UTF-8
     const char* example;
     std::function<Block(const QStringList& args, const Options& options)> run;

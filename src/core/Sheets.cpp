@@ -115,6 +115,7 @@ Sheet makeTrend()
     const QString L = letter(T);
     Sheet s;
     s.title = up ? QStringLiteral("UpTrend") : QStringLiteral("DownTrend");
+    s.page = up ? QStringLiteral("TabSheet1") : QStringLiteral("TabSheet2");
     s.conversionOrder = {kLow<T>, kHigh<T>};
     s.formats.assign(projection::kResults, Format::Money);
     // Unless the Low lies below the High: the dialog, then both boxes empty, Low first, and no
@@ -178,6 +179,7 @@ Sheet makeGap()
     const bool up = D == gap::Direction::Up;
     Sheet s;
     s.title = up ? QStringLiteral("50% Phenomenon Up") : QStringLiteral("50% Phenomenon Down");
+    s.page = up ? QStringLiteral("TabSheet3") : QStringLiteral("TabSheet4");
     s.conversionOrder = inOrder(3);
     s.formats.assign(gap::kResults, Format::Money);
     if (up) {
@@ -233,6 +235,7 @@ Sheet makeDatesByRatio()
 {
     Sheet s;
     s.title = QStringLiteral("Pivot Dates by Ratio");
+    s.page = QStringLiteral("TabSheet5");
     s.kind = Kind::Date;
     s.conversionOrder = inOrder(2);
     s.formats.assign(pivotdates::kRatioRows, Format::Date);
@@ -267,6 +270,7 @@ Sheet makeDatesBySequence()
 {
     Sheet s;
     s.title = QStringLiteral("Pivot Dates by Sequence");
+    s.page = QStringLiteral("TabSheet5");
     s.kind = Kind::Date;
     s.event = Event::Change;
     s.conversionOrder = inOrder(1);
@@ -299,6 +303,7 @@ Sheet makeScalpTable()
 {
     Sheet s;
     s.title = QStringLiteral("ScalpCalc");
+    s.page = QStringLiteral("TabSheet6");
     s.conversionOrder = {0, 2, 1};
     s.formats.assign(scalp::kSteps, Format::Whole);
     s.formula = {nullptr, scalpResults};
@@ -327,6 +332,7 @@ Sheet makeShareCount()
 {
     Sheet s;
     s.title = QStringLiteral("Number of Shares");
+    s.page = QStringLiteral("TabSheet6");
     s.event = Event::Press;
     s.conversionOrder = inOrder(3);
     s.formats = {Format::Money};
@@ -374,6 +380,7 @@ Sheet makeRiskPlan()
 {
     Sheet s;
     s.title = QStringLiteral("Risk / Return Ratio");
+    s.page = QStringLiteral("TabSheet7");
     s.event = Event::Press;
     s.conversionOrder = {0, 2, 1, 3, 4};
     s.formats.assign(risk::kPlanResults, Format::Money);
@@ -416,6 +423,7 @@ Sheet makeFiveDay()
 {
     Sheet s;
     s.title = QStringLiteral("5 Day MA");
+    s.page = QStringLiteral("TabSheet7");
     s.event = Event::Press;
     s.conversionOrder = inOrder(risk::kDays);
     s.formats = {Format::Money, Format::Ratio};
@@ -459,6 +467,7 @@ Sheet makeStfRatio()
 {
     Sheet s;
     s.title = QStringLiteral("STF Ratio");
+    s.page = QStringLiteral("TabSheet7");
     s.event = Event::Press;
     s.conversionOrder = inOrder(2);
     s.formats = {Format::Ratio, Format::Money};
@@ -570,6 +579,14 @@ const Sheet& stfRatio()
 {
     static const Sheet sheet = makeStfRatio();
     return sheet;
+}
+
+std::vector<const Sheet*> all()
+{
+    return {&trend(Trend::Up),   &trend(Trend::Down), &gap(gap::Direction::Up),
+            &gap(gap::Direction::Down), &datesByRatio(), &datesBySequence(),
+            &scalpTable(),       &shareCount(),        &riskPlan(),
+            &fiveDay(),          &stfRatio()};
 }
 
 } // namespace core::sheets

@@ -47,6 +47,9 @@ enum FiveDayColour { AverageBySide = 0, StfPrintShade = 1 };
 const Sheet& stfRatio();
 enum StfRatioResult { StfRatioRatio = 0, StfRatioRange = 1 };
 
+// Every sheet, page by page.
+std::vector<const Sheet*> all();
+
 // The names the projection pages give their grids, by the codes of their columns and rows:
 // "UB24", "UT2438", "LblU24", "LblU236", and the D… twins.
 namespace trendnames {

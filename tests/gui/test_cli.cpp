@@ -1,11 +1,17 @@
 // helixor-calc against the window: one table of cases drives both, and the command line must
 // print exactly the texts the pages show. Then its own error paths, exit codes and batches.
+#include "cases/WorkedCases.h"
+#include "cli/Calculators.h"
 #include "support/Harness.h"
+#include "support/Printers.h"
 
 #include <QDateEdit>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
+#include <cctype>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -28,119 +34,163 @@ CalcRun runCalc(const QStringList& args, const QByteArray& input = {})
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+// The CSV output's lines, each split into its cells.
+std::vector<QStringList> csvRows(const QString& csv)
+{
+    std::vector<QStringList> rows;
+    for (const QString& line : csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        rows.push_back(line.split(QLatin1Char(',')));
+    return rows;
+}
+
 // The value cells of the CSV output, row by row, without the row names and the header row.
 QStringList valueCells(const QString& csv, bool hasHeader)
 {
     QStringList cells;
-    QStringList lines = csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (hasHeader && !lines.isEmpty())
-        lines.removeFirst();
-    for (const QString& line : lines)
-        cells += line.split(QLatin1Char(',')).mid(1);
+    std::vector<QStringList> rows = csvRows(csv);
+    if (hasHeader && !rows.empty())
+        rows.erase(rows.begin());
+    for (const QStringList& row : rows)
+        cells += row.mid(1);
     return cells;
 }
 
 using Fixture = testing_support::WindowTest;
+namespace sheets = core::sheets;
 
-struct Case {
-    QStringList cli;
-    const char* page;
-    std::vector<std::pair<const char*, const char*>> boxes; // typed in order
-    const char* press;      // box to press ENTER in, or strip to click
-    bool click;
-    QStringList labels;     // label per value cell; empty name: a cell the window shows as colour
+// The sub-command that prints a set of a sheet: the set's own, or else the one of the sheet's
+// first set (twin sets share their formula).
+const cli::Command& commandFor(const sheets::Sheet* sheet, int set)
+{
+    const cli::Command* found = nullptr;
+    for (const cli::Command& c : cli::commands())
+        if (c.sheet == sheet && (c.set == set || (!found && c.set == 0)))
+            found = &c;
+    EXPECT_NE(found, nullptr) << sheet->title.toStdString();
+    return *found;
+}
+
+class CalcMatchesWindow : public Fixture, public ::testing::WithParamInterface<std::size_t> {
+protected:
+    // Types the case into its set on the page, the way a trader does, and runs the set.
+    void press(const cases::WorkedCase& c)
+    {
+        const sheets::Sheet& sheet = *c.sheet;
+        const sheets::Set& set = sheet.sets[static_cast<std::size_t>(c.set)];
+        openPage(sheet.page.toLatin1().constData());
+        for (std::size_t i = 0; i < set.inputs.size(); ++i) {
+            const QByteArray box = set.inputs[i].name.toLatin1();
+            const QString& text = c.inputs[static_cast<qsizetype>(i)];
+            if (sheet.kind == sheets::Kind::Date)
+                find<QDateEdit>(box.constData())->setDate(cases::isoDate(text)); // a change computes
+            else
+                type(box.constData(), text);
+        }
+        const QByteArray trigger = set.trigger.toLatin1();
+        if (sheet.event == sheets::Event::Press)
+            QTest::mouseClick(find(trigger.constData()), Qt::LeftButton);
+        else if (sheet.event == sheets::Event::Enter)
+            enter(trigger.constData());
+    }
 };
 
-QStringList trendLabels(char p)
-{
-    const char* const bounce[] = {"24", "38", "50", "62", "79", "124", "138", "150", "162", "179", "200"};
-    const char* const col[] = {"24", "38", "50", "62", "79", "12", "13", "15", "16", "17", "20"};
-    const char* const row[] = {"24", "38", "50", "62", "79", "100", "124", "138", "150", "1618", "1786", "2000"};
-    QStringList names;
-    for (const char* b : bounce)
-        names << QStringLiteral("%1B%2").arg(QLatin1Char(p)).arg(QLatin1String(b));
-    for (const char* r : row)
-        for (const char* c : col)
-            names << QStringLiteral("%1T%2%3").arg(QLatin1Char(p)).arg(QLatin1String(c), QLatin1String(r));
-    return names;
-}
-
-QStringList scalpLabels()
-{
-    QStringList names;
-    for (int cents = 5; cents <= 300; cents += 5)
-        names << QStringLiteral("S%1").arg(cents, 2, 10, QLatin1Char('0'));
-    return names;
-}
-
-QStringList ratioDateLabels()
-{
-    return {"R124", "R138", "R150", "R162", "R179", "R1100", "R1124", "R1138", "R1150", "R1162",
-            "R1179", "R1200", "R1224", "R1238", "R1250", "R1262", "R1279", "R1300", "R1324",
-            "R1338", "R1350", "R1362", "R1379", "R1400"};
-}
-
-QStringList sequenceLabels(int pivot)
-{
-    QStringList names;
-    for (int d : {13, 21, 34, 55, 89, 144, 233, 377})
-        names << QStringLiteral("P%1Date%2").arg(pivot).arg(d);
-    return names;
-}
-
-const std::vector<Case>& cases()
-{
-    static const std::vector<Case> table = {
-        {{"uptrend", "10", "20"}, "TabSheet1", {{"UInputLow", "10"}, {"UInputHigh", "20"}}, "UInputHigh", false, trendLabels('U')},
-        {{"uptrend", "-5", "10"}, "TabSheet1", {{"UInputLow", "-5"}, {"UInputHigh", "10"}}, "UInputHigh", false, trendLabels('U')},
-        {{"downtrend", "30", "10"}, "TabSheet2", {{"DInputHigh", "30"}, {"DInputLow", "10"}}, "DInputLow", false, trendLabels('D')},
-        {{"gap-up", "10", "15", "17"}, "TabSheet3", {{"FULInputLow1", "10"}, {"FUHInputHigh1", "15"}, {"FUlInputLow2", "17"}}, "FUlInputLow2", false,
-         {"Lbl50UGapHigh", "Lbl50UCenter", "Lbl50UGapLow"}},
-        {{"gap-down", "100", "40", "30"}, "TabSheet4", {{"FDHInputHigh1", "100"}, {"FDHInputHigh2", "40"}, {"FDLInputLow1", "30"}}, "FDLInputLow1", false,
-         {"Lbl50DGapHigh", "Lbl50DGapCenter", "Lbl50DGapLow"}},
-        {{"scalp", "333", "4.95", "3"}, "TabSheet6", {{"Shares", "333"}, {"Fees", "4.95"}, {"Mlp", "3"}}, "Mlp", false, scalpLabels()},
-        {{"shares", "5000", "4", "33"}, "TabSheet6", {{"PlanA3", "5000"}, {"PlanB3", "4"}, {"PlanC3", "33"}}, "Button3", true, {"NoSH"}},
-        {{"price", "5000", "1", "300"}, "TabSheet6", {{"PlanA3a", "5000"}, {"PlanB3b", "1"}, {"PlanC3c", "300"}}, "Button9", true, {"NoSHa"}},
-        {{"risk", "25.40", "24.90", "26.65", "300", "9.99"}, "TabSheet7",
-         {{"PlanA", "25.40"}, {"PlanC", "24.90"}, {"PlanB", "26.65"}, {"PlanD", "300"}, {"PlanE", "9.99"}}, "Button1", true, {"P1", "P2", "P3", "P4"}},
-        {{"risk", "50", "52", "44", "200", "10"}, "TabSheet7",
-         {{"PlanA2", "50"}, {"PlanC2", "52"}, {"PlanB2", "44"}, {"PlanD2", "200"}, {"PlanE2", "10"}}, "Button2", true, {"P1B", "P2B", "P3B", "P4B"}},
-        {{"ma5", "31.5", "30.75", "30.2", "29.9", "29.4"}, "TabSheet7",
-         {{"MA1", "31.5"}, {"MA2", "30.75"}, {"MA3", "30.2"}, {"MA4", "29.9"}, {"MA5", "29.4"}}, "Button4", true, {"MATOTAL", "", "Percent1"}},
-        {{"stf", "26.4", "24.9"}, "TabSheet7", {{"MAD1", "26.4"}, {"MAD2", "24.9"}}, "Button6", true, {"MDD", "MD"}},
-    };
-    return table;
-}
-
-class CalcMatchesWindow : public Fixture, public ::testing::WithParamInterface<std::size_t> {};
-
+// A worked example typed into the window and given to helixor-calc: both show the same texts,
+// the texts of the example, and the same dialogs and errors.
 TEST_P(CalcMatchesWindow, SameTexts)
 {
-    const Case& c = cases()[GetParam()];
-    openPage(c.page);
-    for (const auto& [box, value] : c.boxes)
-        type(box, QString::fromLatin1(value));
-    if (c.click)
-        QTest::mouseClick(find(c.press), Qt::LeftButton);
-    else
-        enter(c.press);
-    ASSERT_TRUE(dialogs.seen.empty()) << dialogs.seen.front().text.toStdString();
+    const cases::WorkedCase& c = cases::workedCases()[GetParam()];
+    SCOPED_TRACE(c.what);
+    const sheets::Sheet& sheet = *c.sheet;
+    const sheets::Set& set = sheet.sets[static_cast<std::size_t>(c.set)];
+    press(c);
 
-    const CalcRun run = runCalc(QStringList{QStringLiteral("--csv")} + c.cli);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const bool header = c.cli.first().endsWith(QLatin1String("trend"));
-    const QStringList cells = valueCells(run.out, header);
-    ASSERT_EQ(cells.size(), c.labels.size()) << run.out.toStdString();
-    for (int i = 0; i < cells.size(); ++i) {
-        if (c.labels[i].isEmpty())
-            continue;
-        EXPECT_EQ(cells[i], text(c.labels[i].toLatin1().constData()).trimmed()) << c.labels[i].toStdString();
+    // The window: the order dialogs, then the error box of a fault.
+    std::vector<QString> expectedDialogs;
+    std::set<int> emptied;
+    bool leavesNoResults = false;
+    for (sheets::Dialog d : c.dialogs) {
+        expectedDialogs.push_back(QLatin1String(sheets::dialogText(d).className));
+        for (const sheets::Check& check : sheet.checks)
+            if (check.dialog == d) {
+                emptied.insert(check.emptiedResults.begin(), check.emptiedResults.end());
+                leavesNoResults = leavesNoResults || check.stops || !check.emptiedResults.empty();
+            }
     }
+    if (!c.error.isEmpty())
+        expectedDialogs.push_back(QStringLiteral("ErrorBox"));
+    EXPECT_EQ(dialogNames(), expectedDialogs);
+    if (!c.error.isEmpty() && !dialogs.seen.empty()) {
+        EXPECT_EQ(dialogs.seen.back().text, c.error);
+    }
+    const auto label = [&](int result) {
+        return text(set.results[static_cast<std::size_t>(result)].name.toLatin1().constData()).trimmed();
+    };
+    for (const cases::Expect& e : c.results)
+        EXPECT_EQ(label(e.result), emptied.count(e.result) ? QString() : e.text) << e.result;
+
+    // The command line.
+    const cli::Command& command = commandFor(c.sheet, c.set);
+    const CalcRun run = runCalc(QStringList{QStringLiteral("--csv"), QLatin1String(command.name)} + c.inputs);
+    if (leavesNoResults || !c.error.isEmpty()) {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, (leavesNoResults ? sheets::dialogText(c.dialogs.front()).message() : c.error)
+                               + QLatin1Char('\n'));
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        return;
+    }
+    QString warnings;
+    for (sheets::Dialog d : c.dialogs)
+        warnings += sheets::dialogText(d).message() + QLatin1Char('\n');
+    EXPECT_EQ(run.exitCode, c.dialogs.empty() ? 0 : 1) << run.err.toStdString();
+    EXPECT_EQ(run.err, warnings);
+
+    // Every cell of every row the same text as its label on the page.
+    std::vector<QStringList> rows = csvRows(run.out);
+    if (!set.layout.header.isEmpty()) {
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front(), set.layout.header);
+        rows.erase(rows.begin());
+    }
+    ASSERT_EQ(rows.size(), set.layout.rows.size()) << run.out.toStdString();
+    std::map<int, QString> printed;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const sheets::Row& row = set.layout.rows[r];
+        ASSERT_EQ(rows[r].size(), static_cast<qsizetype>(row.cells.size()) + 1) << run.out.toStdString();
+        EXPECT_EQ(rows[r].first(), row.caption);
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            const sheets::Cell& cell = row.cells[i];
+            const QString& shown = rows[r][static_cast<qsizetype>(i) + 1];
+            if (cell.colour) {
+                EXPECT_EQ(shown, sheets::colourName(c.colour ? c.colour->second : sheets::Colour::Keep));
+                continue;
+            }
+            EXPECT_EQ(shown, label(cell.result)) << set.results[static_cast<std::size_t>(cell.result)].name.toStdString();
+            printed[cell.result] = shown;
+        }
+    }
+    for (const cases::Expect& e : c.results)
+        EXPECT_EQ(printed[e.result], e.text) << e.result;
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, CalcMatchesWindow, ::testing::Range<std::size_t>(0, 12));
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, CalcMatchesWindow,
+                         ::testing::Range<std::size_t>(0, cases::workedCases().size()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char ch : std::string(cases::workedCases()[info.param].what))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return std::to_string(info.param) + '_' + name;
+                         });
 
 class CalcDates : public Fixture {};
+
+// The names of a set's result labels, in writing order.
+QStringList resultNames(const sheets::Sheet& sheet, int set)
+{
+    QStringList names;
+    for (const sheets::Label& label : sheet.sets[static_cast<std::size_t>(set)].results)
+        names << label.name;
+    return names;
+}
 
 TEST_F(CalcDates, SameDatesAsTheDatesPage)
 {
@@ -151,7 +201,7 @@ TEST_F(CalcDates, SameDatesAsTheDatesPage)
     CalcRun run = runCalc({"--csv", "dates-ratio", "2002-01-11", "2002-01-01"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QStringList cells = valueCells(run.out, false);
-    const QStringList ratio = ratioDateLabels();
+    const QStringList ratio = resultNames(sheets::datesByRatio(), 0);
     ASSERT_EQ(cells.size(), ratio.size());
     for (int i = 0; i < cells.size(); ++i)
         EXPECT_EQ(cells[i], text(ratio[i].toLatin1().constData()).trimmed()) << ratio[i].toStdString();
@@ -160,7 +210,7 @@ TEST_F(CalcDates, SameDatesAsTheDatesPage)
     find<QDateEdit>("DateTimePicker4")->setDate(QDate(2004, 2, 20));
     run = runCalc({"--csv", "dates-seq", "2004-02-20"});
     cells = valueCells(run.out, false);
-    const QStringList seq = sequenceLabels(2);
+    const QStringList seq = resultNames(sheets::datesBySequence(), 1);
     ASSERT_EQ(cells.size(), seq.size());
     for (int i = 0; i < cells.size(); ++i)
         EXPECT_EQ(cells[i], text(seq[i].toLatin1().constData()).trimmed()) << seq[i].toStdString();
