@@ -492,6 +492,14 @@ Sheet makeStfRatio()
     return s;
 }
 
+// A sheet is made the first time it is asked for.
+template <Sheet (*make)()>
+const Sheet& once()
+{
+    static const Sheet sheet = make();
+    return sheet;
+}
+
 } // namespace
 
 namespace trendnames {
@@ -527,59 +535,22 @@ QString bounceCaption(Trend trend) { return QLatin1String("Lbl") + letter(trend)
 
 const Sheet& trend(Trend t)
 {
-    static const Sheet up = makeTrend<Trend::Up>();
-    static const Sheet down = makeTrend<Trend::Down>();
-    return t == Trend::Up ? up : down;
+    return t == Trend::Up ? once<makeTrend<Trend::Up>>() : once<makeTrend<Trend::Down>>();
 }
 
-const Sheet& gap(gap::Direction direction)
+const Sheet& gap(gap::Direction d)
 {
-    static const Sheet up = makeGap<gap::Direction::Up>();
-    static const Sheet down = makeGap<gap::Direction::Down>();
-    return direction == gap::Direction::Up ? up : down;
+    using gap::Direction;
+    return d == Direction::Up ? once<makeGap<Direction::Up>>() : once<makeGap<Direction::Down>>();
 }
 
-const Sheet& datesByRatio()
-{
-    static const Sheet sheet = makeDatesByRatio();
-    return sheet;
-}
-
-const Sheet& datesBySequence()
-{
-    static const Sheet sheet = makeDatesBySequence();
-    return sheet;
-}
-
-const Sheet& scalpTable()
-{
-    static const Sheet sheet = makeScalpTable();
-    return sheet;
-}
-
-const Sheet& shareCount()
-{
-    static const Sheet sheet = makeShareCount();
-    return sheet;
-}
-
-const Sheet& riskPlan()
-{
-    static const Sheet sheet = makeRiskPlan();
-    return sheet;
-}
-
-const Sheet& fiveDay()
-{
-    static const Sheet sheet = makeFiveDay();
-    return sheet;
-}
-
-const Sheet& stfRatio()
-{
-    static const Sheet sheet = makeStfRatio();
-    return sheet;
-}
+const Sheet& datesByRatio() { return once<makeDatesByRatio>(); }
+const Sheet& datesBySequence() { return once<makeDatesBySequence>(); }
+const Sheet& scalpTable() { return once<makeScalpTable>(); }
+const Sheet& shareCount() { return once<makeShareCount>(); }
+const Sheet& riskPlan() { return once<makeRiskPlan>(); }
+const Sheet& fiveDay() { return once<makeFiveDay>(); }
+const Sheet& stfRatio() { return once<makeStfRatio>(); }
 
 std::vector<const Sheet*> all()
 {

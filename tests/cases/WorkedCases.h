@@ -5,6 +5,7 @@
 // keyboard on the real window) and helixor-calc (as a process). Header only, so the core tests
 // use it without the window.
 #include "core/CalcError.h"
+#include "core/PriceText.h"
 #include "core/Projection.h"
 #include "core/Sheets.h"
 
@@ -38,7 +39,8 @@ struct WorkedCase {
 };
 
 // Texts of results 0, 1, 2 … in writing order.
-inline std::vector<Expect> inOrder(std::initializer_list<const char*> texts, int first = 0)
+template <typename Texts>
+std::vector<Expect> inOrder(const Texts& texts, int first = 0)
 {
     std::vector<Expect> out;
     for (const char* t : texts)
@@ -47,6 +49,11 @@ inline std::vector<Expect> inOrder(std::initializer_list<const char*> texts, int
 }
 
 // A projection page's bounce row, and one column of its targets top to bottom.
+inline std::vector<Expect> inOrder(std::initializer_list<const char*> texts, int first = 0)
+{
+    return inOrder<std::initializer_list<const char*>>(texts, first);
+}
+
 inline std::vector<Expect> bounceRow(std::initializer_list<const char*> texts)
 {
     return inOrder(texts, core::projection::bounceIndex(0));
@@ -172,8 +179,8 @@ inline const std::vector<WorkedCase>& workedCases()
                   "29 Nov 2001", "28 Nov 2001", "27 Nov 2001", "25 Nov 2001", "24 Nov 2001", "22 Nov 2001"}),
          {}, {}},
         {"dates over a long span", byRatio, 0, {"2001-10-01", "2002-01-31"}, inOrder({"28 Feb 2002", "18 Mar 2002"}), {}, {}},
-        {"dates on the same day", byRatio, 0, {"2002-01-11", "2002-01-11"},
-         {{0, "11 Jan 2002"}, {5, "11 Jan 2002"}, {23, "11 Jan 2002"}}, {}, {}},
+        {"dates on the same day", byRatio, 0, {"2004-02-20", "2004-02-20"},
+         inOrder(std::vector<const char*>(24, "20 Feb 2004")), {}, {}},
 
         // Pivot dates by sequence: one pivot per set.
         {"sequence from 1 Jan 2002", bySequence, 0, {"2002-01-01"},
@@ -200,7 +207,12 @@ inline const std::vector<WorkedCase>& workedCases()
          {}, {}},
         {"scalp, no round trips", scalp, 0, {"1000", "10", "0"}, {scalpCell(5, "0"), scalpCell(300, "0")}, {}, {}},
         {"scalp, no shares", scalp, 0, {"0", "5", "2"}, {scalpCell(5, "-20"), scalpCell(300, "-20")}, {}, {}},
-        {"scalp, halves away from zero", scalp, 0, {"10", "0", "1"}, {scalpCell(5, "1"), scalpCell(15, "2")}, {}, {}},
+        // No commission: the move alone, rounded; halves go away from zero.
+        {"scalp, no commission", scalp, 0, {"12", "0", "1"}, {scalpCell(5, "1"), scalpCell(10, "1"), scalpCell(15, "2")}, {}, {}},
+        {"scalp, halves away from zero", scalp, 0, {"10", "0", "1"}, {scalpCell(5, "1"), scalpCell(15, "2"), scalpCell(25, "3")}, {}, {}},
+        {"scalp, halves below zero", scalp, 0, {"10", "0.5", "1"}, {scalpCell(5, "-1"), scalpCell(15, "1"), scalpCell(25, "2")}, {}, {}},
+        {"scalp, half a round trip", scalp, 0, {"1000", "10", "0.5"}, {scalpCell(5, "15"), scalpCell(100, "490")}, {}, {}},
+        {"scalp, a short position", scalp, 0, {"-100", "1", "1"}, {scalpCell(5, "-7"), scalpCell(300, "-302")}, {}, {}},
         {"scalp, round trips converted before Cost", scalp, 0, {"100", "x", "y"}, {}, {}, message("'y' is not a valid floating point value.")},
 
         // Number of shares: capital, margin, then a price or a number of shares.
@@ -209,6 +221,7 @@ inline const std::vector<WorkedCase>& workedCases()
         {"shares for cash", shares, sheets::SharesForPrice, {"2500", "1", "12.5"}, inOrder({"200.00"}), {}, {}},
         {"price for shares", shares, sheets::PriceForShares, {"10000", "2", "800"}, inOrder({"25.00"}), {}, {}},
         {"price for 300 shares", shares, sheets::PriceForShares, {"5000", "1", "300"}, inOrder({"16.67"}), {}, {}},
+        {"shares of a negative capital", shares, sheets::SharesForPrice, {"-1000", "2", "8"}, inOrder({"-250.00"}), {}, {}},
         {"shares at a price of 0", shares, sheets::SharesForPrice, {"100", "2", "0"}, {}, {}, message("Floating point division by zero.")},
 
         // Risk plan: Price, Stop, Target, Shares, Cost.
@@ -217,8 +230,15 @@ inline const std::vector<WorkedCase>& workedCases()
         {"plan, no commission", plan, 2, {"12", "11.5", "12.75", "400", "0"}, inOrder({"1.50", "300.00", "200.00", "0.75"}), {}, {}},
         {"plan, short", plan, 1, {"50", "52", "44", "200", "10"}, inOrder({"3.00", "-1180.00", "-420.00", "-6.00"}), {}, {}},
         {"plan, target at the price", plan, 3, {"20", "19", "20", "100", "5"}, inOrder({"0.00", "0.00", "110.00", "0.00"}), {}, {}},
-        // No stop above zero: no risk amount, its label blank.
+        // Target at the price with the stop above it: the ratio is -0, still written 0.00, and
+        // the long risk formula applies.
+        {"plan, target at the price, stop above", plan, 0, {"20", "21", "20", "100", "5"}, inOrder({"0.00", "0.00", "-90.00", "0.00"}), {}, {}},
+        // A stop on the wrong side is computed as it comes: negative ratio and loss term.
+        {"plan, long, stop above", plan, 1, {"10", "11", "13", "100", "5"}, inOrder({"-3.00", "290.00", "-90.00", "3.00"}), {}, {}},
+        // No stop above zero: no risk amount, its label blank; the ratio divides by the price itself.
         {"plan, stop at zero", plan, 0, {"10", "0", "13", "100", "5"}, inOrder({"0.30", "290.00", "", "3.00"}), {}, {}},
+        {"plan, negative stop", plan, 2, {"10", "-2", "13", "100", "5"}, inOrder({"0.25", "290.00", "", "3.00"}), {}, {}},
+        {"plan, short, stop at zero", plan, 3, {"50", "0", "44", "200", "10"}, inOrder({"-0.12", "-1180.00", "", "-6.00"}), {}, {}},
         {"plan, stop at the price", plan, 0, {"10", "10", "13", "100", "5"}, {}, {}, message("Floating point division by zero.")},
         {"plan, no shares", plan, 0, {"10", "9", "13", "0", "5"}, inOrder({"3.00", "-10.00", "10.00"}), {}, message("Invalid floating point operation.")},
         {"plan, Target converted before Stop", plan, 0, {"10", "s", "t", "100", "5"}, {}, {}, message("'t' is not a valid floating point value.")},
@@ -238,10 +258,32 @@ inline const std::vector<WorkedCase>& workedCases()
         {"stf 12.5 11.75", stf, 0, {"12.5", "11.75"}, inOrder({"0.060", "0.75"}), {}, {}},
         {"stf 26.4 24.9", stf, 0, {"26.4", "24.9"}, inOrder({"0.057", "1.50"}), {}, {}},
         {"stf, High below Low", stf, 1, {"40", "50"}, inOrder({"0.800", "-10.00"}), {}, {}},
+        // No range, no ratio.
         {"stf, no range", stf, 0, {"30", "30"}, inOrder({"0.000", "0.00"}), {}, {}},
+        {"stf, zeros", stf, 1, {"0", "0"}, inOrder({"0.000", "0.00"}), {}, {}},
+        {"stf, negative prices", stf, 0, {"-3", "-1"}, inOrder({"3.000", "-2.00"}), {}, {}},
         {"stf, zero divisor", stf, 0, {"0", "-5"}, {}, {}, message("Floating point division by zero.")},
     };
     return table;
+}
+
+// The worked examples of a sheet that run to their end without a dialog or a fault.
+inline std::vector<const WorkedCase*> plainExamples(const sheets::Sheet& sheet)
+{
+    std::vector<const WorkedCase*> out;
+    for (const WorkedCase& c : workedCases())
+        if (c.sheet == &sheet && c.dialogs.empty() && c.error.isEmpty())
+            out.push_back(&c);
+    return out;
+}
+
+// The inputs of a case as a formula takes them, in typed order.
+inline std::vector<double> prices(const WorkedCase& c)
+{
+    std::vector<double> values;
+    for (const QString& text : c.inputs)
+        values.push_back(core::priceText(text, u"."));
+    return values;
 }
 
 } // namespace cases

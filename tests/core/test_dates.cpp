@@ -1,4 +1,5 @@
 // Day numbers, date text and the pivot date projections.
+#include "cases/WorkedCases.h"
 #include "core/DayNumber.h"
 #include "core/PivotDates.h"
 
@@ -134,37 +135,17 @@ TEST(DateFormat, AYearOutsideTheCenturyOfTodayReadsInFull)
     expectDateText(day("1 Jan 2102"), "1 Jan 2102", "2102");
 }
 
-struct RatioExample {
-    const char* pivot1;
-    const char* pivot2;
-    double span;
-    std::vector<const char*> rows; // from row 1 on
-};
-
 TEST(PivotDatesByRatio, WorkedExamples)
 {
-    const RatioExample examples[] = {
-        {"1 Jan 2002", "11 Jan 2002", 10,
-         {"13 Jan 2002", "14 Jan 2002", "16 Jan 2002", "17 Jan 2002", "18 Jan 2002",
-          "21 Jan 2002", "23 Jan 2002", "24 Jan 2002", "26 Jan 2002", "27 Jan 2002",
-          "28 Jan 2002", "31 Jan 2002", "2 Feb 2002",  "3 Feb 2002",  "5 Feb 2002",
-          "6 Feb 2002",  "7 Feb 2002",  "10 Feb 2002", "12 Feb 2002", "13 Feb 2002",
-          "15 Feb 2002", "16 Feb 2002", "17 Feb 2002", "20 Feb 2002"}},
-        // Pivot 2 earlier: the dates run backward, each fraction shown as the earlier day.
-        {"11 Jan 2002", "1 Jan 2002", -10,
-         {"29 Dec 2001", "28 Dec 2001", "27 Dec 2001", "25 Dec 2001", "24 Dec 2001",
-          "22 Dec 2001", "19 Dec 2001", "18 Dec 2001", "17 Dec 2001", "15 Dec 2001",
-          "14 Dec 2001", "12 Dec 2001", "9 Dec 2001",  "8 Dec 2001",  "7 Dec 2001",
-          "5 Dec 2001",  "4 Dec 2001",  "2 Dec 2001",  "29 Nov 2001", "28 Nov 2001",
-          "27 Nov 2001", "25 Nov 2001", "24 Nov 2001", "22 Nov 2001"}},
-        {"1 Oct 2001", "31 Jan 2002", 122, {"28 Feb 2002", "18 Mar 2002"}},
-        // The same day twice: every row is that day.
-        {"20 Feb 2004", "20 Feb 2004", 0, std::vector<const char*>(kRatioRows, "20 Feb 2004")},
-    };
-    for (const RatioExample& ex : examples) {
-        const Pivots p = makePivots(day(ex.pivot1), day(ex.pivot2));
-        EXPECT_EQ(p.span, ex.span) << ex.pivot1;
-        EXPECT_EQ(p.second, day(ex.pivot2));
+    const auto examples = cases::plainExamples(core::sheets::datesByRatio());
+    EXPECT_FALSE(examples.empty());
+    for (const cases::WorkedCase* ex : examples) {
+        SCOPED_TRACE(ex->what);
+        const QDate pivot1 = cases::isoDate(ex->inputs[0]);
+        const QDate pivot2 = cases::isoDate(ex->inputs[1]);
+        const Pivots p = makePivots(dayNumber(pivot1), dayNumber(pivot2));
+        EXPECT_EQ(p.span, pivot1.daysTo(pivot2));
+        EXPECT_EQ(p.second, dayNumber(pivot2));
         std::vector<double> written;
         projectByRatio(p, [&](int row, double value) {
             EXPECT_EQ(row, static_cast<int>(written.size()));
@@ -172,9 +153,10 @@ TEST(PivotDatesByRatio, WorkedExamples)
         });
         ASSERT_EQ(written.size(), static_cast<size_t>(kRatioRows));
         EXPECT_EQ(written[5], p.second + p.span) << "ratio 1 is as far again";
-        for (size_t r = 0; r < ex.rows.size(); ++r)
-            expectDateText(written[r], ex.rows[r],
-                           std::string(ex.pivot1) + " / " + ex.pivot2 + " row " + std::to_string(r + 1));
+        // Pivot 2 earlier: the dates run backward, each fraction shown as the earlier day.
+        for (const cases::Expect& e : ex->results)
+            expectDateText(written[static_cast<std::size_t>(e.result)], e.text.toLatin1().constData(),
+                           "row " + std::to_string(e.result + 1));
     }
 }
 
@@ -208,30 +190,24 @@ TEST(PivotDatesByRatio, TheWidestSpanThePickersAllowStillGivesDates)
 
 TEST(PivotDatesBySequence, WorkedExamplesCountEveryCalendarDay)
 {
-    struct Example {
-        const char* pivot;
-        const char* dates[kDayCounts];
-    } examples[] = {
-        // 89 days after 1 Jan 2002 is Sunday 31 Mar 2002, shown as it is.
-        {"1 Jan 2002",
-         {"14 Jan 2002", "22 Jan 2002", "4 Feb 2002", "25 Feb 2002", "31 Mar 2002", "25 May 2002",
-          "22 Aug 2002", "13 Jan 2003"}},
-        // 29 Feb 2004 is counted.
-        {"20 Feb 2004",
-         {"4 Mar 2004", "12 Mar 2004", "25 Mar 2004", "15 Apr 2004", "19 May 2004", "13 Jul 2004",
-          "10 Oct 2004", "3 Mar 2005"}},
-    };
+    // 89 days after 1 Jan 2002 is Sunday 31 Mar 2002, shown as it is; 29 Feb 2004 is counted.
     EXPECT_EQ(cDate("31 Mar 2002").dayOfWeek(), Qt::Sunday);
-    for (const Example& ex : examples) {
+    const auto examples = cases::plainExamples(core::sheets::datesBySequence());
+    EXPECT_FALSE(examples.empty());
+    for (const cases::WorkedCase* ex : examples) {
+        SCOPED_TRACE(ex->what);
+        const double pivot = dayNumber(cases::isoDate(ex->inputs[0]));
         for (double timeOfDay : {0.0, 0.5, 0.99}) {
-            int next = 0;
-            projectBySequence(day(ex.pivot) + timeOfDay, [&](int column, double value) {
-                ASSERT_EQ(column, next++);
-                EXPECT_EQ(value, day(ex.pivot) + timeOfDay + kDayCount[column]);
-                expectDateText(value, ex.dates[column],
-                               std::string(ex.pivot) + " +" + std::to_string(kDayCount[column]));
+            std::vector<double> written;
+            projectBySequence(pivot + timeOfDay, [&](int column, double value) {
+                ASSERT_EQ(column, static_cast<int>(written.size()));
+                EXPECT_EQ(value, pivot + timeOfDay + kDayCount[column]);
+                written.push_back(value);
             });
-            EXPECT_EQ(next, kDayCounts);
+            ASSERT_EQ(written.size(), static_cast<std::size_t>(kDayCounts));
+            for (const cases::Expect& e : ex->results)
+                expectDateText(written[static_cast<std::size_t>(e.result)], e.text.toLatin1().constData(),
+                               "+" + std::to_string(kDayCount[e.result]));
         }
     }
 }

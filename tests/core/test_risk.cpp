@@ -1,8 +1,10 @@
 // The trade-planning arithmetic of the " Risk" page, independent of the window: risk/return
 // plans, the five-day average with its STF value and print shading, and the STF ratio.
+#include "cases/WorkedCases.h"
 #include "core/CalcError.h"
 #include "core/NumberFormat.h"
 #include "core/Risk.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -39,43 +41,31 @@ Delivered runPlan(const Plan& p, QString* error = nullptr)
     return d;
 }
 
-struct PlanCase {
-    const char* what;
-    Plan plan; // price, stop, target, shares, cost
-    std::vector<const char*> expected; // Ratio, $Target, $Risk, $Scalp
-};
-
-class PlanWorkedValues : public ::testing::TestWithParam<PlanCase> {};
-
-TEST_P(PlanWorkedValues, DeliverTheFourResultsInOrder)
+// Every worked plan: the four results in order, "-" for a plan without a risk amount (its
+// label blank).
+TEST(RiskPlan, WorkedValuesDeliverTheFourResultsInOrder)
 {
-    const PlanCase& c = GetParam();
-    const Delivered d = runPlan(c.plan);
-    ASSERT_EQ(d.order, (std::vector<PlanResult>{PlanResult::Ratio, PlanResult::DollarTarget,
-                                                 PlanResult::DollarRisk, PlanResult::DollarScalp}));
-    for (int i = 0; i < kPlanResults; ++i)
-        EXPECT_EQ(d.texts[i], QLatin1String(c.expected[i])) << c.what << ", result " << i;
+    const auto examples = cases::plainExamples(core::sheets::riskPlan());
+    EXPECT_FALSE(examples.empty());
+    for (const cases::WorkedCase* c : examples) {
+        SCOPED_TRACE(c->what);
+        // The boxes stand Price, Stop, Target, Shares, Cost.
+        const std::vector<double> v = cases::prices(*c);
+        Plan p;
+        p.price = v[0];
+        p.stop = v[1];
+        p.target = v[2];
+        p.shares = v[3];
+        p.cost = v[4];
+        const Delivered d = runPlan(p);
+        ASSERT_EQ(d.order, (std::vector<PlanResult>{PlanResult::Ratio, PlanResult::DollarTarget,
+                                                     PlanResult::DollarRisk, PlanResult::DollarScalp}));
+        for (const cases::Expect& e : c->results)
+            EXPECT_EQ(d.texts[static_cast<std::size_t>(e.result)],
+                      e.text.isEmpty() ? QStringLiteral("-") : e.text)
+                << "result " << e.result;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Risk, PlanWorkedValues,
-    ::testing::Values(
-        PlanCase{"long", {10, 9, 13, 100, 5}, {"3.00", "290.00", "110.00", "3.00"}},
-        PlanCase{"long, cents", {25.40, 24.90, 26.65, 300, 9.99}, {"2.50", "355.02", "169.98", "1.25"}},
-        PlanCase{"no commission", {12, 11.5, 12.75, 400, 0}, {"1.50", "300.00", "200.00", "0.75"}},
-        PlanCase{"short", {50, 52, 44, 200, 10}, {"3.00", "-1180.00", "-420.00", "-6.00"}},
-        // No move: the $Target amount is the working value the ratio left, 0.
-        PlanCase{"target at the price", {20, 19, 20, 100, 5}, {"0.00", "0.00", "110.00", "0.00"}},
-        // Target at the price with the stop above it: the ratio is -0, still written 0.00,
-        // and the long risk formula applies.
-        PlanCase{"target at the price, stop above", {20, 21, 20, 100, 5}, {"0.00", "0.00", "-90.00", "0.00"}},
-        // A stop on the wrong side is computed as it comes: negative ratio and loss term.
-        PlanCase{"long, stop above", {10, 11, 13, 100, 5}, {"-3.00", "290.00", "-90.00", "3.00"}},
-        // No stop above zero: no risk amount; the ratio divides by the price itself.
-        PlanCase{"stop at zero", {10, 0, 13, 100, 5}, {"0.30", "290.00", "-", "3.00"}},
-        PlanCase{"negative stop", {10, -2, 13, 100, 5}, {"0.25", "290.00", "-", "3.00"}},
-        PlanCase{"short, stop at zero", {50, 0, 44, 200, 10}, {"-0.12", "-1180.00", "-", "-6.00"}}),
-    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(RiskPlan, FaultsStopThePlanWhereTheyOccur)
 {
@@ -132,32 +122,28 @@ FiveDayRun runFiveDay(const Closes& c)
 
 TEST(FiveDay, WorkedValues)
 {
-    struct Case {
-        Closes closes;
-        const char* average;
-        Side side;
-        const char* stf;
-    };
-    const Case cases[] = {
-        {{10, 11, 12, 13, 14}, "12.00", Side::Above, "0.143"},
-        {{14, 13, 12, 11, 10}, "12.00", Side::Below, "0.167"},
-        {{25.1, 25.3, 24.9, 25.6, 26.2}, "25.42", Side::Above, "0.030"},
-        {{31.5, 30.75, 30.2, 29.9, 29.4}, "30.35", Side::Below, "0.031"},
-        {{20, 20, 20, 20, 20}, "20.00", Side::Level, "0.000"},
-        {{0, 0, 0, 0, 0}, "0.00", Side::Level, "0.000"},
-    };
-    for (const Case& c : cases) {
-        const FiveDayRun r = runFiveDay(c.closes);
+    const auto examples = cases::plainExamples(core::sheets::fiveDay());
+    EXPECT_FALSE(examples.empty());
+    for (const cases::WorkedCase* c : examples) {
+        SCOPED_TRACE(c->what);
+        const std::vector<double> v = cases::prices(*c);
+        const FiveDayRun r = runFiveDay({v[0], v[1], v[2], v[3], v[4]});
+        // The average's colour tells where the last price stands: lime above, red below.
+        const Side side = !c->colour                                       ? Side::Level
+                          : c->colour->second == core::sheets::Colour::Lime ? Side::Above
+                                                                            : Side::Below;
+        const QString& average = c->results.at(0).text;
+        const QString& stf = c->results.at(1).text;
         EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         ASSERT_EQ(r.averages.size(), 1u);
-        EXPECT_EQ(r.averages[0], QLatin1String(c.average));
-        EXPECT_EQ(r.sides[0], c.side) << c.average;
+        EXPECT_EQ(r.averages[0], average);
+        EXPECT_EQ(r.sides[0], side);
         ASSERT_EQ(r.stfs.size(), 2u);
-        EXPECT_EQ(r.stfs[1].first, QLatin1String(c.stf)) << c.average;
+        EXPECT_EQ(r.stfs[1].first, stf);
         EXPECT_EQ(r.stfs[1].second, StfWrite::Final);
         EXPECT_EQ(r.stfs[0].second, StfWrite::AfterBelow);
         // The first write already holds the value for a close below the average, and 0 otherwise.
-        EXPECT_EQ(r.stfs[0].first, c.side == Side::Below ? QLatin1String(c.stf) : QLatin1String("0.000"));
+        EXPECT_EQ(r.stfs[0].first, side == Side::Below ? stf : QStringLiteral("0.000"));
     }
 }
 
@@ -219,25 +205,16 @@ TEST(FiveDay, PrintShadeOfTheStfValue)
 
 TEST(StfRatio, WorkedValuesAndEqualPrices)
 {
-    struct Case {
-        double high, low;
-        const char* range;
-        const char* ratio;
-    };
-    const Case cases[] = {
-        {50, 40, "10.00", "0.200"},
-        {12.5, 11.75, "0.75", "0.060"},
-        {26.4, 24.9, "1.50", "0.057"},
-        // High below Low: the plain quotient, not its complement.
-        {40, 50, "-10.00", "0.800"},
-        // No range, no ratio.
-        {30, 30, "0.00", "0.000"},
-        {0, 0, "0.00", "0.000"},
-        {-3, -1, "-2.00", "3.000"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(money(stfRange(c.high, c.low)), QLatin1String(c.range)) << c.high << " " << c.low;
-        EXPECT_EQ(ratio(stfRatio(c.high, c.low)), QLatin1String(c.ratio)) << c.high << " " << c.low;
+    const auto examples = cases::plainExamples(core::sheets::stfRatio());
+    EXPECT_FALSE(examples.empty());
+    for (const cases::WorkedCase* c : examples) {
+        SCOPED_TRACE(c->what);
+        const std::vector<double> v = cases::prices(*c); // High, Low
+        for (const cases::Expect& e : c->results) {
+            const QString shown = e.result == core::sheets::StfRatioRange ? money(stfRange(v[0], v[1]))
+                                                                          : ratio(stfRatio(v[0], v[1]));
+            EXPECT_EQ(shown, e.text) << "result " << e.result;
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 // The Scalp page's formulas: the net profit of a price move over round trips, and the share
 // count of a margin account.
+#include "cases/WorkedCases.h"
 #include "core/CalcError.h"
 #include "core/NumberFormat.h"
 #include "core/Scalp.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,6 @@ std::vector<QString> wholeTable(double shares, double roundTrips, double cost)
     return cells;
 }
 
-int stepIndex(int cents) { return cents / 5 - 1; }
-
 TEST(ScalpSteps, AreTheDecimalValuesNotMultiplesOfAComputedNickel)
 {
     // Every step is the extended value nearest its decimal text, as a literal would give.
@@ -42,35 +42,19 @@ TEST(ScalpSteps, AreTheDecimalValuesNotMultiplesOfAComputedNickel)
     }
 }
 
-struct WorkedRow {
-    double shares, cost, roundTrips;
-    std::vector<std::pair<int, const char*>> cells; // step in cents, expected text
-};
-
 TEST(ScalpTable, WorkedValues)
 {
-    const std::vector<WorkedRow> rows = {
-        {1000, 10, 1, {{5, "30"}, {10, "80"}, {15, "130"}, {50, "480"}, {100, "980"}, {300, "2980"}}},
-        {500, 9.95, 2, {{5, "10"}, {10, "60"}, {15, "110"}, {50, "460"}, {100, "960"}, {300, "2960"}}},
-        {100, 7, 1, {{5, "-9"}, {10, "-4"}, {15, "1"}, {50, "36"}, {100, "86"}, {300, "286"}}},
-        {333, 4.95, 3, {{5, "20"}, {10, "70"}, {15, "120"}, {50, "470"}, {100, "969"}, {300, "2967"}}},
-        // The first column of the first row above.
-        {1000, 10, 1, {{20, "180"}, {25, "230"}}},
-        // No commission: the move alone, rounded; halves go away from zero.
-        {12, 0, 1, {{5, "1"}, {10, "1"}, {15, "2"}}},
-        {10, 0, 1, {{5, "1"}, {15, "2"}, {25, "3"}}},
-        {10, 0.5, 1, {{5, "-1"}, {15, "1"}, {25, "2"}}},
-        // Fractional round trips count as they come.
-        {1000, 10, 0.5, {{5, "15"}, {100, "490"}}},
-        {-100, 1, 1, {{5, "-7"}, {300, "-302"}}},
-    };
-    for (const WorkedRow& row : rows) {
-        const std::vector<QString> cells = wholeTable(row.shares, row.roundTrips, row.cost);
+    const auto examples = cases::plainExamples(core::sheets::scalpTable());
+    EXPECT_FALSE(examples.empty());
+    for (const cases::WorkedCase* c : examples) {
+        SCOPED_TRACE(c->what);
+        // The boxes are typed Shares, Cost, round trips.
+        const std::vector<double> v = cases::prices(*c);
+        const std::vector<QString> cells = wholeTable(v[0], v[2], v[1]);
         ASSERT_EQ(cells.size(), static_cast<size_t>(kSteps));
-        for (const auto& [cents, expected] : row.cells)
-            EXPECT_EQ(cells[stepIndex(cents)], QLatin1String(expected))
-                << "shares " << row.shares << " cost " << row.cost << " trips " << row.roundTrips
-                << " step " << cents;
+        for (const cases::Expect& e : c->results)
+            EXPECT_EQ(cells[static_cast<std::size_t>(e.result)], e.text)
+                << "step " << core::scalp::stepCents(e.result);
     }
 }
 
@@ -125,25 +109,16 @@ TEST(ScalpTable, ProductsAreCarriedInExtendedPrecisionBeforeTheStore)
     EXPECT_NEAR(value / 1E308, 1.0, 1E-12);
 }
 
-struct ShareRow {
-    double capital, margin, third;
-    const char* shown;
-};
-
 TEST(ShareCount, WorkedValuesInTheMoneyFormat)
 {
-    const ShareRow rows[] = {
-        {10000, 2, 25, "800.00"},
-        {5000, 4, 33, "606.06"},   // shown with two decimals, not cut to whole shares
-        {2500, 1, 12.5, "200.00"},
-        {10000, 2, 800, "25.00"},  // the second set: the price for 800 shares
-        {5000, 1, 300, "16.67"},
-        {-1000, 2, 8, "-250.00"},
-    };
-    for (const ShareRow& r : rows)
-        EXPECT_EQ(core::money(core::scalp::shareCount(r.capital, r.margin, r.third), kSep),
-                  QLatin1String(r.shown))
-            << r.capital << " x " << r.margin << " / " << r.third;
+    // Both sets: shares for a price, and the price for a number of shares.
+    const auto examples = cases::plainExamples(core::sheets::shareCount());
+    EXPECT_FALSE(examples.empty());
+    for (const cases::WorkedCase* c : examples) {
+        const std::vector<double> v = cases::prices(*c);
+        EXPECT_EQ(core::money(core::scalp::shareCount(v[0], v[1], v[2]), kSep), c->results.at(0).text)
+            << c->what;
+    }
 }
 
 TEST(ShareCount, ZeroDivisorFaults)
