@@ -13,6 +13,9 @@
 
 #include "core/CalcError.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -52,12 +55,21 @@ std::string cNotation(const QString& cut, const QString& sep)
     return out;
 }
 
+// Characters, not UTF-16 units: a surrogate pair is one character. The fuzzer's texts come
+// from UTF-8 or Latin-1, so they hold no lone surrogate.
+QString firstTenCharacters(const QString& text)
+{
+    const auto ucs = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs.constData()),
+                             std::min<qsizetype>(ucs.size(), core::kPriceTextLength));
+}
+
 fuzz::Outcome checkText(const QString& text, const QString& sep)
 {
     const bool comma = sep == QLatin1String(",");
-    const QString cut = text.left(core::kPriceTextLength);
+    const QString cut = firstTenCharacters(text);
     const fuzz::Outcome whole = fuzz::read(text, sep);
-    if (text.size() > core::kPriceTextLength) {
+    if (cut.size() < text.size()) {
         const fuzz::Outcome first10 = fuzz::read(cut, sep);
         FUZZ_CHECK(whole == first10, "text [%s] reads %s, its first ten characters %s",
                    qUtf8Printable(text), whole.describe().constData(),

@@ -19,7 +19,7 @@ const QString kOops2Lines = QStringLiteral(
 const QString kOops3Lines = QStringLiteral(
     "OOPS Reversal Must be Highest. Gap High is Lower than Reversal. Gap Low Must Be Lowest of All");
 
-QString separator(const Options& o) { return o.locale.decimalPoint(); }
+const QString& separator(const Options& o) { return o.decimalPoint; }
 
 // Every price is read as the window reads an input box: all texts first, then converted in
 // order, the first bad one named.
@@ -32,18 +32,37 @@ std::vector<double> prices(const QStringList& args, const Options& o)
     return values;
 }
 
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Exactly YYYY-MM-DD, a day the calendar has: nothing before or after it, no time of day.
 QDate isoDate(const QString& text)
 {
-    const QDate d = QDate::fromString(text, Qt::ISODate);
+    bool shaped = text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-');
+    for (int i = 0; shaped && i < text.size(); ++i)
+        shaped = i == 4 || i == 7 || isAsciiDigit(text[i]);
+    const QDate d = shaped ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
     if (!d.isValid())
         throw UsageError{QStringLiteral("'%1' is not a date in the form YYYY-MM-DD").arg(text)};
     return d;
 }
 
-QString dateOut(double day, const Options& o)
+// A result date as the page writes it, or as YYYY-MM-DD with --iso. The window writes every
+// date in the locale's short format, years beyond 9999 and before 1 included; YYYY-MM-DD
+// holds only the years 1 to 9999, so a date outside them is an error there, as is a day
+// number no calendar holds (the page would show an empty label).
+QString dateOut(const QString& caption, double day, const Options& o)
 {
-    return o.isoDates ? core::dateOfDayNumber(day).toString(Qt::ISODate)
-                      : core::dateText(day, o.locale);
+    const QString text = core::dateText(day, o.locale);
+    if (text.isEmpty())
+        throw core::CalcError(QStringLiteral("%1: the date lies beyond every calendar").arg(caption));
+    if (!o.isoDates)
+        return text;
+    const QDate date = core::dateOfDayNumber(day);
+    if (date.year() < 1 || date.year() > 9999)
+        throw core::CalcError(
+            QStringLiteral("%1: %2 is outside the dates YYYY-MM-DD can write (0001-01-01 to 9999-12-31)")
+                .arg(caption, text));
+    return date.toString(Qt::ISODate);
 }
 
 const char* const kRatioCaptions[] = {".236", ".382", ".500", ".618", ".786", "1.236",
@@ -117,7 +136,7 @@ Block datesRatio(const QStringList& args, const Options& o)
         QString caption = QString::number(static_cast<double>(kRatio[row]), 'f', 3);
         if (caption.startsWith(QLatin1String("0.")))
             caption.remove(0, 1);
-        b.rows.push_back({caption, dateOut(day, o)});
+        b.rows.push_back({caption, dateOut(caption, day, o)});
     });
     return b;
 }
@@ -128,7 +147,8 @@ Block datesSequence(const QStringList& args, const Options& o)
     const double pivot = core::dayNumber(isoDate(args[0]));
     Block b;
     projectBySequence(pivot, [&](int c, double day) {
-        b.rows.push_back({QStringLiteral("%1 DAYS").arg(kDayCount[c]), dateOut(day, o)});
+        const QString caption = QStringLiteral("%1 DAYS").arg(kDayCount[c]);
+        b.rows.push_back({caption, dateOut(caption, day, o)});
     });
     return b;
 }
@@ -136,7 +156,7 @@ Block datesSequence(const QStringList& args, const Options& o)
 Block scalp(const QStringList& args, const Options& o)
 {
     // The window reads Shares, round trips, Cost in this order.
-    const QString sep = separator(o);
+    const QString& sep = separator(o);
     const double shares = core::priceText(args[0], sep);
     const double trips = core::priceText(args[2], sep);
     const double cost = core::priceText(args[1], sep);
@@ -163,7 +183,7 @@ Block risk(const QStringList& args, const Options& o)
     using namespace core::risk;
     // Arguments in the sheet's row order; converted as the strip reads them: Price, Target,
     // Stop, Shares, Cost.
-    const QString sep = separator(o);
+    const QString& sep = separator(o);
     Plan p;
     p.price = core::priceText(args[0], sep);
     p.target = core::priceText(args[2], sep);
@@ -202,7 +222,7 @@ Block movingAverage(const QStringList& args, const Options& o)
 Block stfRatio(const QStringList& args, const Options& o)
 {
     const std::vector<double> v = prices(args, o);
-    const QString sep = separator(o);
+    const QString& sep = separator(o);
     Block b;
     const double ratio = core::risk::stfRatio(v[0], v[1]);
     b.rows.push_back({QStringLiteral("Range"), core::money(core::risk::stfRange(v[0], v[1]), sep)});

@@ -20,13 +20,16 @@ struct Block {
 
 struct Options {
     QLocale locale;
+    // The locale's decimal separator, read once: asking the locale for it costs more than
+    // converting a price.
+    QString decimalPoint = locale.decimalPoint();
     bool isoDates = false;
 };
 
 struct Command {
     const char* name;
     QStringList arguments;   // names of the arguments, for the usage text
-    const char* summary;
+    const char* summary;     // UTF-8
     const char* example;
     std::function<Block(const QStringList& args, const Options& options)> run;
 };

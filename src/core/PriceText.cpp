@@ -23,7 +23,21 @@ locale_t cLocale()
 
 } // namespace
 
-QString cutPriceText(const QString& text) { return text.left(kPriceTextLength); }
+QString cutPriceText(const QString& text)
+{
+    if (text.size() <= kPriceTextLength)
+        return text;
+    // Characters, not UTF-16 units: a character outside the Basic Multilingual Plane is a
+    // surrogate pair and is kept whole, so the cut text (and the message naming it) is
+    // always valid text.
+    qsizetype units = 0;
+    for (int chars = 0; chars < kPriceTextLength && units < text.size(); ++chars) {
+        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size()
+                          && text[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return text.left(units);
+}
 
 std::optional<long double> parseExtended(QStringView text, QStringView decimalSeparator)
 {

@@ -9,6 +9,8 @@ namespace core {
 // Only the first ten characters of an input box count as its number.
 constexpr int kPriceTextLength = 10;
 
+// The first ten characters of a text; a character made of a surrogate pair counts as one and
+// is never split.
 QString cutPriceText(const QString& text);
 
 // The accepted grammar, on an already cut text: blanks, an optional sign, digits with an

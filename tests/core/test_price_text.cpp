@@ -77,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"\xd9\xa3", ".", "'\xd9\xa3' is not a valid floating point value."},
         // The message quotes the cut text, not what the box holds.
         Refused{"abcdefghijklm", ".", "'abcdefghij' is not a valid floating point value."},
-        Refused{"123456789x12", ".", "'123456789x' is not a valid floating point value."}));
+        Refused{"123456789x12", ".", "'123456789x' is not a valid floating point value."},
+        // Ten characters, not ten UTF-16 units: a character outside the Basic Multilingual
+        // Plane is kept whole, never cut to a lone surrogate.
+        Refused{"123456789\xf0\x9f\x98\x80", ".",
+                "'123456789\xf0\x9f\x98\x80' is not a valid floating point value."},
+        Refused{"\xf0\x9f\x98\x80\xf0\x9f\x98\x80" "12345678" "9", ".",
+                "'\xf0\x9f\x98\x80\xf0\x9f\x98\x80" "12345678' is not a valid floating point value."}));
 
 TEST(PriceText, RoundsThroughExtendedPrecisionBeforeDouble)
 {
