@@ -1,10 +1,11 @@
 #include "app/About.h"
 
-#include "app/AppInfo.h"
-#include "app/Artwork.h"
-#include "app/BevelPanel.h"
-#include "app/Controls.h"
-#include "app/DesignScale.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/BevelPanel.h"
+#include "toolkit/Palette.h"
+#include "toolkit/WidgetEvents.h"
+#include "toolkit/DesignScale.h"
 #include "app/OopsDialog.h"
 #include "app/ShellOpen.h"
 #include "app/WindowSystem.h"
@@ -29,10 +30,10 @@ QLabel* addText(QWidget* panel, const AboutText& t)
 {
     auto* label = new QLabel(t.text, panel);
     label->setObjectName(QLatin1String(t.name));
-    label->setFont(app::designFont(app::Face::Sans, t.font, t.bold));
-    app::setFontColour(label, t.colour);
+    label->setFont(toolkit::designFont(toolkit::Face::Sans, t.font, t.bold));
+    toolkit::setFontColour(label, t.colour);
     label->move(t.at);
-    app::whenFirstShown(label, [label] { label->adjustSize(); });
+    toolkit::whenFirstShown(label, [label] { label->adjustSize(); });
     return label;
 }
 
@@ -45,32 +46,32 @@ TAboutBox::TAboutBox(QWidget* owner)
     setObjectName(QStringLiteral("TAboutBox"));
     setWindowTitle(QStringLiteral("About Helixor"));
     setFixedSize(442, 343);
-    app::setBackground(this, app::colour::black);
+    toolkit::setBackground(this, toolkit::colour::black);
 
-    auto* panel = new app::BevelPanel(app::Bevel::Lowered, app::Bevel::Lowered, this);
+    auto* panel = new toolkit::BevelPanel(toolkit::Bevel::Lowered, toolkit::Bevel::Lowered, this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(6, 4, 432, 285);
-    app::setBackground(panel, app::colour::white);
+    toolkit::setBackground(panel, toolkit::colour::white);
 
-    auto* banner = new app::BevelPanel(app::Bevel::None, app::Bevel::Raised, panel);
+    auto* banner = new toolkit::BevelPanel(toolkit::Bevel::None, toolkit::Bevel::Raised, panel);
     banner->setObjectName(QStringLiteral("Panel2"));
     banner->setGeometry(-3, -2, 438, 74);
-    app::setBackground(banner, app::colour::black);
+    toolkit::setBackground(banner, toolkit::colour::black);
     auto* title = new QLabel(banner);
     title->setObjectName(QStringLiteral("ProgramIcon"));
     title->setGeometry(10, 8, 417, 57);
     title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    app::whenFirstShown(title, [title] { title->setPixmap(app::bannerTitlePicture()); });
+    toolkit::whenFirstShown(title, [title] { title->setPixmap(toolkit::bannerTitlePicture()); });
 
-    const QColor ink = app::colour::black; // the window-text colour
+    const QColor ink = toolkit::colour::black; // the window-text colour
     addText(panel, {"ProductName", {92, 80}, QStringLiteral("A Stock Price Anticipation Tool"), 16,
                     true, ink});
     addText(panel, {"Comments", {79, 186}, QStringLiteral("Email Comments to:"), 16, false, ink});
     addText(panel, {"Version", {281, 186}, QStringLiteral("Version: 3.0.2.100"), 16, false, ink});
-    QLabel* mail = addText(panel, {"Label5", {42, 205}, app::makerEmail(), 16, false,
-                                   app::colour::blue});
+    QLabel* mail = addText(panel, {"Label5", {42, 205}, toolkit::makerEmail(), 16, false,
+                                   toolkit::colour::blue});
     QLabel* licence = addText(panel, {"LblLicense", {326, 208}, QStringLiteral("License"), 13,
-                                      false, app::colour::blue});
+                                      false, toolkit::colour::blue});
     QFont underlined = licence->font();
     underlined.setUnderline(true);
     licence->setFont(underlined);
@@ -83,13 +84,13 @@ TAboutBox::TAboutBox(QWidget* owner)
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(87, 113, 257, 65);
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    app::whenFirstShown(logo, [logo] { logo->setPixmap(app::makerLogoLight()); });
+    toolkit::whenFirstShown(logo, [logo] { logo->setPixmap(toolkit::makerLogoLight()); });
 
     for (QLabel* link : {logo, mail, licence})
         link->setCursor(Qt::PointingHandCursor);
-    app::setClickHandler(logo, [this] { Image1Click(); });
-    app::setClickHandler(mail, [this] { Label5Click(); });
-    app::setClickHandler(licence, [this] { LblLicenseClick(); });
+    toolkit::setClickHandler(logo, [this] { Image1Click(); });
+    toolkit::setClickHandler(mail, [this] { Label5Click(); });
+    toolkit::setClickHandler(licence, [this] { LblLicenseClick(); });
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("OKButton"));

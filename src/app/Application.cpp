@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/CalcGuard.h"
+#include "toolkit/CalcGuard.h"
 
 namespace app {
 
@@ -13,7 +13,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     } catch (...) {
         // The event may be a paint or a layout: the box waits until the event loop is back.
         try {
-            reportLater(messageOfCurrentException());
+            toolkit::reportLater(toolkit::messageOfCurrentException());
         } catch (...) {
         }
         return false;

@@ -1,9 +1,10 @@
 #include "app/DisclaimerUnit1.h"
 
-#include "app/AppInfo.h"
-#include "app/Artwork.h"
-#include "app/Controls.h"
-#include "app/DesignScale.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/Palette.h"
+#include "toolkit/WidgetEvents.h"
+#include "toolkit/DesignScale.h"
 #include "app/OopsDialog.h"
 #include "app/ShellOpen.h"
 #include "app/WindowSystem.h"
@@ -19,14 +20,14 @@ QLabel* addLabel(QWidget* owner, const char* name, const QRect& geometry, const 
 {
     auto* label = new QLabel(text, owner);
     label->setObjectName(QLatin1String(name));
-    label->setFont(app::designFont(app::Face::Sans, font, bold));
-    app::setFontColour(label, colour);
+    label->setFont(toolkit::designFont(toolkit::Face::Sans, font, bold));
+    toolkit::setFontColour(label, colour);
     label->setAlignment(align);
     label->setWordWrap(true);
     if (geometry.size().isEmpty()) {
         label->setWordWrap(false);
         label->move(geometry.topLeft());
-        app::whenFirstShown(label, [label] { label->adjustSize(); });
+        toolkit::whenFirstShown(label, [label] { label->adjustSize(); });
     } else {
         label->setGeometry(geometry);
     }
@@ -80,7 +81,7 @@ QString TDisclaimer::disclaimerText()
             "responsible for his or her own trading decisions."),
         QStringLiteral("Please report any problem you find, or any suggestion you have, by "
                        "e-mail to %1. Thank you.")
-            .arg(app::makerEmail()),
+            .arg(toolkit::makerEmail()),
     };
     return paragraphs.join(QStringLiteral("\n\n"));
 }
@@ -92,26 +93,26 @@ TDisclaimer::TDisclaimer(QWidget* owner)
     setObjectName(QStringLiteral("TDisclaimer"));
     setWindowTitle(QStringLiteral("Disclaimer"));
     setFixedSize(523, 468); // laid out in screen pixels at 96 pixels per inch
-    app::setBackground(this, app::colour::black);
+    toolkit::setBackground(this, toolkit::colour::black);
 
     auto* title = new QLabel(this);
     title->setObjectName(QStringLiteral("Image1"));
     title->setGeometry(53, 9, 418, 54);
     title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    app::whenFirstShown(title, [title] { title->setPixmap(app::bannerTitlePicture()); });
+    toolkit::whenFirstShown(title, [title] { title->setPixmap(toolkit::bannerTitlePicture()); });
 
     addLabel(this, "Label1", {92, 67, 0, 0}, QStringLiteral("TRADING STOCKS INVOLVES RISK"), 20,
-             true, app::colour::red, Qt::AlignLeft | Qt::AlignTop);
+             true, toolkit::colour::red, Qt::AlignLeft | Qt::AlignTop);
     addLabel(this, "Label2", {29, 92, 462, 40},
              QStringLiteral("The Author cannot be held liable for any trading decisions based "
                             "on Helixor results or Instructions."),
-             16, true, app::colour::red, Qt::AlignHCenter | Qt::AlignTop);
+             16, true, toolkit::colour::red, Qt::AlignHCenter | Qt::AlignTop);
 
     // Readable, scrollable and selectable with the mouse, but never changed and never a tab stop.
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setGeometry(21, 132, 481, 201);
-    memo_->setFont(app::designFont(app::Face::Sans, 13, false));
+    memo_->setFont(toolkit::designFont(toolkit::Face::Sans, 13, false));
     memo_->setReadOnly(true);
     memo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memo_->setFocusPolicy(Qt::ClickFocus);
@@ -119,8 +120,8 @@ TDisclaimer::TDisclaimer(QWidget* owner)
     memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette palette = memo_->palette();
-    palette.setColor(QPalette::Base, app::colour::white);
-    palette.setColor(QPalette::Text, app::colour::maroon);
+    palette.setColor(QPalette::Base, toolkit::colour::white);
+    palette.setColor(QPalette::Text, toolkit::colour::maroon);
     memo_->setPalette(palette);
     memo_->setPlainText(disclaimerText());
 
@@ -128,19 +129,19 @@ TDisclaimer::TDisclaimer(QWidget* owner)
     logo->setObjectName(QStringLiteral("Image2"));
     logo->setGeometry(144, 346, 239, 70);
     logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    app::whenFirstShown(logo, [logo] { logo->setPixmap(app::makerLogoDark()); });
+    toolkit::whenFirstShown(logo, [logo] { logo->setPixmap(toolkit::makerLogoDark()); });
     logo->setCursor(Qt::PointingHandCursor);
-    app::setClickHandler(logo, [this] { Image2Click(); });
+    toolkit::setClickHandler(logo, [this] { Image2Click(); });
 
     addLabel(this, "Label3", {10, 414, 503, 50},
              QStringLiteral("Every price, level and date Helixor shows is arithmetic on the "
                             "numbers you type.\nIt is not a recommendation to buy or sell."),
-             11, false, app::colour::white, Qt::AlignHCenter | Qt::AlignVCenter);
+             11, false, toolkit::colour::white, Qt::AlignHCenter | Qt::AlignVCenter);
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("OKBtn"));
     ok_->setGeometry(224, 337, 75, 26);
-    ok_->setFont(app::designFont(app::Face::Sans, 16, true));
+    ok_->setFont(toolkit::designFont(toolkit::Face::Sans, 16, true));
     ok_->setDefault(true);
     ok_->setFocus();
     ok_->raise(); // the button lies over the top of the logo

@@ -1,14 +1,14 @@
 #include "app/HelixorUnit1.h"
 
 #include "app/About.h"
-#include "app/AppInfo.h"
-#include "app/Artwork.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Artwork.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
 #include "app/PageControl.h"
-#include "app/PageLayout.h"
+#include "toolkit/PageLayout.h"
 #include "app/SplashUnit.h"
 #include "app/WindowSystem.h"
 #include "dates/DatesPage.h"
@@ -16,6 +16,8 @@
 #include "planning/RiskPage.h"
 #include "planning/ScalpPage.h"
 #include "projection/TrendPage.h"
+#include "printing/Print.h"
+#include "toolkit/CalcGuard.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -28,12 +30,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-TCalcForm::TCalcForm(Hold hold) : scale_(app::DesignScale::forScreen())
+TCalcForm::TCalcForm(Hold hold) : scale_(toolkit::DesignScale::forScreen())
 {
     setObjectName(QStringLiteral("TCalcForm"));
     setWindowTitle(QStringLiteral("  Helixor 3  Fibonacci Calculator"));
-    setWindowIcon(app::appIcon());
-    setFont(app::designFont(app::Face::Sans, scale_(14), false));
+    setWindowIcon(toolkit::appIcon());
+    setFont(toolkit::designFont(toolkit::Face::Sans, scale_(14), false));
     buildMenu();
     resize(kNarrowWidth, kStartHeight); // before the pages, whose lines follow the width
     buildPages();
@@ -95,7 +97,7 @@ void TCalcForm::buildMenu()
     for (const Item& item : items) {
         QAction* action = nullptr;
         if (!item.menu) {
-            action = bar->addAction(app::makerSiteName());
+            action = bar->addAction(toolkit::makerSiteName());
         } else {
             QMenu* menu = bar->findChild<QMenu*>(QLatin1String(item.menu));
             action = item.caption ? menu->addAction(QString::fromLatin1(item.caption))
@@ -135,7 +137,7 @@ void TCalcForm::buildPages()
     pageControl_->tabBar()->setAttribute(Qt::WA_Hover);
     pageControl_->tabBar()->setDrawBase(false);
     pageControl_->setDocumentMode(true);
-    pageControl_->tabBar()->setFont(app::designFont(app::Face::Arial, scale_(17), true));
+    pageControl_->tabBar()->setFont(toolkit::designFont(toolkit::Face::Arial, scale_(17), true));
     // Seven tabs side by side in the narrow window, blue captions, the one under the mouse lit.
     pageControl_->setUsesScrollButtons(false);
     pageControl_->tabBar()->setExpanding(false);
@@ -158,23 +160,23 @@ void TCalcForm::buildPages()
     // The open page is made now; every other page when it is first opened.
     buildPage(pages_[0]);
     connect(pageControl_, &QTabWidget::currentChanged, this,
-            [this](int index) { buildPage(qobject_cast<app::Page*>(pageControl_->widget(index))); });
+            [this](int index) { buildPage(qobject_cast<toolkit::Page*>(pageControl_->widget(index))); });
 }
 
-void TCalcForm::buildPage(app::Page* page)
+void TCalcForm::buildPage(toolkit::Page* page)
 {
     if (!page || !page->ensureBuilt())
         return;
-    app::nameForScreenReaders(page->panel(), pageControl_->tabText(pageControl_->indexOf(page)),
+    toolkit::nameForScreenReaders(page->panel(), pageControl_->tabText(pageControl_->indexOf(page)),
                               scale_(45));
     chainTabOrder();
     enterWalk_.clear();
-    applyModes();
+    page->applyModes(modes_);
 }
 
 void TCalcForm::buildAllPages()
 {
-    for (app::Page* page : pages_)
+    for (toolkit::Page* page : pages_)
         buildPage(page);
 }
 
@@ -194,7 +196,7 @@ void TCalcForm::chainTabOrder()
 std::vector<QWidget*> TCalcForm::tabOrder() const
 {
     std::vector<QWidget*> order;
-    for (const app::Page* page : pages_) {
+    for (const toolkit::Page* page : pages_) {
         if (!page)
             continue;
         const std::vector<QWidget*> controls = page->tabOrder();
@@ -222,13 +224,13 @@ void TCalcForm::selectNext(QWidget* from)
     }
 }
 
-void TCalcForm::showOrderDialog(app::OrderDialog which)
+void TCalcForm::showOrderDialog(toolkit::OrderDialog which)
 {
     QDialog* dialog = nullptr;
     switch (which) {
-    case app::OrderDialog::OKRight: dialog = okRight_; break;
-    case app::OrderDialog::Oops2: dialog = oops2_; break;
-    case app::OrderDialog::Oops3: dialog = oops3_; break;
+    case toolkit::OrderDialog::OKRight: dialog = okRight_; break;
+    case toolkit::OrderDialog::Oops2: dialog = oops2_; break;
+    case toolkit::OrderDialog::Oops3: dialog = oops3_; break;
     }
     if (dialog)
         dialog->exec();
@@ -266,8 +268,27 @@ void TCalcForm::showEvent(QShowEvent* event)
 void TCalcForm::CopyPage1Click()
 {
     // The open page's inputs and results, ready to paste into a spreadsheet.
-    if (auto* page = qobject_cast<app::Page*>(pageControl_->currentWidget()))
+    if (auto* page = qobject_cast<toolkit::Page*>(pageControl_->currentWidget()))
         QGuiApplication::clipboard()->setText(page->copyText());
+}
+
+void TCalcForm::Print1Click()
+{
+    toolkit::runGuarded([this] {
+        // A page that refreshes after a printout and was never opened is made first, so that
+        // it goes through paper colours and back like every page made before, and the print
+        // leaves it as it leaves a page opened long ago.
+        std::vector<toolkit::Page*> built;
+        for (toolkit::Page* page : pages_) {
+            if (page->refreshesAfterPrint())
+                buildPage(page);
+            if (page->isBuilt())
+                built.push_back(page);
+        }
+        // The client area: the open page at the window's width with the tab strip below it,
+        // without caption and menu bar.
+        printing::printWindow(built, *this, *pageControl_, printer());
+    });
 }
 
 QPrinter& TCalcForm::printer()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DesignScale.h"
-#include "app/Page.h"
+#include "toolkit/DesignScale.h"
+#include "toolkit/Page.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,7 +22,7 @@ namespace projection { class TrendPage; }
 
 // The main window: the page control with the seven calculator pages, the main menu and the
 // window modes. Closing it ends the application.
-class TCalcForm : public QMainWindow, public app::Shell {
+class TCalcForm : public QMainWindow, public toolkit::Shell {
     Q_OBJECT
 public:
     // The program always holds the splash window at creation; tests build it without.
@@ -37,19 +37,19 @@ public:
     TAboutBox* aboutBox() const { return about_; }
     TDisclaimer* disclaimerBox() const { return disclaimer_; }
 
-    // app::Shell
-    const app::DesignScale& scale() const override { return scale_; }
+    // toolkit::Shell
+    const toolkit::DesignScale& scale() const override { return scale_; }
     void selectNext(QWidget* from) override;
-    void showOrderDialog(app::OrderDialog which) override;
+    void showOrderDialog(toolkit::OrderDialog which) override;
 
     // Every page's controls in the window's tab order, depth first.
     std::vector<QWidget*> tabOrder() const;
     QTabWidget* pageControl() const { return pageControl_; }
     // The seven pages; a page's controls exist once it has been opened (see buildPage).
-    const std::array<app::Page*, 7>& pages() const { return pages_; }
+    const std::array<toolkit::Page*, 7>& pages() const { return pages_; }
     // Makes a page's controls now if they do not exist yet, and fits them into the window:
     // the tab chain, the ENTER walk and the window modes in force.
-    void buildPage(app::Page* page);
+    void buildPage(toolkit::Page* page);
     void buildAllPages();
 
     // The window's outer width in screen pixels, frame included; the height is kept.
@@ -87,15 +87,12 @@ private:
     void buildMenu();
     void buildPages();
     void setStayOnTop(bool onTop);
-    // Sets the separators under the bounce rows to the width of the narrow or the wide layout;
-    // only the width commands do, and pages made later follow what they set.
-    void fitSeparators(bool wide);
     void chainTabOrder();
     void applyModes();
 
-    app::DesignScale scale_;
+    toolkit::DesignScale scale_;
     QTabWidget* pageControl_ = nullptr;
-    std::array<app::Page*, 7> pages_{};
+    std::array<toolkit::Page*, 7> pages_{};
     TAboutBox* about_ = nullptr;
     TOKRightDlg* okRight_ = nullptr;
     TDisclaimer* disclaimer_ = nullptr;
@@ -104,10 +101,6 @@ private:
     std::unique_ptr<QPrinter> printer_;
     bool firstShow_ = true;
     std::vector<QWidget*> enterWalk_;
-    // What the window modes last did to controls a page not yet built will have.
-    bool sequencePickersShown_ = false;
-    bool secondGapSetsShown_ = true;
-    // The separators' width as the last width command set it; 0 until one has, while the
-    // separators keep the width their page made them with.
-    int separatorWidth_ = 0;
+    // What the window modes have set, for the pages made so far and those made later.
+    toolkit::WindowModes modes_;
 };

@@ -4,35 +4,12 @@
 #include "app/About.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/ShellOpen.h"
-#include "projection/TrendPage.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QWindow>
-
-namespace {
-
-// The three pivot pickers of the date sequence table: shown by both wide modes.
-constexpr const char* kSequencePickers[] = {"DateTimePicker1", "DateTimePicker4",
-                                            "DateTimePicker5"};
-// The second input sets of the two 50% pages: shown and hidden by Expand alone.
-constexpr const char* kSecondGapSets[] = {"FULInputLow1b",  "FUHInputHigh1b", "FULInputLow2b",
-                                          "FDHInputHigh1b", "FDHInputHigh2b", "FDLInputLow1b"};
-// The silver lines under the bounce rows of the two projection pages.
-constexpr const char* kSeparators[] = {"UGB0", "DGB0"};
-
-// Shows or hides the named controls in order; a page that lacks one is skipped.
-template <std::size_t N>
-void setShown(const QWidget& window, const char* const (&names)[N], bool shown)
-{
-    for (const char* name : names)
-        if (QWidget* w = window.findChild<QWidget*>(QLatin1String(name)))
-            w->setVisible(shown);
-}
-
-} // namespace
 
 void TCalcForm::PrintSetup1Click()
 {
@@ -63,9 +40,10 @@ void TCalcForm::Expand1Click()
 {
     const bool on = action("Expand1")->isChecked();
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
-    setShown(*this, kSequencePickers, sequencePickersShown_ = on);
-    setShown(*this, kSecondGapSets, secondGapSetsShown_ = on);
-    fitSeparators(on);
+    modes_.sequencePickers = on;
+    modes_.secondGapSets = on;
+    modes_.wideSeparators = on;
+    applyModes();
 }
 
 void TCalcForm::AllModesOnClick()
@@ -73,9 +51,10 @@ void TCalcForm::AllModesOnClick()
     // Like Expand, but it also switches always-on-top and leaves the second gap sets alone.
     const bool on = action("AllModesOn")->isChecked();
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
-    setShown(*this, kSequencePickers, sequencePickersShown_ = on);
+    modes_.sequencePickers = on;
     setStayOnTop(on);
-    fitSeparators(on);
+    modes_.wideSeparators = on;
+    applyModes();
 }
 
 void TCalcForm::InstructionsClick() { app::shellOpen(app::instructionsTarget()); }
@@ -115,24 +94,11 @@ void TCalcForm::setStayOnTop(bool onTop)
 
 void TCalcForm::applyModes()
 {
-    // A page made after a mode command shows what the command showed on the pages made before,
-    // and its separator takes the width the last width command set: neither the window's
-    // present width (the user may have dragged it) nor the moment the page is made counts.
-    setShown(*this, kSequencePickers, sequencePickersShown_);
-    setShown(*this, kSecondGapSets, secondGapSetsShown_);
-    if (separatorWidth_ > 0)
-        for (const char* name : kSeparators)
-            if (QWidget* line = findChild<QWidget*>(QLatin1String(name)))
-                line->resize(separatorWidth_, line->height());
-}
-
-void TCalcForm::fitSeparators(bool wide)
-{
-    // The lines follow the width the command has just set, 782 wide or 436 narrow. The command's
-    // own choice is taken rather than the window's measured width, which a window manager may
-    // report late or hold at another size.
-    separatorWidth_ = projection::separatorWidth(scale(), wide);
-    for (const char* name : kSeparators)
-        if (QWidget* line = findChild<QWidget*>(QLatin1String(name)))
-            line->resize(separatorWidth_, line->height());
+    // Every page made so far follows the modes; a page made later takes them when it is made
+    // (buildPage). The separators follow the width the last width command asked for, not the
+    // window's measured width, which the user may have dragged or a window manager may report
+    // late.
+    for (toolkit::Page* page : pages_)
+        if (page && page->isBuilt())
+            page->applyModes(modes_);
 }

@@ -1,10 +1,11 @@
 #include "app/OopsDialog.h"
 
-#include "app/AppInfo.h"
-#include "app/Artwork.h"
-#include "app/BevelPanel.h"
-#include "app/Controls.h"
-#include "app/DesignScale.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/BevelPanel.h"
+#include "toolkit/Palette.h"
+#include "toolkit/WidgetEvents.h"
+#include "toolkit/DesignScale.h"
 #include "app/WindowSystem.h"
 
 #include <QApplication>
@@ -39,34 +40,34 @@ OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget*
     setWindowTitle(QStringLiteral("Error"));
     setModal(true);
     if (layout.fixedFrame)
-        whenFirstShown(this, [this] { setWindowIcon(QIcon(frowningFace())); });
+        toolkit::whenFirstShown(this, [this] { setWindowIcon(QIcon(toolkit::frowningFace())); });
     else
-        setWindowIcon(appIcon());
+        setWindowIcon(toolkit::appIcon());
     setBackgroundRole(QPalette::Button);
-    setBackground(this, colour::buttonFace);
+    toolkit::setBackground(this, toolkit::colour::buttonFace);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("Image1"));
     icon->setGeometry(QRect(layout.icon, QSize(36, 33)));
-    whenFirstShown(icon, [icon] { icon->setPixmap(frowningFace()); });
+    toolkit::whenFirstShown(icon, [icon] { icon->setPixmap(toolkit::frowningFace()); });
     icon->setAlignment(Qt::AlignCenter);
 
-    auto* panel = new BevelPanel(Bevel::Lowered, Bevel::None, this);
+    auto* panel = new toolkit::BevelPanel(toolkit::Bevel::Lowered, toolkit::Bevel::None, this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(layout.panel);
     // White, not the button face around it (which it would take from the dialog's role).
     panel->setBackgroundRole(QPalette::Window);
-    setBackground(panel, colour::white);
+    toolkit::setBackground(panel, toolkit::colour::white);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const auto& line = layout.lines[i];
         auto* label = new QLabel(QString::fromLatin1(line.text), panel);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        label->setFont(i == 0 ? designFont(Face::Arial, 20, true)
-                              : designFont(layout.arialLines ? Face::Arial : Face::Sans, 16,
+        label->setFont(i == 0 ? toolkit::designFont(toolkit::Face::Arial, 20, true)
+                              : toolkit::designFont(layout.arialLines ? toolkit::Face::Arial : toolkit::Face::Sans, 16,
                                            layout.arialLines));
-        setFontColour(label, colour::blue);
+        toolkit::setFontColour(label, toolkit::colour::blue);
         // Each line is centred on the panel; its design left is where that puts it.
-        whenFirstShown(label, [label, width = layout.panel.width(), top = line.top] {
+        toolkit::whenFirstShown(label, [label, width = layout.panel.width(), top = line.top] {
             label->adjustSize();
             label->move((width - label->width()) / 2, top);
         });

@@ -1,6 +1,7 @@
 #include "app/PageControl.h"
 
-#include "app/AppInfo.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
 
 #include <QHoverEvent>
 #include <QPainter>
@@ -52,7 +53,7 @@ void PageTabBar::paintEvent(QPaintEvent*)
         p.drawLine(r.topRight(), r.bottomRight());
         if (i == 0)
             p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(colour::blue);
+        p.setPen(toolkit::colour::blue);
         p.drawText(r.adjusted(kPadX, kPadTop, -kPadX - 1, -kPadBottom - 1), Qt::AlignCenter,
                    tabText(i));
     }

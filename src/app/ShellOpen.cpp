@@ -1,7 +1,7 @@
 #include "app/ShellOpen.h"
 
-#include "app/AppInfo.h"
-#include "app/CalcGuard.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/CalcGuard.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -23,7 +23,7 @@ QUrl webPage(const QString& path)
 {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
-    url.setHost(makerHost());
+    url.setHost(toolkit::makerHost());
     url.setPath(path);
     return url;
 }
@@ -42,11 +42,11 @@ bool shellOpen(const QUrl& target)
     if (!target.isValid())
         return false;
     if (target.isLocalFile() && !QFileInfo::exists(target.toLocalFile())) {
-        showErrorBox(QStringLiteral("\"%1\" was not found.").arg(shownTarget(target)));
+        toolkit::showErrorBox(QStringLiteral("\"%1\" was not found.").arg(shownTarget(target)));
         return false;
     }
     if (!opener()(target)) {
-        showErrorBox(QStringLiteral("The desktop could not open \"%1\": no program is set up "
+        toolkit::showErrorBox(QStringLiteral("The desktop could not open \"%1\": no program is set up "
                                     "to open it.")
                          .arg(shownTarget(target)));
         return false;
@@ -69,7 +69,7 @@ QUrl makerMailto()
 {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
-    url.setPath(makerEmail());
+    url.setPath(toolkit::makerEmail());
     return url;
 }
 

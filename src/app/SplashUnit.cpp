@@ -1,9 +1,9 @@
 #include "app/SplashUnit.h"
 
-#include "app/AppInfo.h"
-#include "app/Artwork.h"
-#include "app/Controls.h"
-#include "app/DesignScale.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/Palette.h"
+#include "toolkit/DesignScale.h"
 #include "app/WindowSystem.h"
 
 #include <QApplication>
@@ -32,44 +32,44 @@ TSplash::TSplash()
 {
     setObjectName(QStringLiteral("TSplash"));
     setFixedSize(534, 423);
-    app::setBackground(this, app::colour::red);
+    toolkit::setBackground(this, toolkit::colour::red);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(2, 2, 530, 419);
-    app::setBackground(panel, app::colour::black);
+    toolkit::setBackground(panel, toolkit::colour::black);
 
     auto* title = new QLabel(panel);
     title->setObjectName(QStringLiteral("Image1"));
     title->setGeometry(112, 10, 306, 128);
-    title->setPixmap(app::splashTitlePicture());
+    title->setPixmap(toolkit::splashTitlePicture());
 
     const SplashText texts[] = {
-        {"Label1", {52, 167, 430, 30}, "TRADING STOCKS INVOLVES RISK", 24, app::colour::red,
+        {"Label1", {52, 167, 430, 30}, "TRADING STOCKS INVOLVES RISK", 24, toolkit::colour::red,
          Qt::AlignLeft | Qt::AlignTop},
         {"Label2", {34, 199, 462, 40},
          "The Author cannot be held liable for any trading decisions based on Helixor results "
          "or Instructions.",
-         16, app::colour::red, Qt::AlignHCenter | Qt::AlignTop},
+         16, toolkit::colour::red, Qt::AlignHCenter | Qt::AlignTop},
         {"Label3", {10, 359, 510, 56},
          "Helixor 3 Fibonacci Calculator \xe2\x80\x94 a calculator for traders who work with "
          "Fibonacci ratios.\nResults are arithmetic, not advice. Plan every trade with a stop.",
-         11, app::colour::white, Qt::AlignHCenter | Qt::AlignTop},
+         11, toolkit::colour::white, Qt::AlignHCenter | Qt::AlignTop},
     };
     for (const SplashText& t : texts) {
         auto* label = new QLabel(QString::fromUtf8(t.text), panel);
         label->setObjectName(QLatin1String(t.name));
         label->setGeometry(t.geometry);
-        label->setFont(app::designFont(app::Face::Sans, t.font, t.font > 11));
+        label->setFont(toolkit::designFont(toolkit::Face::Sans, t.font, t.font > 11));
         label->setAlignment(t.align);
         label->setWordWrap(true);
-        app::setFontColour(label, t.colour);
+        toolkit::setFontColour(label, t.colour);
     }
 
     auto* logo = new QLabel(panel);
     logo->setObjectName(QStringLiteral("Image2"));
     logo->setGeometry(154, 285, 239, 70);
-    logo->setPixmap(app::makerLogoDark());
+    logo->setPixmap(toolkit::makerLogoDark());
     logo->setCursor(Qt::PointingHandCursor);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())

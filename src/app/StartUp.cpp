@@ -1,8 +1,8 @@
 #include "app/StartUp.h"
 
 #include "app/About.h"
-#include "app/AppInfo.h"
-#include "app/DesignScale.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/DesignScale.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
@@ -18,7 +18,7 @@ Windows createWindows(TCalcForm::Hold hold)
     // Texts no control names a face for (message boxes, dialog buttons, the first layout of a
     // new input box) are set in the window's sans-serif face: one face for the whole program,
     // and no other font file to load.
-    QApplication::setFont(designFont(Face::Sans, DesignScale::forScreen()(14), false));
+    QApplication::setFont(toolkit::designFont(toolkit::Face::Sans, toolkit::DesignScale::forScreen()(14), false));
 
     Windows w;
     auto* splash = new TSplash;
@@ -26,7 +26,7 @@ Windows createWindows(TCalcForm::Hold hold)
 
     // The title captions the message boxes and names the task-bar entry. It is deliberately
     // not the display name, which some platforms would append to every window caption.
-    QApplication::setApplicationName(appTitle());
+    QApplication::setApplicationName(toolkit::appTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral("helixor3"));
 
     w.form = new TCalcForm(hold);

@@ -1,7 +1,7 @@
 #include "dates/DatesPage.h"
 
-#include "app/Artwork.h"
-#include "app/CalcGuard.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/CalcGuard.h"
 #include "core/DayNumber.h"
 
 #include <QLocale>
@@ -11,9 +11,9 @@
 
 namespace dates {
 
-using app::Align;
-using app::Face;
-using app::Ink;
+using toolkit::Align;
+using toolkit::Face;
+namespace colour = toolkit::colour;
 namespace pd = core::pivotdates;
 
 namespace {
@@ -100,7 +100,7 @@ constexpr int kRuleWidth = 377;
 // The red rule drawn along a given width.
 QPixmap ruleOfWidth(int width)
 {
-    const QPixmap& rule = app::redRulePicture();
+    const QPixmap& rule = toolkit::redRulePicture();
     QPixmap wide(width, rule.height());
     QPainter painter(&wide);
     painter.drawTiledPixmap(wide.rect(), rule);
@@ -116,14 +116,14 @@ int widestDate(const QLabel* label, const QLocale& locale)
     for (int year : {2000, 2888})
         for (int month = 1; month <= 12; ++month)
             for (int day = weekdays ? 22 : 28; day <= 28; ++day)
-                widest = std::max(widest, app::resultWidth(label, core::dateText(
+                widest = std::max(widest, toolkit::resultWidth(label, core::dateText(
                                                core::dayNumber(QDate(year, month, day)), locale)));
     return widest;
 }
 
 } // namespace
 
-DatesPage::DatesPage(app::Shell& shell)
+DatesPage::DatesPage(toolkit::Shell& shell)
     : Page(shell, "TabSheet5", "Panel6", "Image7", QFrame::Sunken)
 {}
 
@@ -138,8 +138,8 @@ void DatesPage::build()
 void DatesPage::buildRatioHalf()
 {
     addLabels({
-        {"LblDR", 213, 11, "Pivot Dates by Ratio", 23, Ink::Yellow, Align::Left, 0, 0, Face::Arial},
-        {"LblDRSymbol", 6, 76, "Symbol", 17, Ink::White},
+        {"LblDR", 213, 11, "Pivot Dates by Ratio", 23, colour::yellow, Align::Left, 0, 0, Face::Arial},
+        {"LblDRSymbol", 6, 76, "Symbol", 17, colour::white},
     });
     addNoteBox("LblDRPSymbol", 6, 97, 63, 21, 5, 15);
 
@@ -153,24 +153,24 @@ void DatesPage::buildRatioHalf()
     for (int r = 0; r < pd::kRatioRows; ++r) {
         const RatioRow& row = kRatioGrid[r];
         QLabel* caption =
-            addLabel({row.captionName, row.captionLeft, row.top, row.caption, 17, Ink::Aqua,
+            addLabel({row.captionName, row.captionLeft, row.top, row.caption, 17, colour::aqua,
                       Align::Right, pd::kRatio[r] < 1 ? 32 : 41, kRatioCaptionHeight, Face::Arial});
         // A face a little wider than the design's must not clip the leading digit: the
         // caption keeps its right edge and widens to the left.
-        app::writeResult(caption, caption->text());
+        toolkit::writeResult(caption, caption->text());
         ratioCaptions_[r] = caption;
         ratioResults_[r] = addLabel({row.resultName, row.resultLeft, row.top, kBlank, 17,
-                                     Ink::Yellow, Align::Right, kRatioResultWidth,
+                                     colour::yellow, Align::Right, kRatioResultWidth,
                                      kRatioResultHeight, Face::Arial});
     }
 }
 
 void DatesPage::buildSequenceHalf()
 {
-    addLabel({"DDP", 586, 11, "Pivot Dates by Sequence", 23, Ink::Yellow, Align::Left, 0, 0,
+    addLabel({"DDP", 586, 11, "Pivot Dates by Sequence", 23, colour::yellow, Align::Left, 0, 0,
               Face::Arial});
-    rules_ = {addPicture("Image9", 528, 161, kRuleWidth, 4, app::redRulePicture()),
-              addPicture("Image10", 528, 250, kRuleWidth, 4, app::redRulePicture())};
+    rules_ = {addPicture("Image9", 528, 161, kRuleWidth, 4, toolkit::redRulePicture()),
+              addPicture("Image10", 528, 250, kRuleWidth, 4, toolkit::redRulePicture())};
 
     for (int n = 0; n < kSequencePivots; ++n) {
         const SequenceBlock& block = kSequenceBlocks[n];
@@ -186,19 +186,19 @@ void DatesPage::buildSequenceHalf()
             QLabel* captionLabel =
                 addLabel({captionName.constData(), captionLeft,
                           col.lower ? block.lowerCaption : block.upperCaption, caption.constData(),
-                          15, Ink::Aqua, Align::Right, col.captionWidth, kSequenceCaptionHeight});
-            app::writeResult(captionLabel, captionLabel->text());
+                          15, colour::aqua, Align::Right, col.captionWidth, kSequenceCaptionHeight});
+            toolkit::writeResult(captionLabel, captionLabel->text());
             sequenceCaptions_[n][c] = captionLabel;
             sequenceResults_[n][c] =
                 addLabel({resultName.constData(), col.resultLeft,
                           col.lower ? block.lowerResult : block.upperResult, kBlank, 15,
-                          Ink::Yellow, Align::Right, kSequenceResultWidth, kSequenceResultHeight});
+                          colour::yellow, Align::Right, kSequenceResultWidth, kSequenceResultHeight});
             sequenceResults_[n][c]->setAccessibleName(
                 QStringLiteral("Dates: sequence pivot %1, %2 days").arg(n + 1).arg(pd::kDayCount[c]));
         }
 
         // ENTER only moves on: pivot 1 to 2, 2 to 3, 3 back to the first ratio pivot.
-        app::DatePicker* picker = addPicker(block.picker, kPickerLeft, block.pickerTop,
+        toolkit::DatePicker* picker = addPicker(block.picker, kPickerLeft, block.pickerTop,
                                             kPickerWidth, kPickerHeight, block.tabOrder);
         picker->hide();
         picker->setAccessibleName(QStringLiteral("Dates: sequence pivot %1").arg(n + 1));
@@ -206,8 +206,14 @@ void DatesPage::buildSequenceHalf()
         // Connected after the picker has its starting date, so nothing is filled at start:
         // only the trader's own changes (keyboard steps, typed sections, calendar picks) count.
         connect(picker, &QDateEdit::dateChanged, this,
-                [this, n] { app::runGuarded([this, n] { sequenceChange(n); }); });
+                [this, n] { toolkit::runGuarded([this, n] { sequenceChange(n); }); });
     }
+}
+
+void DatesPage::applyModes(const toolkit::WindowModes& modes)
+{
+    for (toolkit::DatePicker* picker : sequencePickers_)
+        picker->setVisible(modes.sequencePickers);
 }
 
 void DatesPage::DateTimePicker3KeyPress()
@@ -241,10 +247,10 @@ void DatesPage::planBands()
     // Left of everything the pickers, the symbol and its note box: they never move.
     Band& left = bands_[0];
     for (QWidget* w : {static_cast<QWidget*>(pivot1_), static_cast<QWidget*>(pivot2_),
-                       app::control<QWidget>(this, "LblDRSymbol"),
-                       app::control<QWidget>(this, "LblDRPSymbol")})
+                       toolkit::control<QWidget>(this, "LblDRSymbol"),
+                       toolkit::control<QWidget>(this, "LblDRPSymbol")})
         left.controls.push_back(place(w));
-    for (app::DatePicker* picker : sequencePickers_)
+    for (toolkit::DatePicker* picker : sequencePickers_)
         left.controls.push_back(place(picker));
 
     // The ratio grid: the captions and the dates of its left and its right column.
@@ -264,7 +270,7 @@ void DatesPage::planBands()
             band.dates.push_back(place(sequenceResults_[n][c]));
         }
     Band& firstSequence = bands_[kFirstSequenceBand];
-    firstSequence.riders.push_back(place(app::control<QWidget>(this, "DDP")));
+    firstSequence.riders.push_back(place(toolkit::control<QWidget>(this, "DDP")));
     for (QLabel* rule : rules_)
         firstSequence.riders.push_back(place(rule));
 
@@ -279,7 +285,7 @@ void DatesPage::planBands()
 
 void DatesPage::fitDates()
 {
-    const app::DesignScale& scale = shell().scale();
+    const toolkit::DesignScale& scale = shell().scale();
     std::vector<int> shifts;
     int reached = 0; // the right edge of the bands placed so far
     for (const Band& band : bands_) {
@@ -317,7 +323,7 @@ void DatesPage::fitDates()
     const int width = scale.rect(528, 0, kRuleWidth, 1).width() + spread;
     for (QLabel* rule : rules_)
         if (width != rule->width()) {
-            rule->setPixmap(spread > 0 ? ruleOfWidth(width) : app::redRulePicture());
+            rule->setPixmap(spread > 0 ? ruleOfWidth(width) : toolkit::redRulePicture());
             rule->resize(width, rule->height());
         }
 }
@@ -325,12 +331,12 @@ void DatesPage::fitDates()
 void DatesPage::writeDate(QLabel* label, const QString& text)
 {
     const int width = label->width();
-    app::writeResult(label, text);
+    toolkit::writeResult(label, text);
     if (label->width() != width)
         fitDates();
 }
 
-app::Page* createDatesPage(app::Shell& shell)
+toolkit::Page* createDatesPage(toolkit::Shell& shell)
 {
     return new DatesPage(shell);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Page.h"
+#include "toolkit/Page.h"
 #include "core/PivotDates.h"
 
 #include <array>
@@ -13,12 +13,12 @@ namespace dates {
 // turning dates from the span between them. Right half, by sequence: three independent pivot
 // pickers, hidden until the window is widened, each showing its pivot plus eight Fibonacci
 // day counts as soon as the trader changes its date.
-class DatesPage : public app::Page {
+class DatesPage : public toolkit::Page {
     Q_OBJECT
 public:
     static constexpr int kSequencePivots = 3;
 
-    explicit DatesPage(app::Shell& shell);
+    explicit DatesPage(toolkit::Shell& shell);
 
     // ENTER in the second ratio pivot: the ENTER rule, then the 24 ratio dates.
     void DateTimePicker3KeyPress();
@@ -28,6 +28,9 @@ public:
     void DateTimePicker1Change() { sequenceChange(0); }
     void DateTimePicker4Change() { sequenceChange(1); }
     void DateTimePicker5Change() { sequenceChange(2); }
+
+    // The three sequence pivots' pickers show in the wide modes.
+    void applyModes(const toolkit::WindowModes& modes) override;
 
 protected:
     void build() override;
@@ -52,11 +55,11 @@ private:
     // Writes a date; a date wider than its column moves the columns apart.
     void writeDate(QLabel* label, const QString& text);
 
-    app::DatePicker* pivot1_ = nullptr;
-    app::DatePicker* pivot2_ = nullptr;
+    toolkit::DatePicker* pivot1_ = nullptr;
+    toolkit::DatePicker* pivot2_ = nullptr;
     std::array<QLabel*, core::pivotdates::kRatioRows> ratioCaptions_{};
     std::array<QLabel*, core::pivotdates::kRatioRows> ratioResults_{};
-    std::array<app::DatePicker*, kSequencePivots> sequencePickers_{};
+    std::array<toolkit::DatePicker*, kSequencePivots> sequencePickers_{};
     std::array<std::array<QLabel*, core::pivotdates::kDayCounts>, kSequencePivots> sequenceCaptions_{};
     std::array<std::array<QLabel*, core::pivotdates::kDayCounts>, kSequencePivots> sequenceResults_{};
     std::array<QLabel*, 2> rules_{};
@@ -64,6 +67,6 @@ private:
 };
 
 // "Dates": pivot dates by ratio and by sequence.
-app::Page* createDatesPage(app::Shell& shell);
+toolkit::Page* createDatesPage(toolkit::Shell& shell);
 
 } // namespace dates

@@ -7,8 +7,8 @@
 
 namespace gap {
 
-using app::Align;
-using app::Ink;
+using toolkit::Align;
+namespace colour = toolkit::colour;
 using core::gap::Direction;
 
 namespace {
@@ -61,14 +61,14 @@ struct PageLook {
     const char* title;
     int titleLeft;
     const char* titleText;
-    Ink side;
+    QColor side;
     const char* middleText;
     const char* bottomText;
     SetNames sets[2];
 };
 
 const PageLook kUp{
-    "TabSheet3", "Panel3", "Image3", "LblU50Phen", 206, "50% Phenomenon Up", Ink::Lime,
+    "TabSheet3", "Panel3", "Image3", "LblU50Phen", 206, "50% Phenomenon Up", colour::lime,
     "GAP LOW", "GAP HIGH",
     {{"LblU50Symbol", "U50Symbol", "LblU50Reversal", "FULInputLow1", "LblU50Center",
       "FUHInputHigh1", "LblU50High2", "FUlInputLow2", "LblU50GapHigh", "Gap High",
@@ -78,7 +78,7 @@ const PageLook kUp{
       "Lbl50UGapHighb", "LblUbCenter", "Lbl50UCenterb", "LblU50bGapLow", "Lbl50UGapLowb"}}};
 
 const PageLook kDown{
-    "TabSheet4", "Panel5", "Image15", "LblD50Phen", 186, "50% Phenomenon Down", Ink::Red,
+    "TabSheet4", "Panel5", "Image15", "LblD50Phen", 186, "50% Phenomenon Down", colour::red,
     "GAP HIGH", "GAP LOW",
     // The first set's caption reads "Gap HIgh", as the page has always shown it.
     {{"LblD50Symbol", "D50Symbol", "LblD50High", "FDHInputHigh1", "LblD50Center",
@@ -96,7 +96,7 @@ constexpr int kFirstNoteBox = 6;
 
 } // namespace
 
-GapPage::GapPage(app::Shell& shell, Direction direction)
+GapPage::GapPage(toolkit::Shell& shell, Direction direction)
     : Page(shell, look(direction).sheet, look(direction).panel, look(direction).picture,
            QFrame::Sunken),
       direction_(direction)
@@ -106,7 +106,7 @@ void GapPage::build()
 {
     const PageLook& p = look(direction_);
     addLabel({p.title, p.titleLeft, 11, p.titleText, 23, p.side, Align::Left, 0, 0,
-              app::Face::Arial});
+              toolkit::Face::Arial});
     for (int i = 0; i < 2; ++i)
         buildSet(i);
 }
@@ -116,18 +116,18 @@ void GapPage::buildSet(int index)
     const PageLook& p = look(direction_);
     const SetNames& n = p.sets[index];
     const SetColumns& c = kColumns[index];
-    const app::Face arial = app::Face::Arial;
+    const toolkit::Face arial = toolkit::Face::Arial;
 
     addLabels({
-        {n.symbolCaption, c.symbol, 76, "Symbol", 17, Ink::White},
+        {n.symbolCaption, c.symbol, 76, "Symbol", 17, colour::white},
         {n.topCaption, c.caption, 139, "REVERSAL", 17, p.side, Align::Left, 0, 0, arial},
         {n.middleCaption, c.caption, 196, p.middleText, 17, p.side, Align::Left, 0, 0, arial},
         {n.bottomCaption, c.caption, 254, p.bottomText, 17, p.side, Align::Left, 0, 0, arial},
-        {n.gapHighCaption, c.gapHighCaption, 139, n.gapHighCaptionText, 20, Ink::Aqua,
+        {n.gapHighCaption, c.gapHighCaption, 139, n.gapHighCaptionText, 20, colour::aqua,
          Align::Right, 88, 0, arial},
-        {n.centerCaption, c.centerCaption, 180, "Center", 23, Ink::Aqua, Align::Right, 75, 0,
+        {n.centerCaption, c.centerCaption, 180, "Center", 23, colour::aqua, Align::Right, 75, 0,
          arial},
-        {n.gapLowCaption, c.gapLowCaption, 223, "Gap Low", 20, Ink::Aqua, Align::Right, 84, 0,
+        {n.gapLowCaption, c.gapLowCaption, 223, "Gap Low", 20, colour::aqua, Align::Right, 84, 0,
          arial},
     });
     addNoteBox(n.symbol, c.symbol, 97, 63, 21, kFirstNoteBox + index, 15);
@@ -146,6 +146,13 @@ void GapPage::buildSet(int index)
     };
 }
 
+void GapPage::applyModes(const toolkit::WindowModes& modes)
+{
+    const GapSet& second = sets_[1];
+    for (toolkit::PriceEdit* box : {second.top, second.middle, second.bottom})
+        box->setVisible(modes.secondGapSets);
+}
+
 void GapPage::computeKeyPress(int setIndex)
 {
     const GapSet& set = sets_[setIndex];
@@ -153,8 +160,8 @@ void GapPage::computeKeyPress(int setIndex)
 
     // All three texts are taken first, then converted top to bottom; the first that is no
     // number stops the press before anything on the page changes.
-    const QString sep = app::decimalSeparator();
-    const auto [reversal, middle, bottom] = app::readPrices({set.top, set.middle, set.bottom}, sep);
+    const QString sep = toolkit::decimalSeparator();
+    const auto [reversal, middle, bottom] = toolkit::readPrices({set.top, set.middle, set.bottom}, sep);
 
     if (direction_ == Direction::Up)
         computeUp(set, core::gap::makeGap(Direction::Up, reversal, middle, bottom), sep);
@@ -169,13 +176,13 @@ void GapPage::computeUp(const GapSet& set, const core::gap::Gap& gap, const QStr
     for (const bool failed : core::gap::failedChecks(Direction::Up, gap)) {
         if (!failed)
             continue;
-        shell().showOrderDialog(app::OrderDialog::Oops2);
+        shell().showOrderDialog(toolkit::OrderDialog::Oops2);
         // The trader types the three prices again from scratch.
         set.top->setText(QString());
         set.middle->setText(QString());
         set.bottom->setText(QString());
         for (QLabel* result : set.results)
-            app::writeResult(result, QString());
+            toolkit::writeResult(result, QString());
     }
 }
 
@@ -183,7 +190,7 @@ void GapPage::computeDown(const GapSet& set, const core::gap::Gap& gap, const QS
 {
     for (const bool failed : core::gap::failedChecks(Direction::Down, gap)) {
         if (failed)
-            shell().showOrderDialog(app::OrderDialog::Oops3);
+            shell().showOrderDialog(toolkit::OrderDialog::Oops3);
     }
     writeTargets(set, gap, sep);
 }
@@ -191,12 +198,12 @@ void GapPage::computeDown(const GapSet& set, const core::gap::Gap& gap, const QS
 void GapPage::writeTargets(const GapSet& set, const core::gap::Gap& gap, const QString& sep)
 {
     core::gap::project(direction_, gap, [&](core::gap::Result which, double value) {
-        app::writeResult(set.results[static_cast<int>(which)], core::money(value, sep));
+        toolkit::writeResult(set.results[static_cast<int>(which)], core::money(value, sep));
     });
 }
 
-app::Page* createGapUpPage(app::Shell& shell) { return new GapPage(shell, Direction::Up); }
+toolkit::Page* createGapUpPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Up); }
 
-app::Page* createGapDownPage(app::Shell& shell) { return new GapPage(shell, Direction::Down); }
+toolkit::Page* createGapDownPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Down); }
 
 } // namespace gap

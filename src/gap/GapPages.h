@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Page.h"
+#include "toolkit/Page.h"
 #include "core/Gap.h"
 
 #include <array>
@@ -10,18 +10,18 @@ namespace gap {
 // The controls of one input set: three price boxes top to bottom and the three result labels
 // in writing order. The two sets of a page differ only in these.
 struct GapSet {
-    app::PriceEdit* top = nullptr;     // the reversal
-    app::PriceEdit* middle = nullptr;  // the gap edge nearer to the reversal
-    app::PriceEdit* bottom = nullptr;  // the farther edge; ENTER here computes the set
+    toolkit::PriceEdit* top = nullptr;     // the reversal
+    toolkit::PriceEdit* middle = nullptr;  // the gap edge nearer to the reversal
+    toolkit::PriceEdit* bottom = nullptr;  // the farther edge; ENTER here computes the set
     std::array<QLabel*, core::gap::kResults> results{}; // Gap High, Center, Gap Low
 };
 
 // "50%Up" and "50%Down": three targets from a reversal and the two edges of a gap, in two
 // independent sets side by side (the second one lies in the wide window's right part).
-class GapPage : public app::Page {
+class GapPage : public toolkit::Page {
     Q_OBJECT
 public:
-    GapPage(app::Shell& shell, core::gap::Direction direction);
+    GapPage(toolkit::Shell& shell, core::gap::Direction direction);
 
     core::gap::Direction direction() const { return direction_; }
     const GapSet& set(int index) const { return sets_[index]; }
@@ -29,6 +29,9 @@ public:
     // ENTER in a set's bottom box: FUlInputLow2KeyPress / FULInputLow2bKeyPress going up,
     // FDLInputLow1KeyPress / FDLInputLow1bKeyPress going down.
     void computeKeyPress(int setIndex);
+
+    // The second set's boxes show while Expand has them shown.
+    void applyModes(const toolkit::WindowModes& modes) override;
 
 protected:
     void build() override;
@@ -45,7 +48,7 @@ private:
     std::array<GapSet, 2> sets_{};
 };
 
-app::Page* createGapUpPage(app::Shell& shell);
-app::Page* createGapDownPage(app::Shell& shell);
+toolkit::Page* createGapUpPage(toolkit::Shell& shell);
+toolkit::Page* createGapDownPage(toolkit::Shell& shell);
 
 } // namespace gap

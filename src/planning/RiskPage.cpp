@@ -1,6 +1,7 @@
 #include "planning/RiskPage.h"
 
-#include "app/AppInfo.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
 #include "core/NumberFormat.h"
 #include "core/PriceText.h"
 
@@ -8,9 +9,9 @@
 
 namespace planning {
 
-using app::Align;
-using app::Face;
-using app::Ink;
+using toolkit::Align;
+using toolkit::Face;
+namespace colour = toolkit::colour;
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr int kResultWidth = 51;
 constexpr int kResultHeight = 20;
 
 // Colours of Ratio, $Target, $Risk, $Scalp.
-constexpr Ink kResultInk[core::risk::kPlanResults] = {Ink::Yellow, Ink::Lime, Ink::Red, Ink::Lime};
+const QColor kResultInk[core::risk::kPlanResults] = {colour::yellow, colour::lime, colour::red, colour::lime};
 
 struct PlanColumn {
     const char* note;
@@ -126,8 +127,8 @@ constexpr int kStfRatioResultHeight = 19;
 
 } // namespace
 
-RiskPage::RiskPage(app::Shell& shell)
-    : Page(shell, "TabSheet7", "Panel8", "Image11", {app::Bevel::Lowered, app::Bevel::None})
+RiskPage::RiskPage(toolkit::Shell& shell)
+    : Page(shell, "TabSheet7", "Panel8", "Image11", {toolkit::Bevel::Lowered, toolkit::Bevel::None})
 {}
 
 void RiskPage::build()
@@ -140,17 +141,17 @@ void RiskPage::build()
 void RiskPage::buildPlans()
 {
     addLabels({
-        {"LblRTitle", 199, 6, "Risk / Return Ratio", 23, Ink::Lime},
-        {"LblRSym", 59, 87, "Symbol", 17, Ink::White},
-        {"LblPrice", 62, 123, "Price", 17, Ink::Aqua},
-        {"LblStop", 62, 153, "Stop", 17, Ink::Red},
-        {"LblTarget", 62, 182, "Target", 17, Ink::Lime},
-        {"LblShares", 62, 212, "Shares", 17, Ink::Aqua},
-        {"LblCost", 64, 241, "Cost", 17, Ink::Aqua},
-        {"LblRR", 52, 278, "Ratio", 17, Ink::Aqua},
-        {"LblTarget2", 52, 298, "$Target", 17, Ink::Lime},
-        {"LblRisk", 52, 318, "$Risk", 17, Ink::Red},
-        {"LblScalp", 52, 336, "$Scalp", 17, Ink::Lime},
+        {"LblRTitle", 199, 6, "Risk / Return Ratio", 23, colour::lime},
+        {"LblRSym", 59, 87, "Symbol", 17, colour::white},
+        {"LblPrice", 62, 123, "Price", 17, colour::aqua},
+        {"LblStop", 62, 153, "Stop", 17, colour::red},
+        {"LblTarget", 62, 182, "Target", 17, colour::lime},
+        {"LblShares", 62, 212, "Shares", 17, colour::aqua},
+        {"LblCost", 64, 241, "Cost", 17, colour::aqua},
+        {"LblRR", 52, 278, "Ratio", 17, colour::aqua},
+        {"LblTarget2", 52, 298, "$Target", 17, colour::lime},
+        {"LblRisk", 52, 318, "$Risk", 17, colour::red},
+        {"LblScalp", 52, 336, "$Scalp", 17, colour::lime},
     });
 
     for (int c = 0; c < kPlanColumns; ++c) {
@@ -183,10 +184,10 @@ void RiskPage::buildPlans()
 void RiskPage::buildFiveDay()
 {
     addLabels({
-        {"Lbl5DMA", 610, 36, "5 Day MA", 23, Ink::Yellow, Align::Left, 0, 0, Face::Arial},
-        {"LblRSymb", 523, 82, "Symbol", 17, Ink::White},
-        {"LblProject", 524, 278, "5 DMA", 17, Ink::Aqua},
-        {"LblDMASTF", 544, 302, "STF", 17, Ink::Aqua},
+        {"Lbl5DMA", 610, 36, "5 Day MA", 23, colour::yellow, Align::Left, 0, 0, Face::Arial},
+        {"LblRSymb", 523, 82, "Symbol", 17, colour::white},
+        {"LblProject", 524, 278, "5 DMA", 17, colour::aqua},
+        {"LblDMASTF", 544, 302, "STF", 17, colour::aqua},
     });
     for (int s = 0; s < kFiveDaySets; ++s) {
         const FiveDaySet& set = kFiveDayTable[s];
@@ -199,8 +200,8 @@ void RiskPage::buildFiveDay()
                                   set.firstTab + core::risk::kDays,
                                   [this, s] { fiveDay(s, FiveDayMode::Press); });
         fiveDays_[s].average = addLabel({set.average, set.labelLeft, kAverageTop, kBlanks, 17,
-                                         Ink::Yellow, Align::Right, kResultWidth, kResultHeight});
-        fiveDays_[s].stf = addLabel({set.stf, set.labelLeft, kStfTop, kBlanks, 17, Ink::Yellow,
+                                         colour::yellow, Align::Right, kResultWidth, kResultHeight});
+        fiveDays_[s].stf = addLabel({set.stf, set.labelLeft, kStfTop, kBlanks, 17, colour::yellow,
                                      Align::Right, kResultWidth, kResultHeight});
 
         const QString name = QStringLiteral("Risk five-day set %1: ").arg(s + 1);
@@ -214,14 +215,14 @@ void RiskPage::buildFiveDay()
 
 void RiskPage::buildStfRatio()
 {
-    addLabel({"LblRSTF", 761, 36, "STF Ratio", 23, Ink::Yellow});
+    addLabel({"LblRSTF", 761, 36, "STF Ratio", 23, colour::yellow});
     for (int s = 0; s < kStfRatioSets; ++s) {
         const StfRatioSet& set = kStfRatioTable[s];
         addNoteBox(set.note, kStfRatioBoxLeft, set.noteTop, kStfRatioNoteWidth, kNoteHeight,
                    set.noteTab);
         addLabels({
-            {set.highCaption, kStfRatioCaptionLeft, set.highCaptionTop, "High", 17, Ink::Aqua},
-            {set.lowCaption, kStfRatioCaptionLeft, set.lowCaptionTop, "Low", 17, Ink::Aqua},
+            {set.highCaption, kStfRatioCaptionLeft, set.highCaptionTop, "High", 17, colour::aqua},
+            {set.lowCaption, kStfRatioCaptionLeft, set.lowCaptionTop, "Low", 17, colour::aqua},
         });
         StfRatioControls& ctl = stfRatios_[s];
         ctl.high = addInput({set.high, kStfRatioBoxLeft, set.highTop, kStfRatioBoxWidth,
@@ -231,10 +232,10 @@ void RiskPage::buildStfRatio()
         QWidget* strip = addStrip(set.strip, kStfRatioStripLeft, set.stripTop, kStfRatioStripWidth,
                                   kStripHeight, set.firstTab + 2, [this, s] { stfRatioPress(s); });
         ctl.range = addLabel({set.range, kStfRatioResultLeft, set.rangeTop, kBlanks, 17,
-                              Ink::Lime, Align::Right, kStfRatioResultWidth,
+                              colour::lime, Align::Right, kStfRatioResultWidth,
                               kStfRatioResultHeight, Face::Arial});
         ctl.ratio = addLabel({set.ratio, kStfRatioResultLeft, set.ratioTop, kBlanks, 17,
-                              Ink::Yellow, Align::Right, kStfRatioResultWidth,
+                              colour::yellow, Align::Right, kStfRatioResultWidth,
                               kStfRatioResultHeight, Face::Arial});
 
         const QString name = QStringLiteral("Risk STF ratio set %1: ").arg(s + 1);
@@ -249,10 +250,10 @@ void RiskPage::buildStfRatio()
 void RiskPage::planPress(int column)
 {
     const PlanControls& ctl = plans_[column];
-    const QString sep = app::decimalSeparator();
+    const QString sep = toolkit::decimalSeparator();
     // All five texts are taken first, then converted in the order Price, Target, Stop, Shares,
     // Cost: the first that is no number is the one the message names.
-    const auto [price, target, stop, shares, cost] = app::readPrices(
+    const auto [price, target, stop, shares, cost] = toolkit::readPrices(
         {ctl.boxes[PriceRow], ctl.boxes[TargetRow], ctl.boxes[StopRow], ctl.boxes[SharesRow],
          ctl.boxes[CostRow]},
         sep);
@@ -267,15 +268,15 @@ void RiskPage::planPress(int column)
         QLabel* label = ctl.results[static_cast<int>(which)];
         // Without a stop above zero there is no risk amount to show: the label goes blank
         // rather than repeat the $Target amount under the $Risk caption.
-        app::writeResult(label, value ? core::money(*value, sep) : QString::fromLatin1(kBlanks));
+        toolkit::writeResult(label, value ? core::money(*value, sep) : QString::fromLatin1(kBlanks));
     });
 }
 
 void RiskPage::fiveDay(int set, FiveDayMode mode)
 {
     const FiveDayControls& ctl = fiveDays_[set];
-    const QString sep = app::decimalSeparator();
-    const core::risk::Closes closes = app::readPrices(
+    const QString sep = toolkit::decimalSeparator();
+    const core::risk::Closes closes = toolkit::readPrices(
         {ctl.boxes[0], ctl.boxes[1], ctl.boxes[2], ctl.boxes[3], ctl.boxes[4]}, sep);
 
     // The average's colour is the one thing a press carries over: a level close leaves it as
@@ -283,21 +284,21 @@ void RiskPage::fiveDay(int set, FiveDayMode mode)
     // label's screen colour stays the design's yellow.
     const auto onAverage = [&](double average, core::risk::Side side) {
         if (side == core::risk::Side::Above)
-            app::setFontColour(ctl.average, app::colour::lime);
+            toolkit::setFontColour(ctl.average, toolkit::colour::lime);
         else if (side == core::risk::Side::Below)
-            app::setFontColour(ctl.average, app::colour::red);
-        app::writeResult(ctl.average, core::money(average, sep));
+            toolkit::setFontColour(ctl.average, toolkit::colour::red);
+        toolkit::writeResult(ctl.average, core::money(average, sep));
     };
     // The strip never colours the STF value; a printout's refresh shades it by its size.
     const auto onStf = [&](double stf, core::risk::StfWrite when) {
         if (mode == FiveDayMode::Print && when == core::risk::StfWrite::Final) {
             switch (core::risk::printShade(stf)) {
-            case core::risk::StfShade::Black: app::setFontColour(ctl.stf, app::colour::black); break;
-            case core::risk::StfShade::Yellow: app::setFontColour(ctl.stf, app::colour::yellow); break;
+            case core::risk::StfShade::Black: toolkit::setFontColour(ctl.stf, toolkit::colour::black); break;
+            case core::risk::StfShade::Yellow: toolkit::setFontColour(ctl.stf, toolkit::colour::yellow); break;
             case core::risk::StfShade::Keep: break;
             }
         }
-        app::writeResult(ctl.stf, core::ratio(stf, sep));
+        toolkit::writeResult(ctl.stf, core::ratio(stf, sep));
     };
     core::risk::fiveDay(closes, onAverage, onStf);
 }
@@ -305,13 +306,29 @@ void RiskPage::fiveDay(int set, FiveDayMode mode)
 void RiskPage::stfRatioPress(int set)
 {
     const StfRatioControls& ctl = stfRatios_[set];
-    const QString sep = app::decimalSeparator();
-    const auto [high, low] = app::readPrices({ctl.high, ctl.low}, sep);
-    app::writeResult(ctl.ratio, core::ratio(core::risk::stfRatio(high, low), sep));
-    app::writeResult(ctl.range, core::money(core::risk::stfRange(high, low), sep));
+    const QString sep = toolkit::decimalSeparator();
+    const auto [high, low] = toolkit::readPrices({ctl.high, ctl.low}, sep);
+    toolkit::writeResult(ctl.ratio, core::ratio(core::risk::stfRatio(high, low), sep));
+    toolkit::writeResult(ctl.range, core::money(core::risk::stfRange(high, low), sep));
 }
 
-void runFiveDay(app::Page* riskPage, int set, FiveDayMode mode)
+void RiskPage::refreshAfterPrint()
+{
+    for (int set = 0; set < kFiveDaySets; ++set)
+        fiveDay(set, FiveDayMode::Print);
+}
+
+std::vector<const QLabel*> RiskPage::valueColouredLabels() const
+{
+    std::vector<const QLabel*> labels;
+    for (const FiveDayControls& set : fiveDays_) {
+        labels.push_back(set.average);
+        labels.push_back(set.stf);
+    }
+    return labels;
+}
+
+void runFiveDay(toolkit::Page* riskPage, int set, FiveDayMode mode)
 {
     auto* page = qobject_cast<RiskPage*>(riskPage);
     Q_ASSERT(page);
@@ -320,6 +337,6 @@ void runFiveDay(app::Page* riskPage, int set, FiveDayMode mode)
         page->fiveDay(set, mode);
 }
 
-app::Page* createRiskPage(app::Shell& shell) { return new RiskPage(shell); }
+toolkit::Page* createRiskPage(toolkit::Shell& shell) { return new RiskPage(shell); }
 
 } // namespace planning

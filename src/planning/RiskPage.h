@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Page.h"
+#include "toolkit/Page.h"
 #include "core/Risk.h"
 
 #include <array>
@@ -12,20 +12,20 @@ enum class FiveDayMode { Press, Print };
 
 // Runs the five-day computation of set 0 (MA1…MA5 → MATOTAL, Percent1) or set 1 (MA1b…MA5b →
 // MATOTALb, Percent1b) on the " Risk" page, with the colouring rules of the mode; throws
-// core::CalcError like any handler (the caller runs it inside app::runGuarded or lets it
+// core::CalcError like any handler (the caller runs it inside toolkit::runGuarded or lets it
 // propagate).
-void runFiveDay(app::Page* riskPage, int set, FiveDayMode mode);
+void runFiveDay(toolkit::Page* riskPage, int set, FiveDayMode mode);
 
 // " Risk": four risk/return plan columns on the left; the five-day moving average (two sets)
 // and the STF ratio (two sets) on the right, in the part the wide window shows.
-class RiskPage : public app::Page {
+class RiskPage : public toolkit::Page {
     Q_OBJECT
 public:
     static constexpr int kPlanColumns = 4;
     static constexpr int kFiveDaySets = 2;
     static constexpr int kStfRatioSets = 2;
 
-    explicit RiskPage(app::Shell& shell);
+    explicit RiskPage(toolkit::Shell& shell);
 
     // The strips of the four plan columns.
     void Button1Click() { planPress(0); }
@@ -43,6 +43,12 @@ public:
     void fiveDay(int set, FiveDayMode mode);
     void stfRatioPress(int set);
 
+    // After a printout both five-day sets are worked out again from their boxes, so that their
+    // averages and STF values are coloured by their values once more.
+    bool refreshesAfterPrint() const override { return true; }
+    void refreshAfterPrint() override;
+    std::vector<const QLabel*> valueColouredLabels() const override;
+
 protected:
     void build() override;
 
@@ -53,17 +59,17 @@ private:
 
     struct PlanControls {
         // Price, Stop, Target, Shares, Cost: the order of the boxes on the sheet.
-        std::array<app::PriceEdit*, 5> boxes{};
+        std::array<toolkit::PriceEdit*, 5> boxes{};
         std::array<QLabel*, core::risk::kPlanResults> results{};
     };
     struct FiveDayControls {
-        std::array<app::PriceEdit*, core::risk::kDays> boxes{};
+        std::array<toolkit::PriceEdit*, core::risk::kDays> boxes{};
         QLabel* average = nullptr;
         QLabel* stf = nullptr;
     };
     struct StfRatioControls {
-        app::PriceEdit* high = nullptr;
-        app::PriceEdit* low = nullptr;
+        toolkit::PriceEdit* high = nullptr;
+        toolkit::PriceEdit* low = nullptr;
         QLabel* range = nullptr;
         QLabel* ratio = nullptr;
     };
@@ -74,6 +80,6 @@ private:
 };
 
 // " Risk": risk/return plans, the five-day average and the STF ratio.
-app::Page* createRiskPage(app::Shell& shell);
+toolkit::Page* createRiskPage(toolkit::Shell& shell);
 
 } // namespace planning

@@ -1,6 +1,6 @@
 #include "planning/ScalpPage.h"
 
-#include "app/Artwork.h"
+#include "toolkit/Artwork.h"
 #include "core/NumberFormat.h"
 #include "core/PriceText.h"
 
@@ -8,9 +8,9 @@
 
 namespace planning {
 
-using app::Align;
-using app::Face;
-using app::Ink;
+using toolkit::Align;
+using toolkit::Face;
+namespace colour = toolkit::colour;
 using core::scalp::kSteps;
 using core::scalp::stepCents;
 
@@ -67,18 +67,18 @@ int cellTop(int step)
 
 } // namespace
 
-ScalpPage::ScalpPage(app::Shell& shell)
-    : Page(shell, "TabSheet6", "Panel7", "Image8", {app::Bevel::Lowered, app::Bevel::None})
+ScalpPage::ScalpPage(toolkit::Shell& shell)
+    : Page(shell, "TabSheet6", "Panel7", "Image8", {toolkit::Bevel::Lowered, toolkit::Bevel::None})
 {}
 
 void ScalpPage::build()
 {
     addLabels({
-        {"SCTitle", 258, 14, "ScalpCalc", 23, Ink::Lime},
-        {"SCShares", 12, 82, "Shares", 17, Ink::Lime, Align::Left, 0, 0, Face::Arial},
-        {"SCCost", 22, 140, "Cost", 17, Ink::Lime, Align::Left, 0, 0, Face::Arial},
-        {"SCRound", 15, 201, "Round", 17, Ink::Lime, Align::Left, 0, 0, Face::Arial},
-        {"SCTrips", 21, 219, "Trips", 17, Ink::Lime, Align::Left, 0, 0, Face::Arial},
+        {"SCTitle", 258, 14, "ScalpCalc", 23, colour::lime},
+        {"SCShares", 12, 82, "Shares", 17, colour::lime, Align::Left, 0, 0, Face::Arial},
+        {"SCCost", 22, 140, "Cost", 17, colour::lime, Align::Left, 0, 0, Face::Arial},
+        {"SCRound", 15, 201, "Round", 17, colour::lime, Align::Left, 0, 0, Face::Arial},
+        {"SCTrips", 21, 219, "Trips", 17, colour::lime, Align::Left, 0, 0, Face::Arial},
     });
     shares_ = addInput({"Shares", 10, 106, 61, 24, 0, 17, Face::Arial});
     fees_ = addInput({"Fees", 10, 164, 61, 24, 1, 17, Face::Arial});
@@ -86,8 +86,8 @@ void ScalpPage::build()
     mlp_->setEnterHandler([this] { mlpKeyPress(); });
 
     // Red rules between the three blocks of the table, the bitmap unscaled from its corner.
-    addPicture("Image13", 82, 172, 429, 4, app::redRulePicture());
-    addPicture("Image14", 82, 271, 429, 3, app::redRulePicture());
+    addPicture("Image13", 82, 172, 429, 4, toolkit::redRulePicture());
+    addPicture("Image14", 82, 271, 429, 3, toolkit::redRulePicture());
 
     buildTable();
     buildShareSets();
@@ -105,50 +105,50 @@ void ScalpPage::buildTable()
         const QByteArray captionName = cents == 135 ? QByteArray("LBL135") : "Lbl" + code;
         const int captionWidth = cents < 100 ? kShortCaptionWidth : kLongCaptionWidth;
         addLabel({captionName.constData(), kCaptionRight[column] - captionWidth, top,
-                  caption.constData(), 15, Ink::Aqua, Align::Right, captionWidth,
+                  caption.constData(), 15, colour::aqua, Align::Right, captionWidth,
                   kCaptionHeight});
         const QByteArray cellName = "S" + code;
         cells_[k] = addLabel({cellName.constData(), kCellRight[column] - kCellWidth, cellTop(k),
-                              "        ", 15, Ink::Lime, Align::Right, kCellWidth, kCellHeight});
+                              "        ", 15, colour::lime, Align::Right, kCellWidth, kCellHeight});
     }
 }
 
 void ScalpPage::buildShareSets()
 {
     addLabels({
-        {"SCbTitle", 639, 80, "Number of Shares", 23, Ink::Lime},
-        {"SCSCapital", 538, 148, "Capital", 17, Ink::Aqua},
-        {"SCSMargin", 538, 177, "Margin    X", 17, Ink::Aqua},
-        {"SCSPrice", 538, 207, "Price", 17, Ink::Aqua},
-        {"SCSShares", 538, 246, "Shares", 17, Ink::Aqua},
-        {"SCSbCapital", 745, 148, "Capital", 17, Ink::Aqua},
-        {"SCSbMargin", 745, 177, "Margin    X", 17, Ink::Aqua},
-        {"SCSbShares", 745, 207, "Shares", 17, Ink::Aqua},
-        {"SCSbPRice", 745, 246, "Price", 17, Ink::Aqua},
+        {"SCbTitle", 639, 80, "Number of Shares", 23, colour::lime},
+        {"SCSCapital", 538, 148, "Capital", 17, colour::aqua},
+        {"SCSMargin", 538, 177, "Margin    X", 17, colour::aqua},
+        {"SCSPrice", 538, 207, "Price", 17, colour::aqua},
+        {"SCSShares", 538, 246, "Shares", 17, colour::aqua},
+        {"SCSbCapital", 745, 148, "Capital", 17, colour::aqua},
+        {"SCSbMargin", 745, 177, "Margin    X", 17, colour::aqua},
+        {"SCSbShares", 745, 207, "Shares", 17, colour::aqua},
+        {"SCSbPRice", 745, 246, "Price", 17, colour::aqua},
     });
 
     first_.capital = addInput({"PlanA3", 610, 144, 106, 24, 3, 17, Face::Arial});
     first_.margin = addInput({"PlanB3", 650, 174, 31, 24, 4, 17, Face::Arial, "2"});
     first_.third = addInput({"PlanC3", 625, 204, 56, 24, 5, 17, Face::Arial});
     addStrip("Button3", 638, 238, 34, 7, 6, [this] { button3Click(); });
-    first_.result = addLabel({"NoSH", 638, 247, "          ", 17, Ink::Yellow, Align::Right, 51, 20});
+    first_.result = addLabel({"NoSH", 638, 247, "          ", 17, colour::yellow, Align::Right, 51, 20});
 
     second_.capital = addInput({"PlanA3a", 817, 144, 106, 24, 7, 17, Face::Arial});
     second_.margin = addInput({"PlanB3b", 857, 174, 30, 24, 8, 17, Face::Arial, "2"});
     second_.third = addInput({"PlanC3c", 832, 204, 55, 24, 9, 17, Face::Arial});
     addStrip("Button9", 844, 238, 35, 7, 10, [this] { button9Click(); });
-    second_.result = addLabel({"NoSHa", 845, 247, "          ", 17, Ink::Lime, Align::Right, 51, 20});
+    second_.result = addLabel({"NoSHa", 845, 247, "          ", 17, colour::lime, Align::Right, 51, 20});
 }
 
 void ScalpPage::mlpKeyPress()
 {
     enterRule(mlp_);
 
-    const QString sep = app::decimalSeparator();
-    const auto [shares, roundTrips, cost] = app::readPrices({shares_, mlp_, fees_}, sep);
+    const QString sep = toolkit::decimalSeparator();
+    const auto [shares, roundTrips, cost] = toolkit::readPrices({shares_, mlp_, fees_}, sep);
 
     core::scalp::table(shares, roundTrips, cost, [&](int step, double value) {
-        app::writeResult(cells_[step], core::whole(value, sep));
+        toolkit::writeResult(cells_[step], core::whole(value, sep));
     });
 }
 
@@ -158,11 +158,11 @@ void ScalpPage::button9Click() { computeShareSet(second_); }
 
 void ScalpPage::computeShareSet(const ShareSet& set)
 {
-    const QString sep = app::decimalSeparator();
-    const auto [capital, margin, third] = app::readPrices({set.capital, set.margin, set.third}, sep);
-    app::writeResult(set.result, core::money(core::scalp::shareCount(capital, margin, third), sep));
+    const QString sep = toolkit::decimalSeparator();
+    const auto [capital, margin, third] = toolkit::readPrices({set.capital, set.margin, set.third}, sep);
+    toolkit::writeResult(set.result, core::money(core::scalp::shareCount(capital, margin, third), sep));
 }
 
-app::Page* createScalpPage(app::Shell& shell) { return new ScalpPage(shell); }
+toolkit::Page* createScalpPage(toolkit::Shell& shell) { return new ScalpPage(shell); }
 
 } // namespace planning

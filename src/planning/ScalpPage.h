@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Page.h"
+#include "toolkit/Page.h"
 #include "core/Scalp.h"
 
 #include <array>
@@ -10,10 +10,10 @@ namespace planning {
 // "Scalp": on the left the ScalpCalc table (what a move of .05 to 3.00 per share nets over a
 // number of round trips), on the right two share-count sets for a margin account. The two
 // calculators share the page and its tab order but no values.
-class ScalpPage : public app::Page {
+class ScalpPage : public toolkit::Page {
     Q_OBJECT
 public:
-    explicit ScalpPage(app::Shell& shell);
+    explicit ScalpPage(toolkit::Shell& shell);
 
     // ENTER in the round-trips box: the ENTER rule, then the whole table.
     void mlpKeyPress();
@@ -27,9 +27,9 @@ protected:
 
 private:
     struct ShareSet {
-        app::PriceEdit* capital = nullptr;
-        app::PriceEdit* margin = nullptr;
-        app::PriceEdit* third = nullptr;
+        toolkit::PriceEdit* capital = nullptr;
+        toolkit::PriceEdit* margin = nullptr;
+        toolkit::PriceEdit* third = nullptr;
         QLabel* result = nullptr;
     };
 
@@ -37,15 +37,15 @@ private:
     void buildShareSets();
     void computeShareSet(const ShareSet& set);
 
-    app::PriceEdit* shares_ = nullptr;
-    app::PriceEdit* fees_ = nullptr;
-    app::PriceEdit* mlp_ = nullptr;
+    toolkit::PriceEdit* shares_ = nullptr;
+    toolkit::PriceEdit* fees_ = nullptr;
+    toolkit::PriceEdit* mlp_ = nullptr;
     std::array<QLabel*, core::scalp::kSteps> cells_{};
     ShareSet first_;
     ShareSet second_;
 };
 
 // "Scalp": the ScalpCalc table and the number of shares.
-app::Page* createScalpPage(app::Shell& shell);
+toolkit::Page* createScalpPage(toolkit::Shell& shell);
 
 } // namespace planning

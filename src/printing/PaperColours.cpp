@@ -1,9 +1,16 @@
 #include "printing/PaperColours.h"
 
-#include "app/AppInfo.h"
-#include "app/Controls.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
+#include "toolkit/Caption.h"
+
+#include "toolkit/DatePicker.h"
+#include "toolkit/Picture.h"
+#include "toolkit/Page.h"
+#include "toolkit/PriceEdit.h"
 
 #include <QAbstractSpinBox>
+#include <algorithm>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,9 +18,13 @@
 namespace printing {
 namespace {
 
-const char* const kFiveDayResults[] = {"MATOTAL", "Percent1", "MATOTALb", "Percent1b"};
+bool isPicture(const QLabel* label) { return qobject_cast<const toolkit::Picture*>(label); }
 
-bool isPicture(const QLabel* label) { return label->property("picture").toBool(); }
+// The yellow input boxes and date pickers print white; note boxes keep their white.
+bool printsWhite(const QWidget* w)
+{
+    return qobject_cast<const toolkit::PriceEdit*>(w) || qobject_cast<const toolkit::DatePicker*>(w);
+}
 
 // A label that belongs to another control (a date picker's parts, its calendar pop-up) is no
 // caption of the page.
@@ -31,7 +42,7 @@ bool isPartOfControl(const QWidget* w, const QWidget* panel)
 // is in force above it (the tab strip has one), so it gets the colour as well.
 void setBoxBackground(QWidget* box, const QColor& colour)
 {
-    app::setBackground(box, colour);
+    toolkit::setBackground(box, colour);
     if (qobject_cast<QAbstractSpinBox*>(box)) {
         if (auto* field = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
             QPalette pal = field->palette();
@@ -41,39 +52,26 @@ void setBoxBackground(QWidget* box, const QColor& colour)
     }
 }
 
-QColor storedColour(const QWidget* w, const char* property, const QColor& fallback)
-{
-    const QVariant v = w->property(property);
-    return v.isValid() ? v.value<QColor>() : fallback;
-}
-
 } // namespace
 
-bool isFiveDayResult(const QLabel* label)
-{
-    for (const char* name : kFiveDayResults) {
-        if (label->objectName() == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
-
-PaperColours::PaperColours(const std::vector<QFrame*>& panels)
+PaperColours::PaperColours(const std::vector<QFrame*>& panels,
+                           const std::vector<const QLabel*>& valueColoured)
+    : valueColoured_(valueColoured)
 {
     for (QFrame* panel : panels) {
         if (!panel)
             continue;
-        panels_.push_back({panel, storedColour(panel, "screenBackground", app::colour::black)});
+        panels_.push_back({panel, toolkit::background(panel)});
         for (QLabel* label : panel->findChildren<QLabel*>()) {
             if (isPicture(label) || isPartOfControl(label, panel))
                 continue;
             // A label keeps its design colour on itself; one that does not is taken as it is.
-            const QColor screen = app::screenColour(label);
-            captions_.push_back({label, screen.isValid() ? screen : app::fontColour(label)});
+            const QColor screen = toolkit::screenColour(label);
+            captions_.push_back({label, screen.isValid() ? screen : toolkit::fontColour(label)});
         }
         for (QWidget* w : panel->findChildren<QWidget*>()) {
-            if (w->property("paperWhite").toBool())
-                boxes_.push_back({w, storedColour(w, "screenBackground", app::colour::yellow)});
+            if (printsWhite(w))
+                boxes_.push_back({w, toolkit::background(w)});
         }
     }
 }
@@ -82,15 +80,15 @@ void PaperColours::toPaper()
 {
     for (const auto& p : panels_) {
         if (p.widget)
-            app::setBackground(p.widget, app::colour::white);
+            toolkit::setBackground(p.widget, toolkit::colour::white);
     }
     for (const auto& c : captions_) {
         if (c.widget)
-            app::setFontColour(c.widget, app::colour::black);
+            toolkit::setFontColour(c.widget, toolkit::colour::black);
     }
     for (const auto& b : boxes_) {
         if (b.widget)
-            setBoxBackground(b.widget, app::colour::white);
+            setBoxBackground(b.widget, toolkit::colour::white);
     }
 }
 
@@ -98,16 +96,25 @@ void PaperColours::toScreen()
 {
     for (const auto& p : panels_) {
         if (p.widget)
-            app::setBackground(p.widget, p.screen);
+            toolkit::setBackground(p.widget, p.screen);
     }
     for (const auto& c : captions_) {
-        if (c.widget && !isFiveDayResult(c.widget))
-            app::setFontColour(c.widget, c.screen);
+        if (c.widget && !carriesValue(c.widget))
+            toolkit::setFontColour(c.widget, c.screen);
     }
     for (const auto& b : boxes_) {
         if (b.widget)
             setBoxBackground(b.widget, b.screen);
     }
+}
+
+} // namespace printing
+
+namespace printing {
+
+bool PaperColours::carriesValue(const QLabel* label) const
+{
+    return std::find(valueColoured_.begin(), valueColoured_.end(), label) != valueColoured_.end();
 }
 
 } // namespace printing

@@ -16,13 +16,15 @@ namespace printing {
 class PaperColours {
 public:
     // Collects what the pages carry, with each control's screen colour, before anything changes.
-    explicit PaperColours(const std::vector<QFrame*>& panels);
+    // The labels whose colour carries a value are left to their page's refresh after printing.
+    PaperColours(const std::vector<QFrame*>& panels,
+                 const std::vector<const QLabel*>& valueColoured);
 
     // White panels, black captions, white boxes. Pictures, separators, note boxes, buttons and
     // the tab strip keep their screen colours.
     void toPaper();
-    // Every panel, box and caption back in its screen colour; the five-day results keep the
-    // black of paper, since the five-day refresh colours them by their values.
+    // Every panel, box and caption back in its screen colour; a label whose colour carries a
+    // value keeps the black of paper, since its page's refresh colours it by its value.
     void toScreen();
 
 private:
@@ -34,9 +36,9 @@ private:
     std::vector<Entry<QFrame>> panels_;
     std::vector<Entry<QLabel>> captions_;
     std::vector<Entry<QWidget>> boxes_;
-};
+    std::vector<const QLabel*> valueColoured_;
 
-// The average and STF labels of the two five-day sets: their colours carry values.
-bool isFiveDayResult(const QLabel* label);
+    bool carriesValue(const QLabel* label) const;
+};
 
 } // namespace printing

@@ -1,9 +1,10 @@
 // File > Print: the window in paper colours on one page.
-#include "app/CalcGuard.h"
-#include "app/HelixorUnit1.h"
-#include "planning/RiskPage.h"
+#include "printing/Print.h"
+
 #include "printing/ClientAreaPrint.h"
 #include "printing/PaperColours.h"
+#include "toolkit/CalcGuard.h"
+#include "toolkit/Page.h"
 
 #include <QTabWidget>
 
@@ -30,35 +31,38 @@ private:
 
 } // namespace
 
-// Four phases: paper colours, the page, screen colours back, the five-day refresh. No event
+// Four phases: paper colours, the page, screen colours back, each page's refresh. No event
 // is processed between the first and the third, so the screen never repaints in paper colours:
 // the recolouring only queues repaints, and those run after the screen colours are back.
-void TCalcForm::Print1Click()
+namespace printing {
+
+void printWindow(const std::vector<toolkit::Page*>& pages, QWidget& window,
+                 const QWidget& clientArea, QPrinter& printer)
 {
-    app::runGuarded([this] {
-        // The refresh reads and writes the " Risk" page's controls: a page not opened yet is
-        // made first, so that it goes through paper colours and back like every page made
-        // before, and the print leaves it as it leaves a page opened long ago.
-        app::Page* risk = pages()[6];
-        buildPage(risk);
-        std::vector<QFrame*> panels;
-        for (app::Page* page : pages())
-            panels.push_back(page ? page->panel() : nullptr);
-        printing::PaperColours colours(panels);
-        QString failure;
-        {
-            ScreenColoursBack back(colours);
-            colours.toPaper();
-            // The client area: the open page at the window's width with the tab strip below it,
-            // without caption and menu bar.
-            failure = printing::printAtScreenSize(*this, *pageControl(), printer());
-            back.restore();
-        }
-        // A print that failed still gets the screen back and the refresh; the trader is told
-        // first, with the window in its own colours behind the message.
-        if (!failure.isEmpty())
-            app::showErrorBox(failure);
-        for (int set = 0; set < planning::RiskPage::kFiveDaySets; ++set)
-            planning::runFiveDay(risk, set, planning::FiveDayMode::Print);
-    });
+    std::vector<QFrame*> panels;
+    std::vector<const QLabel*> valueColoured;
+    for (toolkit::Page* page : pages) {
+        if (!page)
+            continue;
+        panels.push_back(page->panel());
+        for (const QLabel* label : page->valueColouredLabels())
+            valueColoured.push_back(label);
+    }
+    PaperColours colours(panels, valueColoured);
+    QString failure;
+    {
+        ScreenColoursBack back(colours);
+        colours.toPaper();
+        failure = printAtScreenSize(window, clientArea, printer);
+        back.restore();
+    }
+    // A print that failed still gets the screen back and the refresh; the trader is told
+    // first, with the window in its own colours behind the message.
+    if (!failure.isEmpty())
+        toolkit::showErrorBox(failure);
+    for (toolkit::Page* page : pages)
+        if (page)
+            page->refreshAfterPrint();
 }
+
+} // namespace printing

@@ -10,8 +10,8 @@ namespace projection {
 using core::projection::Trend;
 using core::projection::kColumns;
 using core::projection::kRows;
-using app::Align;
-using app::Ink;
+using toolkit::Align;
+namespace colour = toolkit::colour;
 
 namespace {
 
@@ -69,12 +69,12 @@ struct TrendLook {
     const char* sheet;
     const char* panel;
     const char* picture;
-    Ink title, headers, cells, highLow;
+    QColor title, headers, cells, highLow;
     int boxHeight;
 };
 
-const TrendLook kUp{'U', "TabSheet1", "Panel1", "Image1", Ink::Lime, Ink::Red, Ink::Lime, Ink::Lime, 24};
-const TrendLook kDown{'D', "TabSheet2", "Panel2", "Image2", Ink::Red, Ink::Lime, Ink::Red, Ink::Red, 21};
+const TrendLook kUp{'U', "TabSheet1", "Panel1", "Image1", colour::lime, colour::red, colour::lime, colour::lime, 24};
+const TrendLook kDown{'D', "TabSheet2", "Panel2", "Image2", colour::red, colour::lime, colour::red, colour::red, 21};
 
 const TrendLook& look(Trend trend) { return trend == Trend::Up ? kUp : kDown; }
 
@@ -85,19 +85,19 @@ QByteArray name(const char* prefix, char letter, const char* suffix)
 }
 
 // Pixels measured on a 96 pixels-per-inch screen, at this screen's scale.
-int screenPixels(const app::DesignScale& scale, int pixelsAt96)
+int screenPixels(const toolkit::DesignScale& scale, int pixelsAt96)
 {
     return (pixelsAt96 * scale.textHeight() + 6) / 13;
 }
 
 } // namespace
 
-int separatorWidth(const app::DesignScale& scale, bool wide)
+int separatorWidth(const toolkit::DesignScale& scale, bool wide)
 {
     return screenPixels(scale, wide ? 685 : 341);
 }
 
-TrendPage::TrendPage(app::Shell& shell, Trend trend)
+TrendPage::TrendPage(toolkit::Shell& shell, Trend trend)
     : Page(shell, look(trend).sheet, look(trend).panel, look(trend).picture, QFrame::Sunken),
       trend_(trend)
 {}
@@ -118,8 +118,8 @@ void TrendPage::build()
         {title.constData(), up ? 274 : 261, 11, up ? "UpTrend" : "DownTrend", 23, t.title,
          Align::Left, up ? 0 : 137},
         {retrace.constData(), 85, 49, "Retrace", 20, t.headers, Align::Right},
-        {bounce.constData(), 95, 79, "BOUNCE", 15, Ink::White, Align::Right},
-        {symbolCaption.constData(), 6, 76, "Symbol", 17, Ink::White},
+        {bounce.constData(), 95, 79, "BOUNCE", 15, colour::white, Align::Right},
+        {symbolCaption.constData(), 6, 76, "Symbol", 17, colour::white},
         {lowCaption.constData(), 17, up ? 129 : 187, "LOW", 17, t.highLow},
         {highCaption.constData(), up ? 16 : 15, up ? 186 : 130, "HIGH", 17, t.highLow},
     });
@@ -129,13 +129,13 @@ void TrendPage::build()
     const QByteArray lowName = name("", L, "InputLow");
     const QByteArray highName = name("", L, "InputHigh");
     low_ = addInput({lowName.constData(), 7, up ? 154 : 210, 63, t.boxHeight, up ? 0 : 1, 15,
-                     app::Face::Sans, "", false});
+                     toolkit::Face::Sans, "", false});
     high_ = addInput({highName.constData(), 7, up ? 210 : 154, 63, t.boxHeight, up ? 1 : 0, 15,
-                      app::Face::Sans, "", false});
-    app::PriceEdit* computing = up ? high_ : low_;
+                      toolkit::Face::Sans, "", false});
+    toolkit::PriceEdit* computing = up ? high_ : low_;
     computing->setEnterHandler([this] { computeKeyPress(); });
 
-    app::setClickHandler(app::control<QLabel>(this, retrace.constData()), [this] { headerClick(-1); });
+    toolkit::setClickHandler(toolkit::control<QLabel>(this, retrace.constData()), [this] { headerClick(-1); });
     buildGrid();
 
     // Column markers and the separator under the bounce row stand in front of the grid.
@@ -165,7 +165,7 @@ QString TrendPage::copyText() const
     const QLatin1Char tab('\t');
     auto trimmed = [](const QLabel* l) { return l->text().trimmed(); };
     // The input column beside the grid: Symbol, then the boxes in the order they are typed.
-    const QString symbol = app::control<QLineEdit>(this, up ? "USymbol" : "DSymbol")->text();
+    const QString symbol = toolkit::control<QLineEdit>(this, up ? "USymbol" : "DSymbol")->text();
     const QStringList inputs[] = {
         {QStringLiteral("Symbol"), symbol},
         {up ? QStringLiteral("LOW") : QStringLiteral("HIGH"), (up ? low_ : high_)->text()},
@@ -199,15 +199,15 @@ void TrendPage::buildGrid()
         const QByteArray header = name("Lbl", L, up ? col.upHeader : col.downHeader);
         QLabel* h = addLabel({header.constData(), col.headerLeft, kHeaderTop, col.caption, 20,
                               t.headers, Align::Right, col.headerWidth});
-        app::setClickHandler(h, [this, c] { headerClick(c); });
+        toolkit::setClickHandler(h, [this, c] { headerClick(c); });
         results_[core::projection::bounceIndex(c)] =
             addLabel({name("", L, "B").append(col.bounce).constData(), col.left, kBounceTop, "",
-                      15, Ink::White, Align::Right, kCellWidth, kCellHeight});
+                      15, colour::white, Align::Right, kCellWidth, kCellHeight});
     }
     for (int r = 0; r < kRows; ++r) {
         const Row& row = kRowTable[r];
         addLabel({name("Lbl", L, row.label).constData(), row.left, row.top, row.caption, 15,
-                  Ink::Aqua});
+                  colour::aqua});
     }
     for (int c = 0; c < kColumns; ++c) {
         for (int r = 0; r < kRows; ++r) {
@@ -222,23 +222,30 @@ void TrendPage::buildGrid()
 
 void TrendPage::computeKeyPress()
 {
-    app::PriceEdit* computing = trend_ == Trend::Up ? high_ : low_;
+    toolkit::PriceEdit* computing = trend_ == Trend::Up ? high_ : low_;
     enterRule(computing);
 
-    const QString sep = app::decimalSeparator();
+    const QString sep = toolkit::decimalSeparator();
     // The Low is converted first on both pages, whichever box was typed first.
-    const auto [low, high] = app::readPrices({low_, high_}, sep);
+    const auto [low, high] = toolkit::readPrices({low_, high_}, sep);
     const core::projection::Move move = core::projection::makeMove(trend_, low, high);
 
     if (!core::projection::inOrder(move)) {
-        shell().showOrderDialog(app::OrderDialog::OKRight);
+        shell().showOrderDialog(toolkit::OrderDialog::OKRight);
         low_->setText(QString());
         high_->setText(QString());
         return;
     }
     core::projection::project(trend_, move, [&](int index, double value) {
-        app::writeResult(results_[index], core::money(value, sep));
+        toolkit::writeResult(results_[index], core::money(value, sep));
     });
+}
+
+void TrendPage::applyModes(const toolkit::WindowModes& modes)
+{
+    if (modes.wideSeparators)
+        separator_->resize(separatorWidth(shell().scale(), *modes.wideSeparators),
+                           separator_->height());
 }
 
 void TrendPage::headerClick(int column)
@@ -249,7 +256,7 @@ void TrendPage::headerClick(int column)
         return;
     }
     const Column& col = kColumnTable[column];
-    const app::DesignScale& s = shell().scale();
+    const toolkit::DesignScale& s = shell().scale();
     leftMarker_->setVisible(col.markerLeft >= 0);
     rightMarker_->setVisible(true);
     if (col.markerLeft >= 0)

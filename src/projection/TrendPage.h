@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Page.h"
+#include "toolkit/Page.h"
 #include "core/Projection.h"
 
 #include <array>
@@ -10,10 +10,10 @@ namespace projection {
 // The "UpTrend" and "DownTrend" pages: one class, two mirror-image configurations. They share
 // the ratio tables, the grid geometry and the press; names, colours, input order and the
 // bounce rule are what a trend decides.
-class TrendPage : public app::Page {
+class TrendPage : public toolkit::Page {
     Q_OBJECT
 public:
-    TrendPage(app::Shell& shell, core::projection::Trend trend);
+    TrendPage(toolkit::Shell& shell, core::projection::Trend trend);
 
     core::projection::Trend trend() const { return trend_; }
 
@@ -30,6 +30,9 @@ public:
     // The separator under the bounce row follows the window's width.
     QFrame* separator() const { return separator_; }
 
+    // The separator under the bounce row takes the width the last width command set.
+    void applyModes(const toolkit::WindowModes& modes) override;
+
 protected:
     void build() override;
 
@@ -37,8 +40,8 @@ private:
     void buildGrid();
 
     core::projection::Trend trend_;
-    app::PriceEdit* low_ = nullptr;
-    app::PriceEdit* high_ = nullptr;
+    toolkit::PriceEdit* low_ = nullptr;
+    toolkit::PriceEdit* high_ = nullptr;
     QFrame* leftMarker_ = nullptr;
     QFrame* rightMarker_ = nullptr;
     QFrame* separator_ = nullptr;
@@ -46,6 +49,6 @@ private:
 };
 
 // Separator widths for the narrow and the wide window, in pixels at the screen's scale.
-int separatorWidth(const app::DesignScale& scale, bool wide);
+int separatorWidth(const toolkit::DesignScale& scale, bool wide);
 
 } // namespace projection

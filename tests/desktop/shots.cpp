@@ -105,10 +105,10 @@ int main(int argc, char** argv)
     }
     form->action("Expand1")->trigger();
     form->pageControl()->setCurrentIndex(0);
-    const struct { app::OrderDialog which; const char* name; } order[] = {
-        {app::OrderDialog::OKRight, "TOKRightDlg"},
-        {app::OrderDialog::Oops2, "TOops2"},
-        {app::OrderDialog::Oops3, "TOops3"}};
+    const struct { toolkit::OrderDialog which; const char* name; } order[] = {
+        {toolkit::OrderDialog::OKRight, "TOKRightDlg"},
+        {toolkit::OrderDialog::Oops2, "TOops2"},
+        {toolkit::OrderDialog::Oops3, "TOops3"}};
     for (const auto& o : order) {
         QDialog* dialog = form->findChild<QDialog*>(QLatin1String(o.name));
         if (dialog)

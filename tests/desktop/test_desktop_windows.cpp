@@ -170,15 +170,15 @@ TEST_F(DesktopDialogs, OrderDialogsHaveTheirSizesAndAreCentredOverTheMainWindowF
 {
     waitUntilFramed();
     struct Case {
-        app::OrderDialog which;
+        toolkit::OrderDialog which;
         const char* name;
         bool clientSize; // the size is the client area's (fixed dialog frame), else the outer one
         QSize size;
     };
     const Case cases[] = {
-        {app::OrderDialog::OKRight, "TOKRightDlg", true, {238, 171}},
-        {app::OrderDialog::Oops2, "TOops2", false, {306, 262}},
-        {app::OrderDialog::Oops3, "TOops3", false, {306, 262}},
+        {toolkit::OrderDialog::OKRight, "TOKRightDlg", true, {238, 171}},
+        {toolkit::OrderDialog::Oops2, "TOops2", false, {306, 262}},
+        {toolkit::OrderDialog::Oops3, "TOops3", false, {306, 262}},
     };
     for (const Case& c : cases) {
         auto* dialog = form->findChild<QDialog*>(QLatin1String(c.name));

@@ -1,7 +1,11 @@
 // File › Copy Page puts the open page on the clipboard as tab-separated rows; every control a
 // trader works with carries a name a screen reader can speak.
-#include "app/Controls.h"
+#include "toolkit/PriceEdit.h"
+#include "toolkit/CalcStrip.h"
+#include "toolkit/DatePicker.h"
 #include "support/Harness.h"
+
+#include "toolkit/Picture.h"
 
 #include <QAbstractSpinBox>
 #include <QClipboard>
@@ -89,9 +93,9 @@ TEST_F(CopyPage, EveryWorkingControlHasASpokenName)
         for (QWidget* w : pages->widget(i)->findChildren<QWidget*>()) {
             auto* label = qobject_cast<QLabel*>(w);
             const bool result = label && label->text().trimmed().isEmpty()
-                                && !label->property("picture").toBool();
-            const bool working = qobject_cast<app::PriceEdit*>(w) || qobject_cast<app::CalcStrip*>(w)
-                                 || qobject_cast<app::DatePicker*>(w) || result;
+                                && !qobject_cast<const toolkit::Picture*>(label);
+            const bool working = qobject_cast<toolkit::PriceEdit*>(w) || qobject_cast<toolkit::CalcStrip*>(w)
+                                 || qobject_cast<toolkit::DatePicker*>(w) || result;
             if (!working || w->objectName().isEmpty())
                 continue;
             EXPECT_TRUE(w->accessibleName().startsWith(caption))

@@ -1,7 +1,8 @@
 // The "Dates" page on the real window: pivot dates by ratio (ENTER in the second pivot) and by
 // sequence (each pivot's own change).
-#include "app/Controls.h"
-#include "app/Page.h"
+#include "toolkit/NoteBox.h"
+#include "toolkit/DatePicker.h"
+#include "toolkit/Page.h"
 #include "support/Harness.h"
 
 #include <QAction>
@@ -70,7 +71,7 @@ protected:
         openPage("TabSheet5");
     }
 
-    app::DatePicker* picker(const char* name) const { return find<app::DatePicker>(name); }
+    toolkit::DatePicker* picker(const char* name) const { return find<toolkit::DatePicker>(name); }
 
     std::vector<QString> ratioTexts() const
     {
@@ -123,14 +124,14 @@ protected:
     // Picks ENTER the way a trader does: the focus on the picker, the key to the focus widget.
     void pressEnterIn(const char* name)
     {
-        app::DatePicker* p = picker(name);
+        toolkit::DatePicker* p = picker(name);
         p->setFocus();
         QApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
     // Steps the day section with the Up arrow, as the keyboard does.
-    void stepDayUp(app::DatePicker* p)
+    void stepDayUp(toolkit::DatePicker* p)
     {
         p->setFocus();
         p->setCurrentSection(QDateTimeEdit::DaySection);
@@ -147,7 +148,7 @@ TEST_F(DatesPageTest, ControlsAsDesignedAndNothingFilledAtStart)
     EXPECT_EQ(text("LblDRSymbol"), "Symbol");
     for (const char* name : {"Image7", "Image9", "Image10", "Panel6"})
         EXPECT_NE(find(name), nullptr) << name;
-    auto* note = find<app::NoteBox>("LblDRPSymbol");
+    auto* note = find<toolkit::NoteBox>("LblDRPSymbol");
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->focusPolicy() & Qt::TabFocus);
 
@@ -171,7 +172,7 @@ TEST_F(DatesPageTest, ControlsAsDesignedAndNothingFilledAtStart)
     // for the wide window.
     for (const char* name : {"DateTimePicker2", "DateTimePicker3", "DateTimePicker1",
                              "DateTimePicker4", "DateTimePicker5"}) {
-        app::DatePicker* p = picker(name);
+        toolkit::DatePicker* p = picker(name);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->date(), QDate::currentDate()) << name;
         EXPECT_EQ(p->displayFormat(), "d MMM yyyy") << name;
@@ -188,7 +189,7 @@ TEST_F(DatesPageTest, APickerIsWideEnoughForItsLongestDate)
     expand();
     for (const char* name : {"DateTimePicker2", "DateTimePicker3", "DateTimePicker1",
                              "DateTimePicker4", "DateTimePicker5"}) {
-        app::DatePicker* p = picker(name);
+        toolkit::DatePicker* p = picker(name);
         ASSERT_NE(p, nullptr);
         p->setDate(QDate(2028, 5, 28)); // "May" and "Sep" are among the widest months
         QStyleOptionComboBox option;
@@ -288,7 +289,7 @@ TEST_F(DatesPageTest, EnterIsConsumedByThePicker)
     expand();
     for (const char* name : {"DateTimePicker2", "DateTimePicker3", "DateTimePicker1",
                              "DateTimePicker4", "DateTimePicker5"}) {
-        app::DatePicker* p = picker(name);
+        toolkit::DatePicker* p = picker(name);
         ASSERT_NE(p, nullptr);
         QWidget* panel = p->parentWidget();
         panel->installEventFilter(&watch);
@@ -309,8 +310,8 @@ TEST_F(DatesPageTest, EnterIsConsumedByThePicker)
 TEST_F(DatesPageTest, ChangingTheRatioPivotsWithoutEnterChangesNothing)
 {
     expand();
-    app::DatePicker* first = picker("DateTimePicker2");
-    app::DatePicker* second = picker("DateTimePicker3");
+    toolkit::DatePicker* first = picker("DateTimePicker2");
+    toolkit::DatePicker* second = picker("DateTimePicker3");
 
     // At start: keyboard steps and set dates leave every label blank.
     stepDayUp(first);
@@ -362,7 +363,7 @@ TEST_F(DatesPageTest, EveryKeyboardStepOfASequencePivotUpdatesItsLabels)
 {
     expand();
     for (int n = 0; n < 3; ++n) {
-        app::DatePicker* p = picker(kSequencePickers[n]);
+        toolkit::DatePicker* p = picker(kSequencePickers[n]);
         p->setDate(QDate(2004, 2, 26));
         const std::array<std::vector<QString>, 3> others = {sequenceTexts(0), sequenceTexts(1),
                                                             sequenceTexts(2)};
@@ -383,7 +384,7 @@ TEST_F(DatesPageTest, EveryKeyboardStepOfASequencePivotUpdatesItsLabels)
 TEST_F(DatesPageTest, ADayPickedFromTheCalendarUpdatesItsLabels)
 {
     expand();
-    app::DatePicker* p = picker("DateTimePicker4");
+    toolkit::DatePicker* p = picker("DateTimePicker4");
     p->setFocus();
     // Open the month calendar with a click on the picker's button.
     QStyleOptionComboBox option;
@@ -427,7 +428,7 @@ TEST_F(DatesPageTest, TheMouseWheelNeverChangesAPickersDate)
                                                QDateTimeEdit::YearSection};
     for (const char* name : {"DateTimePicker2", "DateTimePicker3", "DateTimePicker1",
                              "DateTimePicker4", "DateTimePicker5"}) {
-        app::DatePicker* p = picker(name);
+        toolkit::DatePicker* p = picker(name);
         ASSERT_NE(p, nullptr);
         QWidget* field = p->findChild<QLineEdit*>();
         ASSERT_NE(field, nullptr);
@@ -481,8 +482,8 @@ TEST_F(GermanDatesPageTest, PickersAndResultsShareTheWidenedShortFormat)
 {
     ASSERT_EQ(QLocale().dateFormat(QLocale::ShortFormat), "dd.MM.yy");
     expand();
-    app::DatePicker* first = picker("DateTimePicker2");
-    app::DatePicker* second = picker("DateTimePicker3");
+    toolkit::DatePicker* first = picker("DateTimePicker2");
+    toolkit::DatePicker* second = picker("DateTimePicker3");
     EXPECT_EQ(first->displayFormat(), "dd.MM.yyyy");
     first->setDate(QDate(2002, 1, 1));
     second->setDate(QDate(2002, 1, 11));
@@ -493,7 +494,7 @@ TEST_F(GermanDatesPageTest, PickersAndResultsShareTheWidenedShortFormat)
 
     // A year typed into a picker is the year meant, not one a century earlier, and the
     // sequence labels count from it.
-    app::DatePicker* pivot = picker("DateTimePicker1");
+    toolkit::DatePicker* pivot = picker("DateTimePicker1");
     pivot->setDate(QDate(2002, 3, 1));
     pivot->setFocus();
     pivot->setSelectedSection(QDateTimeEdit::YearSection);
@@ -582,7 +583,7 @@ TEST_P(DatesLayout, DatesNeverCoverCaptionsAndShowEveryDigit)
     expectNothingCoveredOrClipped();
     ASSERT_FALSE(HasFailure());
 
-    const app::DesignScale& s = form->scale();
+    const toolkit::DesignScale& s = form->scale();
     if (GetParam().designPlaces) {
         EXPECT_EQ(find("LblDR1000")->geometry().right(), s.rect(165, 186, 41, 19).right());
         EXPECT_EQ(find("R1100")->geometry().right(), s.rect(244, 186, 60, 19).right());

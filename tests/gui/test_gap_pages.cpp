@@ -1,7 +1,8 @@
-#include "app/AppInfo.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
-#include "app/Page.h"
+#include "toolkit/Page.h"
 #include "support/Harness.h"
 
 #include <QApplication>
@@ -292,7 +293,7 @@ TEST_F(GapPagesTest, EnterFromTheFirstSetSkipsAHiddenSecondSet)
 // Names, captions, fonts, colours and places as the pages are designed.
 TEST_F(GapPagesTest, LayoutOfBothPages)
 {
-    const app::DesignScale& scale = form->scale();
+    const toolkit::DesignScale& scale = form->scale();
     struct Page {
         const char* sheet;
         const char* panel;
@@ -306,7 +307,7 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
         std::array<const char*, 2> gapHighCaption;
     };
     const Page pages[] = {
-        {"TabSheet3", "Panel3", "Image3", "LblU50Phen", "50% Phenomenon Up", app::colour::lime,
+        {"TabSheet3", "Panel3", "Image3", "LblU50Phen", "50% Phenomenon Up", toolkit::colour::lime,
          {{{"LblU50Symbol", "U50Symbol", "LblU50Reversal", "LblU50Center", "LblU50High2",
             "LblU50GapHigh", "LblUCenter", "LblU50GapLow"},
            {"LblU50bSymbol", "Edit8", "LblU50bReversal", "LblU50bCenter", "LblU50bHigh2",
@@ -314,7 +315,7 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
          {"REVERSAL", "GAP LOW", "GAP HIGH"},
          {"Gap High", "Gap High"}},
         {"TabSheet4", "Panel5", "Image15", "LblD50Phen", "50% Phenomenon Down",
-         app::colour::red,
+         toolkit::colour::red,
          {{{"LblD50Symbol", "D50Symbol", "LblD50High", "LblD50Center", "LblD50Low",
             "LblD501236", "LblD50000", "LblD50236"},
            {"LblD50bSymbol", "Edit12", "LblD50bHigh", "LblD50bCenter", "LblD50bLow",
@@ -336,7 +337,7 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
         auto* title = find<QLabel>(page.title);
         ASSERT_TRUE(title);
         EXPECT_EQ(title->text(), QLatin1String(page.titleText));
-        EXPECT_EQ(app::screenColour(title), page.side);
+        EXPECT_EQ(toolkit::screenColour(title), page.side);
         EXPECT_EQ(family(title), QStringLiteral("Arial"));
         EXPECT_EQ(title->font().pixelSize(), scale(23));
 
@@ -350,7 +351,7 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
             auto* symbol = find<QLabel>(n[0]);
             ASSERT_TRUE(symbol);
             EXPECT_EQ(symbol->text(), QStringLiteral("Symbol"));
-            EXPECT_EQ(app::screenColour(symbol), app::colour::white);
+            EXPECT_EQ(toolkit::screenColour(symbol), toolkit::colour::white);
             EXPECT_EQ(family(symbol), QStringLiteral("MS Sans Serif"));
             EXPECT_TRUE(symbol->font().bold());
             auto* note = find<QLineEdit>(n[1]);
@@ -362,7 +363,7 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
                 auto* caption = find<QLabel>(n[2 + i]);
                 ASSERT_TRUE(caption);
                 EXPECT_EQ(caption->text(), QLatin1String(page.boxCaptions[i]));
-                EXPECT_EQ(app::screenColour(caption), page.side);
+                EXPECT_EQ(toolkit::screenColour(caption), page.side);
                 EXPECT_EQ(family(caption), QStringLiteral("Arial"));
                 EXPECT_TRUE(caption->font().bold());
 
@@ -371,7 +372,7 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
                 EXPECT_TRUE(box->text().isEmpty());
                 EXPECT_TRUE(box->focusPolicy() & Qt::TabFocus);
                 EXPECT_EQ(box->pos(), scale.point(boxLeft, boxTops[i]));
-                EXPECT_EQ(app::background(box), app::colour::yellow);
+                EXPECT_EQ(toolkit::background(box), toolkit::colour::yellow);
             }
 
             const std::array<const char*, 3> resultCaptions = {page.gapHighCaption[setIndex],
@@ -381,14 +382,14 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
                 auto* caption = find<QLabel>(n[5 + i]);
                 ASSERT_TRUE(caption);
                 EXPECT_EQ(caption->text(), QLatin1String(resultCaptions[i]));
-                EXPECT_EQ(app::screenColour(caption), app::colour::aqua);
+                EXPECT_EQ(toolkit::screenColour(caption), toolkit::colour::aqua);
                 EXPECT_TRUE(caption->alignment() & Qt::AlignRight);
                 EXPECT_EQ(caption->font().pixelSize(), scale(fonts[i]));
 
                 auto* result = find<QLabel>(s.results[i]);
                 ASSERT_TRUE(result);
                 EXPECT_EQ(result->text(), kBlank16);
-                EXPECT_EQ(app::screenColour(result), page.side);
+                EXPECT_EQ(toolkit::screenColour(result), page.side);
                 EXPECT_EQ(family(result), QStringLiteral("Arial"));
                 EXPECT_TRUE(result->font().bold());
                 EXPECT_EQ(result->font().pixelSize(), scale(fonts[i]));

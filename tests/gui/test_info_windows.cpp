@@ -3,7 +3,7 @@
 #include "support/Harness.h"
 
 #include "app/About.h"
-#include "app/AppInfo.h"
+#include "toolkit/AppInfo.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/ShellOpen.h"
 #include "app/SplashUnit.h"
@@ -85,7 +85,7 @@ protected:
 // shell does with it.
 TEST_F(InfoWindows, EachCommandAndLinkMakesOneShellRequestForItsTarget)
 {
-    const QString home = QStringLiteral("http://") + app::makerHost();
+    const QString home = QStringLiteral("http://") + toolkit::makerHost();
     struct Case {
         const char* what;
         std::function<void()> run;
@@ -100,7 +100,7 @@ TEST_F(InfoWindows, EachCommandAndLinkMakesOneShellRequestForItsTarget)
         {"About logo", [this] { QTest::mouseClick(about()->findChild<QWidget*>("Image1"), Qt::LeftButton); },
          home},
         {"About e-mail", [this] { QTest::mouseClick(about()->findChild<QWidget*>("Label5"), Qt::LeftButton); },
-         QStringLiteral("mailto:") + app::makerEmail()},
+         QStringLiteral("mailto:") + toolkit::makerEmail()},
         {"About licence", [this] { QTest::mouseClick(about()->findChild<QWidget*>("LblLicense"), Qt::LeftButton); },
          QUrl::fromLocalFile(inDataFolder("HelixorLicense.rtf")).toString()},
         {"Disclaimer logo", [this] { QTest::mouseClick(disclaimer()->findChild<QWidget*>("Image2"), Qt::LeftButton); },
@@ -191,11 +191,11 @@ TEST_F(InfoWindows, AFailedShellOpenIsToldInTheErrorBox)
     ASSERT_EQ(shell.requests.size(), 1u);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].objectName, QStringLiteral("ErrorBox"));
-    EXPECT_EQ(dialogs.seen[0].title, app::appTitle());
+    EXPECT_EQ(dialogs.seen[0].title, toolkit::appTitle());
     EXPECT_EQ(dialogs.seen[0].text,
               QStringLiteral("The desktop could not open \"http://%1/Helixor.htm\": no program is "
                              "set up to open it.")
-                  .arg(app::makerHost()));
+                  .arg(toolkit::makerHost()));
 
     dialogs.clear();
     shell.taken = true;
@@ -357,7 +357,7 @@ TEST_F(InfoWindows, DisclaimerTextFollowsItsOutline)
         EXPECT_GT(next, at) << number;
         at = std::max(at, next);
     }
-    EXPECT_TRUE(paragraphs.last().contains(app::makerEmail()));
+    EXPECT_TRUE(paragraphs.last().contains(toolkit::makerEmail()));
     showModeless(disclaimer());
     ASSERT_TRUE(disclaimer()->text());
     EXPECT_EQ(disclaimer()->text()->toPlainText(), text);
@@ -382,7 +382,7 @@ TEST_F(InfoWindows, WindowsCarryTheirTexts)
         {about(), "ProductName", QStringLiteral("A Stock Price Anticipation Tool")},
         {about(), "Comments", QStringLiteral("Email Comments to:")},
         {about(), "Version", QStringLiteral("Version: 3.0.2.100")},
-        {about(), "Label5", app::makerEmail()},
+        {about(), "Label5", toolkit::makerEmail()},
         {about(), "LblLicense", QStringLiteral("License")},
         {disclaimer(), "Label1", QStringLiteral("TRADING STOCKS INVOLVES RISK")},
         {disclaimer(), "Label2", liability},

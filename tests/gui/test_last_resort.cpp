@@ -2,7 +2,7 @@
 // outside every handler's own guard, ends up in one error box with its message, shown once the
 // event loop is back and never from inside the event (a paint above all); one box at a time,
 // repeats shown once, and the program goes on.
-#include "app/AppInfo.h"
+#include "toolkit/AppInfo.h"
 #include "core/CalcError.h"
 #include "support/Harness.h"
 
@@ -110,7 +110,7 @@ protected:
         std::vector<QString> texts;
         for (const auto& d : dialogs.seen) {
             EXPECT_EQ(d.objectName, QStringLiteral("ErrorBox"));
-            EXPECT_EQ(d.title, app::appTitle());
+            EXPECT_EQ(d.title, toolkit::appTitle());
             texts.push_back(d.text);
         }
         return texts;

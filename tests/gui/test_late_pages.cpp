@@ -2,7 +2,7 @@
 // a page from one made at start-up: each scenario below runs the same commands on a window whose
 // pages were all made before it was shown and on one that makes them as they are opened; then
 // every page is opened in both, and every control of every page must look the same in both.
-#include "app/Controls.h"
+#include "toolkit/Palette.h"
 #include "app/HelixorUnit1.h"
 #include "app/StartUp.h"
 #include "support/Harness.h"
@@ -96,14 +96,14 @@ QString describe(const QWidget* w)
                     .arg(g.height())
                     .arg(w->isHidden() ? QStringLiteral(" hidden") : QString());
     if (auto* label = qobject_cast<const QLabel*>(w))
-        d += QStringLiteral(" '%1' ink %2").arg(label->text(), app::fontColour(label).name());
+        d += QStringLiteral(" '%1' ink %2").arg(label->text(), toolkit::fontColour(label).name());
     if (auto* edit = qobject_cast<const QLineEdit*>(w))
         d += QStringLiteral(" '%1'").arg(edit->text());
     if (auto* picker = qobject_cast<const QDateEdit*>(w))
         d += QStringLiteral(" date %1").arg(picker->date().toString(Qt::ISODate));
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
         || qobject_cast<const QFrame*>(w))
-        d += QStringLiteral(" ground %1").arg(app::background(w).name());
+        d += QStringLiteral(" ground %1").arg(toolkit::background(w).name());
     d += QStringLiteral(" spoken '%1'").arg(w->accessibleName());
     return d;
 }
@@ -238,7 +238,7 @@ TEST(LatePagesPrint, AllZeroFiveDayResultsEndBlackWhenTheRiskPageIsMadeByThePrin
     for (const char* name : {"MATOTAL", "Percent1", "MATOTALb", "Percent1b"}) {
         auto* label = window.form->findChild<QLabel*>(QLatin1String(name));
         ASSERT_NE(label, nullptr) << name;
-        EXPECT_EQ(app::fontColour(label), QColor(Qt::black)) << name;
+        EXPECT_EQ(toolkit::fontColour(label), QColor(Qt::black)) << name;
     }
     EXPECT_EQ(window.form->findChild<QLabel*>("MATOTAL")->text(), QStringLiteral("0.00"));
     EXPECT_EQ(window.form->findChild<QLabel*>("Percent1b")->text(), QStringLiteral("0.000"));

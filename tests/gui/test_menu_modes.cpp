@@ -3,7 +3,7 @@
 #include "support/Harness.h"
 
 #include "app/About.h"
-#include "app/Controls.h"
+#include "toolkit/Palette.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/ShellOpen.h"
 #include "projection/TrendPage.h"
@@ -317,12 +317,12 @@ TEST_F(ModeTest, NoMenuCommandChangesAnInputAResultOrAColour)
         for (QLabel* l : form->findChildren<QLabel*>())
             if (l->window() == form && !l->objectName().isEmpty()) {
                 s.texts[l->objectName()] = l->text();
-                s.colours[l->objectName()] = app::fontColour(l);
+                s.colours[l->objectName()] = toolkit::fontColour(l);
             }
         for (QLineEdit* e : form->findChildren<QLineEdit*>())
             if (e->window() == form && !e->objectName().isEmpty()) {
                 s.texts[e->objectName()] = e->text();
-                s.colours[e->objectName()] = app::background(e);
+                s.colours[e->objectName()] = toolkit::background(e);
             }
         for (QDateEdit* d : form->findChildren<QDateEdit*>())
             if (d->window() == form)

@@ -11,9 +11,12 @@
 // a sequence; each run prints its seed.
 #include "support/Harness.h"
 
-#include "app/AppInfo.h"
-#include "app/Controls.h"
-#include "app/Page.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/PriceEdit.h"
+#include "toolkit/NoteBox.h"
+#include "toolkit/CalcStrip.h"
+#include "toolkit/DatePicker.h"
+#include "toolkit/Page.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
 
@@ -197,7 +200,7 @@ protected:
         std::discrete_distribution<int> kind({24, 10, 3, 20, 5, 7, 5, 6, 2, 5, 2, 6});
         switch (kind(rng)) {
         case 0: { // a few keys into an input box
-            auto* box = pick(rng, visible<app::PriceEdit>());
+            auto* box = pick(rng, visible<toolkit::PriceEdit>());
             if (!box)
                 return false;
             box->setFocus();
@@ -207,7 +210,7 @@ protected:
             return true;
         }
         case 1: { // a whole new text
-            auto* box = pick(rng, visible<app::PriceEdit>());
+            auto* box = pick(rng, visible<toolkit::PriceEdit>());
             if (!box)
                 return false;
             box->setFocus();
@@ -221,7 +224,7 @@ protected:
             return true;
         }
         case 2: { // backspace
-            auto* box = pick(rng, visible<app::PriceEdit>());
+            auto* box = pick(rng, visible<toolkit::PriceEdit>());
             if (!box)
                 return false;
             box->setFocus();
@@ -231,9 +234,9 @@ protected:
         }
         case 3: { // ENTER in a box or picker
             std::vector<QWidget*> targets;
-            for (auto* w : visible<app::PriceEdit>())
+            for (auto* w : visible<toolkit::PriceEdit>())
                 targets.push_back(w);
-            for (auto* w : visible<app::DatePicker>())
+            for (auto* w : visible<toolkit::DatePicker>())
                 targets.push_back(w);
             QWidget* w = pick(rng, targets);
             if (!w)
@@ -253,7 +256,7 @@ protected:
             return true;
         }
         case 5: { // a calculation strip: click, or ENTER or space on it
-            auto* strip = pick(rng, visible<app::CalcStrip>());
+            auto* strip = pick(rng, visible<toolkit::CalcStrip>());
             if (!strip)
                 return false;
             const int how = int(rng() % 3);
@@ -279,7 +282,7 @@ protected:
             return true;
         }
         case 7: { // a date picker: step the date or type into it
-            auto* picker = pick(rng, visible<app::DatePicker>());
+            auto* picker = pick(rng, visible<toolkit::DatePicker>());
             if (!picker)
                 return false;
             picker->setFocus();
@@ -307,7 +310,7 @@ protected:
             return true;
         }
         case 10: { // a note box: click into it and type
-            auto* note = pick(rng, visible<app::NoteBox>());
+            auto* note = pick(rng, visible<toolkit::NoteBox>());
             if (!note)
                 return false;
             remember("note " + name(note));
@@ -316,10 +319,10 @@ protected:
             return true;
         }
         default: { // a plausible price in every box of the page, then ENTER in one of them
-            const auto boxes = visible<app::PriceEdit>();
+            const auto boxes = visible<toolkit::PriceEdit>();
             if (boxes.empty())
                 return false;
-            for (app::PriceEdit* box : boxes) {
+            for (toolkit::PriceEdit* box : boxes) {
                 box->setFocus();
                 box->selectAll();
                 typeText(box, randomPrice(rng));
@@ -347,7 +350,7 @@ protected:
             if (d.objectName == QLatin1String("ErrorBox")) {
                 if (!calculatorMessage(d.text))
                     fault << "error box with a foreign text: " << d.text.toStdString() << "\n";
-                if (d.title != app::appTitle())
+                if (d.title != toolkit::appTitle())
                     fault << "error box captioned '" << d.title.toStdString() << "'\n";
             } else if (d.objectName != QLatin1String("TOKRightDlg")
                        && d.objectName != QLatin1String("TOops2")
@@ -400,10 +403,10 @@ TEST_F(Monkey, RandomEventsLeaveOnlyCalculatorTextsAndMessages)
     RecordProperty("seed", std::to_string(seed));
     ASSERT_GT(labels_.size(), 100u) << "the pages' labels were not found";
     QWidget* pages = form->pageControl();
-    std::cout << "monkey: " << pages->findChildren<app::PriceEdit*>().size() << " input boxes, "
-              << pages->findChildren<app::CalcStrip*>().size() << " strips, "
-              << pages->findChildren<app::DatePicker*>().size() << " date pickers, "
-              << pages->findChildren<app::NoteBox*>().size() << " note boxes, "
+    std::cout << "monkey: " << pages->findChildren<toolkit::PriceEdit*>().size() << " input boxes, "
+              << pages->findChildren<toolkit::CalcStrip*>().size() << " strips, "
+              << pages->findChildren<toolkit::DatePicker*>().size() << " date pickers, "
+              << pages->findChildren<toolkit::NoteBox*>().size() << " note boxes, "
               << labels_.size() << " labels on " << form->pageControl()->count() << " pages"
               << std::endl;
 

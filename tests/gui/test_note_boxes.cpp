@@ -1,6 +1,6 @@
 // The note boxes of every page: their letters become capitals however they arrive, and the
 // cursor stays where the new letters end.
-#include "app/Controls.h"
+#include "toolkit/NoteBox.h"
 #include "support/Harness.h"
 
 #include <QApplication>
@@ -20,11 +20,11 @@ namespace {
 // where its cursor stood.
 struct Arrival {
     const char* how;
-    std::function<void(app::NoteBox*, const QString&)> put;
+    std::function<void(toolkit::NoteBox*, const QString&)> put;
 };
 
 // Each character typed as a key of its own (accented letters too, as a keyboard layout gives).
-void type(app::NoteBox* box, const QString& text)
+void type(toolkit::NoteBox* box, const QString& text)
 {
     for (const QChar ch : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
@@ -34,20 +34,20 @@ void type(app::NoteBox* box, const QString& text)
     }
 }
 
-void paste(app::NoteBox* box, const QString& text)
+void paste(toolkit::NoteBox* box, const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     box->paste(); // what the context menu's Paste runs
 }
 
-void pasteByKey(app::NoteBox* box, const QString& text)
+void pasteByKey(toolkit::NoteBox* box, const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
 }
 
 // A text dragged from another program and dropped where the box's cursor stands.
-void drop(app::NoteBox* box, const QString& text)
+void drop(toolkit::NoteBox* box, const QString& text)
 {
     QMimeData mime;
     mime.setText(text);
@@ -68,7 +68,7 @@ void drop(app::NoteBox* box, const QString& text)
 }
 
 // An input method first shows the text as it is being composed, then commits it.
-void compose(app::NoteBox* box, const QString& text)
+void compose(toolkit::NoteBox* box, const QString& text)
 {
     QInputMethodEvent preedit(text, {});
     QApplication::sendEvent(box, &preedit);
@@ -83,14 +83,14 @@ const Arrival kArrivals[] = {
     {"pasted with Ctrl+V", pasteByKey},
     {"dropped", drop},
     {"from an input method", compose},
-    {"inserted by the program", [](app::NoteBox* box, const QString& text) { box->insert(text); }},
+    {"inserted by the program", [](toolkit::NoteBox* box, const QString& text) { box->insert(text); }},
 };
 
 class NoteBoxes : public testing_support::WindowTest {};
 
 TEST_F(NoteBoxes, LettersBecomeCapitalsHoweverTheyArrive)
 {
-    const QList<app::NoteBox*> boxes = form->findChildren<app::NoteBox*>();
+    const QList<toolkit::NoteBox*> boxes = form->findChildren<toolkit::NoteBox*>();
     ASSERT_GE(boxes.size(), 12) << "every page's note boxes";
     struct Case {
         const char* before;  // text in the box, the cursor at '|'
@@ -105,7 +105,7 @@ TEST_F(NoteBoxes, LettersBecomeCapitalsHoweverTheyArrive)
         {"|", "ÉTÉ é", "ÉTÉ É|"},
         {"Q|", "42", "Q42|"},             // no letters: nothing to change
     };
-    for (app::NoteBox* box : boxes) {
+    for (toolkit::NoteBox* box : boxes) {
         openPage(box->parentWidget()->parentWidget()->objectName().toLatin1().constData());
         for (const Arrival& arrival : kArrivals) {
             for (const Case& c : cases) {
@@ -127,7 +127,7 @@ TEST_F(NoteBoxes, LettersBecomeCapitalsHoweverTheyArrive)
 
 TEST_F(NoteBoxes, ASetTextIsCapitalisedAndTypingStillUndoes)
 {
-    auto* box = find<app::NoteBox>("USymbol");
+    auto* box = find<toolkit::NoteBox>("USymbol");
     ASSERT_NE(box, nullptr);
     box->setText(QStringLiteral("msft"));
     EXPECT_EQ(box->text(), QStringLiteral("MSFT"));

@@ -3,8 +3,9 @@
 #include "support/Harness.h"
 
 #include "app/About.h"
-#include "app/AppInfo.h"
-#include "app/BevelPanel.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
+#include "toolkit/BevelPanel.h"
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
@@ -16,11 +17,11 @@
 
 namespace {
 
-using app::Bevel;
+using toolkit::Bevel;
 using testing_support::WindowTest;
 
-const QRgb kShadow = app::colour::buttonShadow.rgb();
-const QRgb kHighlight = app::colour::buttonHighlight.rgb();
+const QRgb kShadow = toolkit::colour::buttonShadow.rgb();
+const QRgb kHighlight = toolkit::colour::buttonHighlight.rgb();
 
 // The colour of one edge line of an image: the colour of most of its pixels (controls lying
 // over the edge cover a few), or 0 when no colour holds nine tenths of the line.
@@ -78,7 +79,7 @@ void expectBevels(const QImage& image, const std::vector<Bevel>& rings, const QC
 
 void expectSettings(const QFrame* frame, Bevel outer, Bevel inner)
 {
-    const auto* panel = qobject_cast<const app::BevelPanel*>(frame);
+    const auto* panel = qobject_cast<const toolkit::BevelPanel*>(frame);
     ASSERT_TRUE(panel) << "a panel with bevels";
     EXPECT_EQ(panel->outerBevel(), outer);
     EXPECT_EQ(panel->innerBevel(), inner);
@@ -111,7 +112,7 @@ TEST_F(Panels, PagePanelsHaveTheirBevels)
         expectSettings(panel, c.outer, c.inner);
         EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
         EXPECT_EQ(panel->contentsRect(), panel->rect().adjusted(1, 1, -1, -1));
-        expectBevels(panel->grab().toImage(), {Bevel::Lowered}, app::colour::black);
+        expectBevels(panel->grab().toImage(), {Bevel::Lowered}, toolkit::colour::black);
     }
 }
 
@@ -158,7 +159,7 @@ TEST_F(Panels, AboutBoxPanelHasTwoLoweredBevelsAndItsBannerARaisedOne)
         EXPECT_EQ(name(shot.pixel(shot.width() / 2, shot.height() - 1 - ring) | 0xff000000u),
                   "highlight");
     }
-    expectBevels(banner->grab().toImage(), {Bevel::Raised}, app::colour::black);
+    expectBevels(banner->grab().toImage(), {Bevel::Raised}, toolkit::colour::black);
 }
 
 } // namespace

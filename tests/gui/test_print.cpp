@@ -1,8 +1,10 @@
 // File > Print: the page printed in paper colours (checked on the rasterised PDF), the screen
 // colours back afterwards, the five-day refresh with its own colouring, and failed prints.
-#include "app/AppInfo.h"
-#include "app/Controls.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
 #include "support/Harness.h"
+
+#include "toolkit/Picture.h"
 
 #include <QAbstractSpinBox>
 #include <QDateEdit>
@@ -26,7 +28,7 @@
 namespace {
 
 using testing_support::WindowTest;
-namespace colour = app::colour;
+namespace colour = toolkit::colour;
 
 const char* const kSheets[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4",
                                "TabSheet5", "TabSheet6", "TabSheet7"};
@@ -64,7 +66,7 @@ protected:
     {
         if (watched == form_ && event->type() == QEvent::UpdateRequest) {
             ++repaintsSeen;
-            if (app::background(panel_) == colour::white)
+            if (toolkit::background(panel_) == colour::white)
                 ++repaintsInPaper;
         }
         return false;
@@ -173,14 +175,14 @@ protected:
             if (!page)
                 continue;
             for (QLabel* l : page->findChildren<QLabel*>()) {
-                if (!l->property("picture").toBool() && !l->objectName().isEmpty())
-                    s.fonts[l->objectName()] = app::fontColour(l);
+                if (!qobject_cast<const toolkit::Picture*>(l) && !l->objectName().isEmpty())
+                    s.fonts[l->objectName()] = toolkit::fontColour(l);
             }
             for (QFrame* f : page->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
-                s.backgrounds[f->objectName()] = app::background(f);
+                s.backgrounds[f->objectName()] = toolkit::background(f);
             for (QWidget* w : page->findChildren<QWidget*>()) {
-                if (w->property("paperWhite").toBool())
-                    s.backgrounds[w->objectName()] = app::background(w);
+                if ((qobject_cast<const toolkit::PriceEdit*>(w) || qobject_cast<const toolkit::DatePicker*>(w)))
+                    s.backgrounds[w->objectName()] = toolkit::background(w);
                 if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->objectName().isEmpty())
                     s.inputs[e->objectName()] = e->text();
                 if (auto* d = qobject_cast<QDateEdit*>(w))
@@ -199,7 +201,7 @@ protected:
     QColor font(const char* name) const
     {
         QWidget* w = find(name);
-        return w ? app::fontColour(w) : QColor();
+        return w ? toolkit::fontColour(w) : QColor();
     }
 
     void typeFiveDay(const char* suffix, const QStringList& closes)
@@ -240,7 +242,7 @@ TEST_F(Print, EveryPagePrintsInPaperColoursOnOnePage)
 
         int captionsChecked = 0;
         for (QLabel* l : panel->findChildren<QLabel*>()) {
-            if (l->property("picture").toBool() || !l->isVisible() || l->text().trimmed().isEmpty())
+            if (qobject_cast<const toolkit::Picture*>(l) || !l->isVisible() || l->text().trimmed().isEmpty())
                 continue;
             const QRect r = inPageControl(l);
             if (!shown.contains(r))
@@ -262,7 +264,7 @@ TEST_F(Print, EveryPagePrintsInPaperColoursOnOnePage)
         EXPECT_GT(captionsChecked, 0);
 
         for (QWidget* w : panel->findChildren<QWidget*>()) {
-            if (!w->property("paperWhite").toBool() || !w->isVisible())
+            if (!(qobject_cast<const toolkit::PriceEdit*>(w) || qobject_cast<const toolkit::DatePicker*>(w)) || !w->isVisible())
                 continue;
             const QRect r = inPageControl(w);
             if (!shown.contains(r))
@@ -372,7 +374,7 @@ TEST_F(Print, ScreenColoursComeBackAndInputsStay)
         int boxesSeen = 0;
         for (QWidget* w : panel->findChildren<QWidget*>()) {
             const QRect r = inPageControl(w).adjusted(3, 3, -3, -3);
-            if (!w->property("paperWhite").toBool() || !w->isVisible() || !shot.rect().contains(r))
+            if (!(qobject_cast<const toolkit::PriceEdit*>(w) || qobject_cast<const toolkit::DatePicker*>(w)) || !w->isVisible() || !shot.rect().contains(r))
                 continue;
             EXPECT_EQ(QColor(dominant(shot, r)), colour::yellow) << w->objectName().toStdString();
             ++boxesSeen;
@@ -428,7 +430,7 @@ TEST_F(Print, RestoredLabelsShowTheDesignColours)
     for (const Box& b : boxes) {
         QWidget* w = find(b.name);
         ASSERT_TRUE(w);
-        EXPECT_EQ(app::background(w), b.colour) << b.name;
+        EXPECT_EQ(toolkit::background(w), b.colour) << b.name;
     }
 }
 
@@ -542,8 +544,8 @@ TEST_F(Print, BadFiveDayBoxStopsTheRefresh)
         EXPECT_EQ(font("MATOTALb"), colour::black);
         EXPECT_EQ(font("Percent1b"), colour::black);
         EXPECT_EQ(font("Lbl5DMA"), colour::yellow);
-        EXPECT_EQ(app::background(find("Panel8")), colour::black);
-        EXPECT_EQ(app::background(find(c.box)), colour::yellow);
+        EXPECT_EQ(toolkit::background(find("Panel8")), colour::black);
+        EXPECT_EQ(toolkit::background(find(c.box)), colour::yellow);
     }
 
     // A zero divisor (c5 = 0 above a negative average) stops the refresh after the average and
@@ -595,7 +597,7 @@ TEST_F(Print, FailedPrintShowsTheMessageAndRestoresTheScreen)
         QApplication::processEvents();
         ASSERT_EQ(dialogs.seen.size(), 1u);
         EXPECT_EQ(dialogs.seen[0].objectName, "ErrorBox");
-        EXPECT_EQ(dialogs.seen[0].title, app::appTitle());
+        EXPECT_EQ(dialogs.seen[0].title, toolkit::appTitle());
         EXPECT_EQ(dialogs.seen[0].text, c.message);
         EXPECT_EQ(watch.repaintsInPaper, 0);
         const ScreenState after = screenState();
@@ -665,7 +667,7 @@ TEST_F(Print, AFileThatCannotBeWrittenIsReportedNotPrinted)
         QApplication::processEvents();
         ASSERT_EQ(dialogs.seen.size(), 1u);
         EXPECT_EQ(dialogs.seen[0].objectName, "ErrorBox");
-        EXPECT_EQ(dialogs.seen[0].title, app::appTitle());
+        EXPECT_EQ(dialogs.seen[0].title, toolkit::appTitle());
         EXPECT_EQ(dialogs.seen[0].text, c.message);
         EXPECT_EQ(screenState().backgrounds, before.backgrounds);
         EXPECT_EQ(text("MATOTAL"), "12.00");

@@ -3,8 +3,9 @@
 // sets, their failures, and the five-day run that printing asks for.
 #include "support/Harness.h"
 
-#include "app/AppInfo.h"
-#include "app/Page.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
+#include "toolkit/Page.h"
 #include "core/CalcError.h"
 #include "planning/RiskPage.h"
 
@@ -139,8 +140,8 @@ protected:
             r << text(s.range) << text(s.ratio);
         return r;
     }
-    QColor colourOf(const char* label) const { return app::fontColour(find(label)); }
-    app::Page* page() const { return find<app::Page>("TabSheet7"); }
+    QColor colourOf(const char* label) const { return toolkit::fontColour(find(label)); }
+    toolkit::Page* page() const { return find<toolkit::Page>("TabSheet7"); }
 
     void expectOneError(const QString& message)
     {
@@ -153,39 +154,39 @@ protected:
 
 TEST_F(RiskPage, SheetControlsAndTabOrder)
 {
-    const app::DesignScale& s = form->scale();
+    const toolkit::DesignScale& s = form->scale();
     auto* panel = find<QFrame>("Panel8");
     EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(app::background(panel), app::colour::black);
+    EXPECT_EQ(toolkit::background(panel), toolkit::colour::black);
     EXPECT_EQ(find("Image11")->geometry(), s.rect(1, 1, 139, 48));
 
     struct Caption { const char* name; const char* text; QColor colour; };
     const Caption captions[] = {
-        {"LblRTitle", "Risk / Return Ratio", app::colour::lime}, {"LblRSym", "Symbol", app::colour::white},
-        {"LblPrice", "Price", app::colour::aqua},   {"LblStop", "Stop", app::colour::red},
-        {"LblTarget", "Target", app::colour::lime}, {"LblShares", "Shares", app::colour::aqua},
-        {"LblCost", "Cost", app::colour::aqua},     {"LblRR", "Ratio", app::colour::aqua},
-        {"LblTarget2", "$Target", app::colour::lime}, {"LblRisk", "$Risk", app::colour::red},
-        {"LblScalp", "$Scalp", app::colour::lime},  {"Lbl5DMA", "5 Day MA", app::colour::yellow},
-        {"LblRSymb", "Symbol", app::colour::white}, {"LblProject", "5 DMA", app::colour::aqua},
-        {"LblDMASTF", "STF", app::colour::aqua},    {"LblRSTF", "STF Ratio", app::colour::yellow},
-        {"LblRHigh", "High", app::colour::aqua},    {"LblRLow", "Low", app::colour::aqua},
-        {"LblRHighb", "High", app::colour::aqua},   {"LblRLowb", "Low", app::colour::aqua},
+        {"LblRTitle", "Risk / Return Ratio", toolkit::colour::lime}, {"LblRSym", "Symbol", toolkit::colour::white},
+        {"LblPrice", "Price", toolkit::colour::aqua},   {"LblStop", "Stop", toolkit::colour::red},
+        {"LblTarget", "Target", toolkit::colour::lime}, {"LblShares", "Shares", toolkit::colour::aqua},
+        {"LblCost", "Cost", toolkit::colour::aqua},     {"LblRR", "Ratio", toolkit::colour::aqua},
+        {"LblTarget2", "$Target", toolkit::colour::lime}, {"LblRisk", "$Risk", toolkit::colour::red},
+        {"LblScalp", "$Scalp", toolkit::colour::lime},  {"Lbl5DMA", "5 Day MA", toolkit::colour::yellow},
+        {"LblRSymb", "Symbol", toolkit::colour::white}, {"LblProject", "5 DMA", toolkit::colour::aqua},
+        {"LblDMASTF", "STF", toolkit::colour::aqua},    {"LblRSTF", "STF Ratio", toolkit::colour::yellow},
+        {"LblRHigh", "High", toolkit::colour::aqua},    {"LblRLow", "Low", toolkit::colour::aqua},
+        {"LblRHighb", "High", toolkit::colour::aqua},   {"LblRLowb", "Low", toolkit::colour::aqua},
     };
     for (const Caption& c : captions) {
         EXPECT_EQ(text(c.name), QLatin1String(c.text)) << c.name;
         EXPECT_EQ(colourOf(c.name), c.colour) << c.name;
     }
 
-    const QColor resultInk[4] = {app::colour::yellow, app::colour::lime, app::colour::red,
-                                 app::colour::lime};
+    const QColor resultInk[4] = {toolkit::colour::yellow, toolkit::colour::lime, toolkit::colour::red,
+                                 toolkit::colour::lime};
     for (const Column& c : kColumns) {
         EXPECT_EQ(find(c.note)->geometry(), s.rect(c.boxLeft, 80, c.boxWidth, 21)) << c.note;
         for (int i = 0; i < 5; ++i) {
             auto* box = find<QLineEdit>(c.boxes[i]);
             EXPECT_EQ(box->geometry(), s.rect(c.boxLeft, kBoxTops[i], c.boxWidth, 24)) << c.boxes[i];
             EXPECT_TRUE(box->text().isEmpty());
-            EXPECT_EQ(app::background(box), app::colour::yellow);
+            EXPECT_EQ(toolkit::background(box), toolkit::colour::yellow);
         }
         auto* strip = find<QPushButton>(c.strip);
         EXPECT_EQ(strip->geometry(), s.rect(c.stripLeft, 271, c.stripWidth, 7));
@@ -195,7 +196,7 @@ TEST_F(RiskPage, SheetControlsAndTabOrder)
             EXPECT_EQ(label->geometry(), s.rect(c.resultLeft, c.resultTops[r], 51, 20)) << c.results[r];
             EXPECT_EQ(label->text(), kBlanks);
             EXPECT_TRUE(label->alignment() & Qt::AlignRight);
-            EXPECT_EQ(app::fontColour(label), resultInk[r]) << c.results[r];
+            EXPECT_EQ(toolkit::fontColour(label), resultInk[r]) << c.results[r];
         }
     }
     for (const FiveDaySet& set : kFiveDay) {
@@ -203,8 +204,8 @@ TEST_F(RiskPage, SheetControlsAndTabOrder)
             EXPECT_EQ(text(box), QStringLiteral("0")) << box;
         EXPECT_EQ(text(set.average), kBlanks);
         EXPECT_EQ(text(set.stf), kBlanks);
-        EXPECT_EQ(colourOf(set.average), app::colour::yellow);
-        EXPECT_EQ(colourOf(set.stf), app::colour::yellow);
+        EXPECT_EQ(colourOf(set.average), toolkit::colour::yellow);
+        EXPECT_EQ(colourOf(set.stf), toolkit::colour::yellow);
     }
     EXPECT_EQ(find("MA3b")->geometry(), s.rect(683, 178, 55, 21));
     EXPECT_EQ(find("Button10")->geometry(), s.rect(695, 271, 35, 7));
@@ -218,8 +219,8 @@ TEST_F(RiskPage, SheetControlsAndTabOrder)
         EXPECT_TRUE(text(set.high).isEmpty());
         EXPECT_EQ(text(set.range), kBlanks);
         EXPECT_EQ(text(set.ratio), kBlanks);
-        EXPECT_EQ(colourOf(set.range), app::colour::lime);
-        EXPECT_EQ(colourOf(set.ratio), app::colour::yellow);
+        EXPECT_EQ(colourOf(set.range), toolkit::colour::lime);
+        EXPECT_EQ(colourOf(set.ratio), toolkit::colour::yellow);
     }
 
     // Tab order 0 … 49: columns, five-day sets, STF ratio sets, then the note boxes, which
@@ -412,7 +413,7 @@ TEST_F(RiskPage, FiveDayWorkedValuesAndTheAverageColour)
     QTest::keyClick(find("Button4"), Qt::Key_Return);
     EXPECT_EQ(text("MATOTAL"), QStringLiteral("0.00"));
     EXPECT_EQ(text("Percent1"), QStringLiteral("0.000"));
-    EXPECT_EQ(colourOf("MATOTAL"), app::colour::yellow);
+    EXPECT_EQ(colourOf("MATOTAL"), toolkit::colour::yellow);
 
     struct Step {
         Closes closes;
@@ -421,12 +422,12 @@ TEST_F(RiskPage, FiveDayWorkedValuesAndTheAverageColour)
         const char* stf;
     };
     const Step steps[] = {
-        {{"10", "11", "12", "13", "14"}, "12.00", app::colour::lime, "0.143"},
-        {{"14", "13", "12", "11", "10"}, "12.00", app::colour::red, "0.167"},
-        {{"20", "20", "20", "20", "20"}, "20.00", app::colour::red, "0.000"}, // level: kept
-        {{"25.1", "25.3", "24.9", "25.6", "26.2"}, "25.42", app::colour::lime, "0.030"},
-        {{"0", "0", "0", "0", "0"}, "0.00", app::colour::lime, "0.000"},      // level: kept
-        {{"31.5", "30.75", "30.2", "29.9", "29.4"}, "30.35", app::colour::red, "0.031"},
+        {{"10", "11", "12", "13", "14"}, "12.00", toolkit::colour::lime, "0.143"},
+        {{"14", "13", "12", "11", "10"}, "12.00", toolkit::colour::red, "0.167"},
+        {{"20", "20", "20", "20", "20"}, "20.00", toolkit::colour::red, "0.000"}, // level: kept
+        {{"25.1", "25.3", "24.9", "25.6", "26.2"}, "25.42", toolkit::colour::lime, "0.030"},
+        {{"0", "0", "0", "0", "0"}, "0.00", toolkit::colour::lime, "0.000"},      // level: kept
+        {{"31.5", "30.75", "30.2", "29.9", "29.4"}, "30.35", toolkit::colour::red, "0.031"},
     };
     for (int set = 0; set < 2; ++set) {
         const FiveDaySet& s = kFiveDay[set];
@@ -440,8 +441,8 @@ TEST_F(RiskPage, FiveDayWorkedValuesAndTheAverageColour)
             EXPECT_EQ(colourOf(s.average), step.colour) << set << " " << step.average;
             EXPECT_EQ(text(s.stf), QLatin1String(step.stf)) << set;
             // The press never colours the STF value, and keeps the label's screen colour.
-            EXPECT_EQ(colourOf(s.stf), app::colour::yellow);
-            EXPECT_EQ(app::screenColour(find<QLabel>(s.average)), app::colour::yellow);
+            EXPECT_EQ(colourOf(s.stf), toolkit::colour::yellow);
+            EXPECT_EQ(toolkit::screenColour(find<QLabel>(s.average)), toolkit::colour::yellow);
             EXPECT_EQ(focusName(), QLatin1String(s.strip));
             // The other set keeps its texts and its colour.
             EXPECT_EQ(text(other.average), otherAverage);
@@ -460,7 +461,7 @@ TEST_F(RiskPage, FiveDayWorkedValuesAndTheAverageColour)
 TEST_F(RiskPage, FiveDayFaults)
 {
     pressFiveDay(0, {"10", "11", "12", "13", "14"});
-    ASSERT_EQ(colourOf("MATOTAL"), app::colour::lime);
+    ASSERT_EQ(colourOf("MATOTAL"), toolkit::colour::lime);
 
     // A text that is no number: the first one in reading order is named; nothing changes.
     struct Conversion { Closes closes; const char* message; };
@@ -474,7 +475,7 @@ TEST_F(RiskPage, FiveDayFaults)
         expectOneError(QLatin1String(c.message));
         EXPECT_EQ(text("MATOTAL"), QStringLiteral("12.00"));
         EXPECT_EQ(text("Percent1"), QStringLiteral("0.143"));
-        EXPECT_EQ(colourOf("MATOTAL"), app::colour::lime);
+        EXPECT_EQ(colourOf("MATOTAL"), toolkit::colour::lime);
     }
 
     // An average of 0 with the last price below it: the average is recoloured and written,
@@ -483,7 +484,7 @@ TEST_F(RiskPage, FiveDayFaults)
     pressFiveDay(0, {"1", "1", "1", "1", "-4"});
     expectOneError(QStringLiteral("Floating point division by zero."));
     EXPECT_EQ(text("MATOTAL"), QStringLiteral("0.00"));
-    EXPECT_EQ(colourOf("MATOTAL"), app::colour::red);
+    EXPECT_EQ(colourOf("MATOTAL"), toolkit::colour::red);
     EXPECT_EQ(text("Percent1"), QStringLiteral("0.143"));
 
     // A last price of 0 above the average: the STF value shows 0.000.
@@ -491,11 +492,11 @@ TEST_F(RiskPage, FiveDayFaults)
     pressFiveDay(0, {"-5", "-5", "-5", "-5", "0"});
     expectOneError(QStringLiteral("Floating point division by zero."));
     EXPECT_EQ(text("MATOTAL"), QStringLiteral("-4.00"));
-    EXPECT_EQ(colourOf("MATOTAL"), app::colour::lime);
+    EXPECT_EQ(colourOf("MATOTAL"), toolkit::colour::lime);
     EXPECT_EQ(text("Percent1"), QStringLiteral("0.000"));
     // The second set saw nothing of it.
     EXPECT_EQ(text("MATOTALb"), kBlanks);
-    EXPECT_EQ(colourOf("MATOTALb"), app::colour::yellow);
+    EXPECT_EQ(colourOf("MATOTALb"), toolkit::colour::yellow);
 }
 
 // Printing paints every label black, prints, and then has the five-day sets recomputed: the
@@ -510,27 +511,27 @@ TEST_F(RiskPage, PrintRunColoursTheStfValueByItsSize)
         QColor stfColour;
     };
     const Case cases[] = {
-        {{"10", "11", "12", "13", "14"}, "12.00", app::colour::lime, "0.143", app::colour::yellow},
-        {{"14", "13", "12", "11", "10"}, "12.00", app::colour::red, "0.167", app::colour::yellow},
+        {{"10", "11", "12", "13", "14"}, "12.00", toolkit::colour::lime, "0.143", toolkit::colour::yellow},
+        {{"14", "13", "12", "11", "10"}, "12.00", toolkit::colour::red, "0.167", toolkit::colour::yellow},
         // Level: the average keeps the black of the printout, the STF value is too small to show.
-        {{"0", "0", "0", "0", "0"}, "0.00", app::colour::black, "0.000", app::colour::black},
-        {{"20", "20", "20", "20", "20"}, "20.00", app::colour::black, "0.000", app::colour::black},
+        {{"0", "0", "0", "0", "0"}, "0.00", toolkit::colour::black, "0.000", toolkit::colour::black},
+        {{"20", "20", "20", "20", "20"}, "20.00", toolkit::colour::black, "0.000", toolkit::colour::black},
         // A distance below 0.0001 prints black however it is written.
-        {{"1000", "1000", "1000", "1000", "1000.1"}, "1000.02", app::colour::lime, "0.000",
-         app::colour::black},
+        {{"1000", "1000", "1000", "1000", "1000.1"}, "1000.02", toolkit::colour::lime, "0.000",
+         toolkit::colour::black},
         // … and one above it shows, even where its text still reads 0.000.
-        {{"1000", "1000", "1000", "1000", "1000.5"}, "1000.10", app::colour::lime, "0.000",
-         app::colour::yellow},
-        {{"1000", "1000", "1000", "1000", "999.5"}, "999.90", app::colour::red, "0.000",
-         app::colour::yellow},
+        {{"1000", "1000", "1000", "1000", "1000.5"}, "1000.10", toolkit::colour::lime, "0.000",
+         toolkit::colour::yellow},
+        {{"1000", "1000", "1000", "1000", "999.5"}, "999.90", toolkit::colour::red, "0.000",
+         toolkit::colour::yellow},
     };
     for (int set = 0; set < 2; ++set) {
         const FiveDaySet& s = kFiveDay[set];
         for (const Case& c : cases) {
             for (int i = 0; i < 5; ++i)
                 type(s.boxes[i], c.closes[i]);
-            app::setFontColour(find(s.average), app::colour::black);
-            app::setFontColour(find(s.stf), app::colour::black);
+            toolkit::setFontColour(find(s.average), toolkit::colour::black);
+            toolkit::setFontColour(find(s.stf), toolkit::colour::black);
             planning::runFiveDay(page(), set, planning::FiveDayMode::Print);
             EXPECT_EQ(text(s.average), QLatin1String(c.average));
             EXPECT_EQ(colourOf(s.average), c.averageColour) << set << " " << c.average;
@@ -539,18 +540,18 @@ TEST_F(RiskPage, PrintRunColoursTheStfValueByItsSize)
         }
     }
     // A press after a printout writes its STF value in the colour the printout left.
-    app::setFontColour(find("Percent1"), app::colour::black);
+    toolkit::setFontColour(find("Percent1"), toolkit::colour::black);
     pressFiveDay(0, {"10", "11", "12", "13", "14"});
     EXPECT_EQ(text("Percent1"), QStringLiteral("0.143"));
-    EXPECT_EQ(colourOf("Percent1"), app::colour::black);
+    EXPECT_EQ(colourOf("Percent1"), toolkit::colour::black);
     EXPECT_TRUE(dialogs.seen.empty());
 }
 
 TEST_F(RiskPage, PrintRunFaultsPropagateAndLeaveWhatWasWritten)
 {
     pressFiveDay(1, {"10", "11", "12", "13", "14"});
-    app::setFontColour(find("MATOTALb"), app::colour::black);
-    app::setFontColour(find("Percent1b"), app::colour::black);
+    toolkit::setFontColour(find("MATOTALb"), toolkit::colour::black);
+    toolkit::setFontColour(find("Percent1b"), toolkit::colour::black);
     type("MA2b", "abc");
     try {
         planning::runFiveDay(page(), 1, planning::FiveDayMode::Print);
@@ -559,7 +560,7 @@ TEST_F(RiskPage, PrintRunFaultsPropagateAndLeaveWhatWasWritten)
         EXPECT_EQ(e.message(), QStringLiteral("'abc' is not a valid floating point value."));
     }
     EXPECT_EQ(text("MATOTALb"), QStringLiteral("12.00"));
-    EXPECT_EQ(colourOf("MATOTALb"), app::colour::black);
+    EXPECT_EQ(colourOf("MATOTALb"), toolkit::colour::black);
 
     // A zero divisor in the "above" case: the average written and coloured, the STF value
     // written as 0.000 and left black.
@@ -572,9 +573,9 @@ TEST_F(RiskPage, PrintRunFaultsPropagateAndLeaveWhatWasWritten)
         EXPECT_EQ(e.message(), QStringLiteral("Floating point division by zero."));
     }
     EXPECT_EQ(text("MATOTALb"), QStringLiteral("-4.00"));
-    EXPECT_EQ(colourOf("MATOTALb"), app::colour::lime);
+    EXPECT_EQ(colourOf("MATOTALb"), toolkit::colour::lime);
     EXPECT_EQ(text("Percent1b"), QStringLiteral("0.000"));
-    EXPECT_EQ(colourOf("Percent1b"), app::colour::black);
+    EXPECT_EQ(colourOf("Percent1b"), toolkit::colour::black);
     EXPECT_TRUE(dialogs.seen.empty());
 }
 
@@ -601,8 +602,8 @@ TEST_F(RiskPage, StfRatioWorkedValuesAndIndependence)
             EXPECT_EQ(text(s.range), QLatin1String(c.range)) << set;
             EXPECT_EQ(text(s.ratio), QLatin1String(c.ratio)) << set;
             EXPECT_EQ(focusName(), QLatin1String(s.strip));
-            EXPECT_EQ(colourOf(s.range), app::colour::lime);
-            EXPECT_EQ(colourOf(s.ratio), app::colour::yellow);
+            EXPECT_EQ(colourOf(s.range), toolkit::colour::lime);
+            EXPECT_EQ(colourOf(s.ratio), toolkit::colour::yellow);
             QStringList after = allResults();
             const int first = 4 * 4 + 2 * 2 + set * 2;
             after[first] = before[first];

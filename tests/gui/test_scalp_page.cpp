@@ -2,7 +2,7 @@
 // box, and the two share-count sets computed by their strips, all driven by the keyboard.
 #include "support/Harness.h"
 
-#include "app/Controls.h"
+#include "toolkit/CalcStrip.h"
 #include "core/CalcError.h"
 
 #include <QApplication>
@@ -113,8 +113,8 @@ TEST_F(ScalpPageTest, StartsWithItsDesignTexts)
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("Lbl135")), nullptr);
 
     // Strips have no caption; the rules and title picture are there.
-    EXPECT_TRUE(find<app::CalcStrip>("Button3")->text().isEmpty());
-    EXPECT_TRUE(find<app::CalcStrip>("Button9")->text().isEmpty());
+    EXPECT_TRUE(find<toolkit::CalcStrip>("Button3")->text().isEmpty());
+    EXPECT_TRUE(find<toolkit::CalcStrip>("Button9")->text().isEmpty());
     EXPECT_FALSE(find<QLabel>("Image13")->pixmap().isNull());
     EXPECT_FALSE(find<QLabel>("Image14")->pixmap().isNull());
     auto* panel = find<QFrame>("Panel7");
@@ -130,7 +130,7 @@ TEST_F(ScalpPageTest, TableFollowsTheBlockColumnRowRule)
     const int cellRight[4] = {176, 284, 393, 503};
     const int rowTop[3][5] = {
         {82, 101, 118, 137, 155}, {180, 198, 215, 234, 252}, {278, 297, 314, 332, 351}};
-    const app::DesignScale& s = form->scale();
+    const toolkit::DesignScale& s = form->scale();
     for (int k = 1; k <= 60; ++k) {
         const int cents = 5 * k;
         const int block = (k - 1) / 20;
@@ -359,8 +359,8 @@ TEST_F(ScalpPageTest, StripsArePressedByClickSpaceAndEnter)
     type("PlanA3a", QStringLiteral("10000"));
     type("PlanC3c", QStringLiteral("800"));
 
-    auto* button3 = find<app::CalcStrip>("Button3");
-    auto* button9 = find<app::CalcStrip>("Button9");
+    auto* button3 = find<toolkit::CalcStrip>("Button3");
+    auto* button9 = find<toolkit::CalcStrip>("Button9");
     ASSERT_TRUE(button3 && button9);
     EXPECT_LT(button3->height(), button3->width() / 3);
 

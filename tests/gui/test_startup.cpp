@@ -1,8 +1,8 @@
 // Start-up: the splash hold's bounds on an injected clock, and the main window as it first
 // appears: caption, size, pages, menu, focus and the dialogs created hidden.
 #include "app/About.h"
-#include "app/Artwork.h"
-#include "app/ArtworkDrawing.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/ArtworkDrawing.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
@@ -148,8 +148,8 @@ TEST_F(StartUp, ErrorDialogsShowTheirLines)
 
 TEST_F(StartUp, AnOrderDialogShownTwiceNeedsTwoAnswers)
 {
-    form->showOrderDialog(app::OrderDialog::Oops2);
-    form->showOrderDialog(app::OrderDialog::Oops2);
+    form->showOrderDialog(toolkit::OrderDialog::Oops2);
+    form->showOrderDialog(toolkit::OrderDialog::Oops2);
     EXPECT_EQ(dialogNames(), (std::vector<QString>{"TOops2", "TOops2"}));
     EXPECT_FALSE(windows.oops2->isVisible());
 }
@@ -158,24 +158,24 @@ TEST_F(StartUp, CarriedPicturesAreWhatTheDrawingMakes)
 {
     // The lettered pictures are drawn at build time and carried as resources: each accessor
     // must hand out the very picture its drawing makes, at its size.
-    using app::artwork::Id;
+    using toolkit::artwork::Id;
     struct Case { Id id; QPixmap (*carried)(); QSize size; };
     const Case cases[] = {
-        {Id::Title, [] { return app::titlePicture(); }, {113, 41}},
-        {Id::SplashTitle, app::splashTitlePicture, {309, 126}},
-        {Id::BannerTitle, app::bannerTitlePicture, {417, 55}},
-        {Id::LogoDark, app::makerLogoDark, {235, 67}},
-        {Id::LogoLight, app::makerLogoLight, {253, 66}},
-        {Id::FrowningFace, app::frowningFace, {32, 32}},
+        {Id::Title, [] { return toolkit::titlePicture(); }, {113, 41}},
+        {Id::SplashTitle, toolkit::splashTitlePicture, {309, 126}},
+        {Id::BannerTitle, toolkit::bannerTitlePicture, {417, 55}},
+        {Id::LogoDark, toolkit::makerLogoDark, {235, 67}},
+        {Id::LogoLight, toolkit::makerLogoLight, {253, 66}},
+        {Id::FrowningFace, toolkit::frowningFace, {32, 32}},
     };
     for (const Case& c : cases) {
-        const QImage drawn = app::artwork::picture(c.id).draw();
+        const QImage drawn = toolkit::artwork::picture(c.id).draw();
         const QImage carried = c.carried().toImage().convertToFormat(drawn.format());
-        EXPECT_EQ(carried.size(), c.size) << app::artwork::picture(c.id).file;
-        EXPECT_TRUE(carried == drawn) << app::artwork::picture(c.id).file;
+        EXPECT_EQ(carried.size(), c.size) << toolkit::artwork::picture(c.id).file;
+        EXPECT_TRUE(carried == drawn) << toolkit::artwork::picture(c.id).file;
     }
     // The window icon is the desktop's icon, in the sizes of title bars and task bars.
-    const QIcon& icon = app::appIcon();
+    const QIcon& icon = toolkit::appIcon();
     for (int size : {16, 32, 48, 64})
         EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
     EXPECT_FALSE(form->windowIcon().isNull());

@@ -1,7 +1,7 @@
 // Draws the program's lettered pictures into PNG files at build time:
 //   helixor_render_artwork <directory>
 // The program carries the files as resources, so that start-up only decodes them.
-#include "app/ArtworkDrawing.h"
+#include "toolkit/ArtworkDrawing.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    for (const app::artwork::Picture& picture : app::artwork::pictures()) {
+    for (const toolkit::artwork::Picture& picture : toolkit::artwork::pictures()) {
         const QString path = dir.filePath(QLatin1String(picture.file));
         if (!picture.draw().save(path, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

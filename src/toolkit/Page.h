@@ -1,20 +1,24 @@
 #pragma once
 
-#include "app/BevelPanel.h"
-#include "app/Controls.h"
-#include "app/DesignScale.h"
+#include "toolkit/BevelPanel.h"
+#include "toolkit/Caption.h"
+#include "toolkit/PriceEdit.h"
+#include "toolkit/NoteBox.h"
+#include "toolkit/Palette.h"
+#include "toolkit/CalcStrip.h"
+#include "toolkit/DatePicker.h"
+#include "toolkit/DesignScale.h"
 #include "core/PriceText.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
 #include <array>
+#include <optional>
 #include <vector>
 
-namespace app {
+namespace toolkit {
 
-enum class Ink { Black, White, Lime, Red, Aqua, Yellow, Blue, Silver, Maroon };
-QColor inkColour(Ink ink);
 
 enum class Align { Left, Right, Center };
 
@@ -24,7 +28,7 @@ struct LabelDef {
     int left, top;
     const char* caption;
     int font;          // character height in design pixels
-    Ink ink;
+    QColor ink;        // its colour on screen, from the palette
     Align align = Align::Left;
     int width = 0;     // 0: as wide as the caption
     int height = 0;    // 0: as high as the font
@@ -74,6 +78,16 @@ std::array<double, N> readPrices(QLineEdit* const (&boxes)[N], QStringView sep)
     return values;
 }
 
+// What the window modes have set, for every page to follow: the mode commands hand it to each
+// page made so far, and a page made later takes it when it is made.
+struct WindowModes {
+    bool sequencePickers = false; // the pivot pickers of the date sequence table
+    bool secondGapSets = true;    // the second input sets of the 50% pages
+    // The separators under the bounce rows: narrow or wide, as the last width command set
+    // them; unset until one has, while they keep the width their page made them with.
+    std::optional<bool> wideSeparators;
+};
+
 // A tab sheet of the page control: one black panel filling it, the title picture in its
 // top-left corner, and the page's controls placed on the panel from design tables.
 //
@@ -106,6 +120,17 @@ public:
     // The page's inputs and results as tab-separated rows, laid out as on screen, numbers as
     // the labels show them and blanks as empty cells: what File › Copy Page puts on the clipboard.
     virtual QString copyText() const;
+
+    // Follows the window modes; a page without controls the modes set ignores them.
+    virtual void applyModes(const WindowModes&) {}
+
+    // Whether the page refreshes results after a printout; a print makes such a page first.
+    virtual bool refreshesAfterPrint() const { return false; }
+    // The page's own refresh once a printout has put the screen colours back.
+    virtual void refreshAfterPrint() {}
+    // Labels whose colour carries a value: a printout leaves their colour to the refresh
+    // instead of putting the design colour back.
+    virtual std::vector<const QLabel*> valueColouredLabels() const { return {}; }
 
     QLabel* addLabel(const LabelDef& def);
     PriceEdit* addInput(const InputDef& def);
@@ -148,4 +173,4 @@ T* control(const QWidget* page, const char* name)
     return w;
 }
 
-} // namespace app
+} // namespace toolkit

@@ -6,7 +6,7 @@
 // The program's pictures. The drawn ones come ready with the program (ArtworkDrawing.h) and
 // are decoded when asked for, so a window that is never shown never holds its pictures; the
 // page title and the red rule are made once and shared.
-namespace app {
+namespace toolkit {
 
 // The product's name in yellow on black, 113 × 41: top-left of every page.
 const QPixmap& titlePicture();
@@ -25,4 +25,4 @@ const QPixmap& redRulePicture();
 // The application's icon: the desktop's icon files.
 const QIcon& appIcon();
 
-} // namespace app
+} // namespace toolkit

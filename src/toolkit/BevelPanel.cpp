@@ -1,10 +1,11 @@
-#include "app/BevelPanel.h"
+#include "toolkit/BevelPanel.h"
 
-#include "app/AppInfo.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
 
 #include <QPainter>
 
-namespace app {
+namespace toolkit {
 
 namespace {
 
@@ -46,4 +47,4 @@ void BevelPanel::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace app
+} // namespace toolkit

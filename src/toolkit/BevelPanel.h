@@ -2,7 +2,7 @@
 
 #include <QFrame>
 
-namespace app {
+namespace toolkit {
 
 enum class Bevel { None, Lowered, Raised };
 
@@ -29,4 +29,4 @@ private:
     Bevel inner_;
 };
 
-} // namespace app
+} // namespace toolkit

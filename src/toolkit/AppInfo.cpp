@@ -1,6 +1,6 @@
-#include "app/AppInfo.h"
+#include "toolkit/AppInfo.h"
 
-namespace app {
+namespace toolkit {
 
 #ifndef HELIXOR_MAKER_HOST
 #define HELIXOR_MAKER_HOST "www.helixor-calc.example"
@@ -16,4 +16,4 @@ QString makerHost() { return QStringLiteral(HELIXOR_MAKER_HOST); }
 QString makerEmail() { return QStringLiteral(HELIXOR_MAKER_EMAIL); }
 QString makerSiteName() { return QStringLiteral(HELIXOR_MAKER_SITE_NAME); }
 
-} // namespace app
+} // namespace toolkit

@@ -1,6 +1,6 @@
-#include "app/CalcGuard.h"
+#include "toolkit/CalcGuard.h"
 
-#include "app/AppInfo.h"
+#include "toolkit/AppInfo.h"
 #include "core/CalcError.h"
 
 #include <QApplication>
@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
-namespace app {
+namespace toolkit {
 namespace {
 
 // A message the last resort has just shown is not shown again for this long after its box
@@ -128,4 +128,4 @@ void reportLater(const QString& message) noexcept
     }
 }
 
-} // namespace app
+} // namespace toolkit

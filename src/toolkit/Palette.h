@@ -1,17 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QString>
 
-namespace app {
+class QWidget;
 
-// The application title: captions the error boxes and names the task-bar entry.
-inline QString appTitle() { return QStringLiteral("Helixor 3 Fibonacci Calculator"); }
-
-// The maker's settings used by the shell-open commands, fixed at build time.
-QString makerHost();
-QString makerEmail();
-QString makerSiteName();
+namespace toolkit {
 
 // The window's palette of meaning: lime and red the upward and downward sides, white the
 // bounce levels and symbol captions, aqua the ratio captions, yellow dates, ratios and inputs.
@@ -32,4 +25,10 @@ inline const QColor buttonShadow{160, 160, 160};
 inline const QColor buttonHighlight{255, 255, 255};
 } // namespace colour
 
-} // namespace app
+// Colours as the window's design fixes them; printing reads them back to restore the screen.
+void setFontColour(QWidget* widget, const QColor& colour);
+QColor fontColour(const QWidget* widget);
+void setBackground(QWidget* widget, const QColor& colour);
+QColor background(const QWidget* widget);
+
+} // namespace toolkit

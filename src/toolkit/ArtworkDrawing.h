@@ -7,7 +7,7 @@
 // error dialogs' face. Drawing them takes large type at several sizes and curves, which is
 // slow and pulls in code nothing else needs, so the build draws them once into PNG files that
 // the program carries as resources (see Artwork.h); this is what draws them.
-namespace app::artwork {
+namespace toolkit::artwork {
 
 enum class Id { Title, SplashTitle, BannerTitle, LogoDark, LogoLight, FrowningFace };
 inline constexpr std::size_t kPictureCount = 6;
@@ -21,4 +21,4 @@ struct Picture {
 const std::array<Picture, kPictureCount>& pictures();
 inline const Picture& picture(Id id) { return pictures()[static_cast<std::size_t>(id)]; }
 
-} // namespace app::artwork
+} // namespace toolkit::artwork

@@ -1,30 +1,16 @@
-#include "app/Page.h"
+#include "toolkit/Page.h"
 
-#include "app/AppInfo.h"
-#include "app/Artwork.h"
-#include "app/PageLayout.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/PageLayout.h"
+#include "toolkit/Picture.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace app {
-
-QColor inkColour(Ink ink)
-{
-    switch (ink) {
-    case Ink::Black: return colour::black;
-    case Ink::White: return colour::white;
-    case Ink::Lime: return colour::lime;
-    case Ink::Red: return colour::red;
-    case Ink::Aqua: return colour::aqua;
-    case Ink::Yellow: return colour::yellow;
-    case Ink::Blue: return colour::blue;
-    case Ink::Silver: return colour::silver;
-    case Ink::Maroon: return colour::maroon;
-    }
-    return colour::black;
-}
+namespace toolkit {
 
 QString decimalSeparator() { return QLocale().decimalPoint(); }
 
@@ -46,7 +32,6 @@ Page::Page(Shell& shell, const char* sheetName, const char* panelName, const cha
     layout->addWidget(panel_);
     panel_->setObjectName(QLatin1String(panelName));
     setBackground(panel_, colour::black);
-    panel_->setProperty("screenBackground", colour::black);
 }
 
 bool Page::ensureBuilt()
@@ -99,10 +84,11 @@ void Page::registerTab(QWidget* w, int tabOrder) { tabs_.emplace_back(tabOrder, 
 QLabel* Page::addLabel(const LabelDef& def)
 {
     const DesignScale& s = shell_.scale();
-    auto* label = new QLabel(QString::fromUtf8(def.caption), panel_);
+    auto* label = new Caption(panel_);
+    label->setText(QString::fromUtf8(def.caption));
     label->setObjectName(QLatin1String(def.name));
     label->setFont(designFont(def.face, s(def.font), def.bold));
-    setScreenColour(label, inkColour(def.ink));
+    label->setScreenColour(def.ink);
     label->setAlignment((def.align == Align::Right    ? Qt::AlignRight
                          : def.align == Align::Center ? Qt::AlignHCenter
                                                       : Qt::AlignLeft)
@@ -132,7 +118,6 @@ PriceEdit* Page::addInput(const InputDef& def)
     box->setTextMargins(0, 0, 0, 0);
     setBackground(box, colour::yellow);
     setFontColour(box, colour::black);
-    box->setProperty("paperWhite", true);
     box->setEnterHandler([this, box] { enterRule(box); });
     registerTab(box, def.tabOrder);
     return box;
@@ -174,7 +159,6 @@ DatePicker* Page::addPicker(const char* name, int left, int top, int width, int 
     picker->setFont(designFont(Face::Arial, s(17), true));
     setBackground(picker, colour::yellow);
     setFontColour(picker, colour::blue);
-    picker->setProperty("paperWhite", true);
     picker->setEnterHandler([this, picker] { enterRule(picker); });
     registerTab(picker, tabOrder);
     return picker;
@@ -183,12 +167,11 @@ DatePicker* Page::addPicker(const char* name, int left, int top, int width, int 
 QLabel* Page::addPicture(const char* name, int left, int top, int width, int height,
                          const QPixmap& pixmap)
 {
-    auto* picture = new QLabel(panel_);
+    auto* picture = new Picture(panel_);
     picture->setObjectName(QLatin1String(name));
     picture->setGeometry(shell_.scale().rect(left, top, width, height));
     picture->setPixmap(pixmap);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setProperty("picture", true);
     return picture;
 }
 
@@ -217,4 +200,4 @@ QFrame* Page::addLine(const char* name, int left, int top, int width, int height
     return line;
 }
 
-} // namespace app
+} // namespace toolkit

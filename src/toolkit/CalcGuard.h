@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-namespace app {
+namespace toolkit {
 
 // The application's default error handling, and the only place that catches: a calculator's
 // conversion or arithmetic failure ends its handler and is shown in a critical message box
@@ -24,4 +24,4 @@ void reportLater(const QString& message) noexcept;
 // The text the error box shows for the exception being handled; call it inside a catch block.
 QString messageOfCurrentException();
 
-} // namespace app
+} // namespace toolkit

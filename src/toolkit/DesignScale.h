@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QRect>
 
-namespace app {
+namespace toolkit {
 
 // The main window is laid out in design pixels (120 pixels per inch, text height 16) and
 // shown scaled by the screen's text height over 16: 13/16 on a 96 pixels-per-inch screen.
@@ -30,4 +30,4 @@ enum class Face {
 
 QFont designFont(Face face, int pixelHeight, bool bold);
 
-} // namespace app
+} // namespace toolkit

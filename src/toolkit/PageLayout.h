@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <vector>
 
-namespace app {
+namespace toolkit {
 
 // The controls of a page as the eye reads them: rows from top to bottom, each from left to
 // right. A control belongs to a row when its vertical middle lies within the row's first
@@ -19,4 +19,4 @@ QString shownText(const QWidget* w);
 // its role. Labels above titlesEnd are the page's titles, not captions.
 void nameForScreenReaders(QWidget* panel, const QString& pageCaption, int titlesEnd);
 
-} // namespace app
+} // namespace toolkit

@@ -1,11 +1,12 @@
-#include "app/Artwork.h"
+#include "toolkit/Artwork.h"
 
-#include "app/AppInfo.h"
-#include "app/ArtworkDrawing.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
+#include "toolkit/ArtworkDrawing.h"
 
 #include <QPainter>
 
-namespace app {
+namespace toolkit {
 namespace {
 
 // The drawn pictures come ready with the program: each is decoded when asked for. (Read as an
@@ -56,4 +57,4 @@ const QIcon& appIcon()
     return icon;
 }
 
-} // namespace app
+} // namespace toolkit

@@ -1,6 +1,8 @@
-#include "app/PageLayout.h"
+#include "toolkit/PageLayout.h"
 
-#include "app/Controls.h"
+#include "toolkit/NoteBox.h"
+#include "toolkit/Picture.h"
+#include "toolkit/CalcStrip.h"
 
 #include <QAbstractSpinBox>
 #include <QDateEdit>
@@ -8,12 +10,12 @@
 #include <QLineEdit>
 #include <algorithm>
 
-namespace app {
+namespace toolkit {
 namespace {
 
 bool isContent(const QWidget* w, bool withHidden)
 {
-    if ((w->isHidden() && !withHidden) || w->property("picture").toBool())
+    if ((w->isHidden() && !withHidden) || qobject_cast<const Picture*>(w))
         return false;
     return qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w)
            || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const CalcStrip*>(w);
@@ -23,7 +25,7 @@ int middle(const QWidget* w) { return w->y() + w->height() / 2; }
 
 bool isResultLabel(const QLabel* label)
 {
-    return label->text().trimmed().isEmpty() && !label->property("picture").toBool();
+    return label->text().trimmed().isEmpty() && !qobject_cast<const Picture*>(label);
 }
 
 // A caption that names its neighbours, not a page or half-page title.
@@ -132,4 +134,4 @@ void nameForScreenReaders(QWidget* panel, const QString& pageCaption, int titles
     }
 }
 
-} // namespace app
+} // namespace toolkit

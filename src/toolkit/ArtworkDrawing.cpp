@@ -1,13 +1,14 @@
-#include "app/ArtworkDrawing.h"
+#include "toolkit/ArtworkDrawing.h"
 
-#include "app/AppInfo.h"
-#include "app/DesignScale.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Palette.h"
+#include "toolkit/DesignScale.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
-namespace app::artwork {
+namespace toolkit::artwork {
 namespace {
 
 QImage canvas(int w, int h, const QColor& fill)
@@ -204,4 +205,4 @@ const std::array<Picture, kPictureCount>& pictures()
     return all;
 }
 
-} // namespace app::artwork
+} // namespace toolkit::artwork

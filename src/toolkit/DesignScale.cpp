@@ -1,4 +1,4 @@
-#include "app/DesignScale.h"
+#include "toolkit/DesignScale.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cmath>
 
-namespace app {
+namespace toolkit {
 namespace {
 
 constexpr int kDesignTextHeight = 16;
@@ -62,4 +62,4 @@ QFont designFont(Face face, int pixelHeight, bool bold)
     return *it;
 }
 
-} // namespace app
+} // namespace toolkit
