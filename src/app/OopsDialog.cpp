@@ -32,11 +32,12 @@ void centreOverMainWindow(QWidget* window, QSize outer)
     setOuterGeometry(window, centredIn(outer.isValid() ? outer : outerGeometry(window).size(), over));
 }
 
-OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget* owner)
+OopsDialog::OopsDialog(core::sheets::Dialog dialog, const OopsLayout& layout, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
                          | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)
 {
-    setObjectName(QLatin1String(className));
+    const core::sheets::DialogText& text = core::sheets::dialogText(dialog);
+    setObjectName(QLatin1String(text.className));
     setWindowTitle(QStringLiteral("Error"));
     setModal(true);
     if (layout.fixedFrame)
@@ -58,9 +59,11 @@ OopsDialog::OopsDialog(const char* className, const OopsLayout& layout, QWidget*
     // White, not the button face around it (which it would take from the dialog's role).
     panel->setBackgroundRole(QPalette::Window);
     toolkit::setBackground(panel, toolkit::colour::white);
+    const QStringList lines = text.lines();
+    Q_ASSERT(static_cast<std::size_t>(lines.size()) == layout.lines.size());
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const auto& line = layout.lines[i];
-        auto* label = new QLabel(QString::fromLatin1(line.text), panel);
+        auto* label = new QLabel(lines.value(static_cast<qsizetype>(i)), panel);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         label->setFont(i == 0 ? toolkit::designFont(toolkit::Face::Arial, 20, true)
                               : toolkit::designFont(layout.arialLines ? toolkit::Face::Arial : toolkit::Face::Sans, 16,

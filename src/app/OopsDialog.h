@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Sheet.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
@@ -17,15 +19,17 @@ struct OopsLayout {
     QPoint icon;          // top-left of the 36 × 33 icon picture
     QRect panel;
     QPoint okButton;      // top-left of the 75 × 25 button
-    struct Line { const char* text; int left, top; };
-    std::vector<Line> lines; // first line "OOPS" in Arial bold 20, the others 16
+    // Where the lines of the dialog's text stand on the panel, top to bottom: the first
+    // ("OOPS") in Arial bold 20, the others 16. The texts are the order check's.
+    struct Place { int left, top; };
+    std::vector<Place> lines;
     bool arialLines;         // Arial bold, or the window's sans-serif face regular
 };
 
 class OopsDialog : public QDialog {
     Q_OBJECT
 public:
-    OopsDialog(const char* className, const OopsLayout& layout, QWidget* owner);
+    OopsDialog(core::sheets::Dialog dialog, const OopsLayout& layout, QWidget* owner);
     QPushButton* okButton() const { return ok_; }
 
 protected:

@@ -3,6 +3,7 @@
 #include "toolkit/Artwork.h"
 #include "toolkit/CalcGuard.h"
 #include "core/DayNumber.h"
+#include "core/Sheets.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -21,30 +22,27 @@ namespace {
 // A result label shows twelve blanks until its first date.
 const char* const kBlank = "            ";
 
-// One row of the ratio grid; the ratio itself is the formula's constant of the same row.
+// One row of the ratio grid: where its caption and its date stand. The caption, the date's
+// name and the ratio are the sheet's row of the same index.
 struct RatioRow {
-    const char* caption;
-    const char* captionName;
     int captionLeft;
-    const char* resultName;
     int resultLeft;
     int top;
 };
 
 const RatioRow kRatioGrid[pd::kRatioRows] = {
-    {".236", "LblDR236", 174, "R124", 244, 81},     {".382", "LblDR382", 174, "R138", 244, 102},
-    {".500", "LblDR500", 174, "R150", 244, 123},    {".618", "LblDR618", 174, "R162", 244, 144},
-    {".786", "LblDR786", 174, "R179", 244, 165},    {"1.000", "LblDR1000", 165, "R1100", 244, 186},
-    {"1.236", "LblDR1236", 165, "R1124", 244, 215}, {"1.382", "LblDR1382", 165, "R1138", 244, 236},
-    {"1.500", "LblDR1500", 165, "R1150", 244, 257}, {"1.618", "LblDR1618", 165, "R1162", 244, 278},
-    {"1.786", "LblDR1786", 165, "R1179", 244, 299}, {"2.000", "LblDR2000", 165, "R1200", 244, 320},
-    {"2.236", "LblDR2236", 327, "R1224", 408, 81},  {"2.382", "LblDR2382", 327, "R1238", 408, 102},
-    {"2.500", "LblDR2500", 327, "R1250", 408, 123}, {"2.618", "LblDR2618", 327, "R1262", 408, 144},
-    {"2.786", "LblDR2786", 328, "R1279", 408, 165}, {"3.000", "LblDR3000", 328, "R1300", 408, 186},
-    {"3.236", "LblDR3236", 328, "R1324", 408, 215}, {"3.382", "LblDR3382", 328, "R1338", 408, 236},
-    {"3.500", "LblDR3500", 328, "R1350", 408, 257}, {"3.618", "LblDR3618", 328, "R1362", 408, 278},
-    {"3.786", "LblDR3786", 328, "R1379", 408, 299}, {"4.000", "LblDR4000", 328, "R1400", 408, 320},
+    {174, 244, 81},  {174, 244, 102}, {174, 244, 123}, {174, 244, 144}, {174, 244, 165},
+    {165, 244, 186}, {165, 244, 215}, {165, 244, 236}, {165, 244, 257}, {165, 244, 278},
+    {165, 244, 299}, {165, 244, 320}, {327, 408, 81},  {327, 408, 102}, {327, 408, 123},
+    {327, 408, 144}, {328, 408, 165}, {328, 408, 186}, {328, 408, 215}, {328, 408, 236},
+    {328, 408, 257}, {328, 408, 278}, {328, 408, 299}, {328, 408, 320},
 };
+
+// A ratio's caption label: LblDR and its caption's digits (LblDR236, LblDR1000).
+QByteArray ratioCaptionName(const QString& caption)
+{
+    return "LblDR" + QString(caption).remove(QLatin1Char('.')).toLatin1();
+}
 
 constexpr int kRatioCaptionHeight = 19;
 constexpr int kRatioResultWidth = 60;
@@ -63,16 +61,16 @@ const SequenceColumn kSequenceColumns[pd::kDayCounts] = {
 };
 
 struct SequenceBlock {
-    const char* picker;
     int pickerTop;
     int tabOrder;
     int upperCaption, upperResult, lowerCaption, lowerResult;
+    void (DatesPage::*change)();
 };
 
 const SequenceBlock kSequenceBlocks[DatesPage::kSequencePivots] = {
-    {"DateTimePicker1", 251, 2, 82, 102, 122, 142},
-    {"DateTimePicker4", 290, 3, 170, 190, 209, 229},
-    {"DateTimePicker5", 330, 4, 258, 278, 299, 319},
+    {251, 2, 82, 102, 122, 142, &DatesPage::DateTimePicker1Change},
+    {290, 3, 170, 190, 209, 229, &DatesPage::DateTimePicker4Change},
+    {330, 4, 258, 278, 299, 319, &DatesPage::DateTimePicker5Change},
 };
 
 constexpr int kSequenceCaptionHeight = 16;
@@ -121,11 +119,23 @@ int widestDate(const QLabel* label, const QLocale& locale)
     return widest;
 }
 
+QByteArray latin1(const QString& text) { return text.toLatin1(); }
+
 } // namespace
 
 DatesPage::DatesPage(toolkit::Shell& shell)
-    : Page(shell, "TabSheet5", "Panel6", "Image7", QFrame::Sunken)
-{}
+    : Page(shell, "TabSheet5", "Panel6", "Image7", QFrame::Sunken),
+      ratio_(*this, core::sheets::datesByRatio(), 0),
+      sequence_{toolkit::SheetSet(*this, core::sheets::datesBySequence(), 0),
+                toolkit::SheetSet(*this, core::sheets::datesBySequence(), 1),
+                toolkit::SheetSet(*this, core::sheets::datesBySequence(), 2)}
+{
+    // A date wider than its column moves the columns apart.
+    const auto write = [this](QLabel* label, const QString& text) { writeDate(label, text); };
+    ratio_.setWriter(write);
+    for (toolkit::SheetSet& set : sequence_)
+        set.setWriter(write);
+}
 
 void DatesPage::build()
 {
@@ -137,76 +147,85 @@ void DatesPage::build()
 
 void DatesPage::buildRatioHalf()
 {
+    const core::sheets::Set& names = ratio_.names();
     addLabels({
-        {"LblDR", 213, 11, "Pivot Dates by Ratio", 23, colour::yellow, Align::Left, 0, 0, Face::Arial},
-        {"LblDRSymbol", 6, 76, "Symbol", 17, colour::white},
+        {"LblDR", 213, 11, latin1(ratio_.sheet().title).constData(), 23, colour::yellow,
+         Align::Left, 0, 0, Face::Arial},
+        {"LblDRSymbol", 6, 76, core::sheets::kNoteCaption, 17, colour::white},
     });
-    addNoteBox("LblDRPSymbol", 6, 97, 63, 21, 5, 15);
+    addNoteBox(latin1(names.note).constData(), 6, 97, 63, 21, 5, 15);
 
     // Pivot 1 only moves on (the ENTER rule of addPicker); pivot 2 computes.
-    pivot1_ = addPicker("DateTimePicker2", kPickerLeft, 138, kPickerWidth, kPickerHeight, 0);
-    pivot2_ = addPicker("DateTimePicker3", kPickerLeft, 177, kPickerWidth, kPickerHeight, 1);
+    pivot1_ = addPicker(latin1(names.inputs[0].name).constData(), kPickerLeft, 138, kPickerWidth,
+                        kPickerHeight, 0);
+    pivot2_ = addPicker(latin1(names.inputs[1].name).constData(), kPickerLeft, 177, kPickerWidth,
+                        kPickerHeight, 1);
     pivot2_->setEnterHandler([this] { DateTimePicker3KeyPress(); });
     pivot1_->setAccessibleName(QStringLiteral("Dates: pivot 1 by ratio"));
     pivot2_->setAccessibleName(QStringLiteral("Dates: pivot 2 by ratio"));
 
     for (int r = 0; r < pd::kRatioRows; ++r) {
         const RatioRow& row = kRatioGrid[r];
+        const core::sheets::Label& result = names.results[r];
         QLabel* caption =
-            addLabel({row.captionName, row.captionLeft, row.top, row.caption, 17, colour::aqua,
-                      Align::Right, pd::kRatio[r] < 1 ? 32 : 41, kRatioCaptionHeight, Face::Arial});
+            addLabel({ratioCaptionName(result.caption).constData(), row.captionLeft, row.top,
+                      latin1(result.caption).constData(), 17, colour::aqua, Align::Right,
+                      pd::kRatio[r] < 1 ? 32 : 41, kRatioCaptionHeight, Face::Arial});
         // A face a little wider than the design's must not clip the leading digit: the
         // caption keeps its right edge and widens to the left.
         toolkit::writeResult(caption, caption->text());
         ratioCaptions_[r] = caption;
-        ratioResults_[r] = addLabel({row.resultName, row.resultLeft, row.top, kBlank, 17,
-                                     colour::yellow, Align::Right, kRatioResultWidth,
-                                     kRatioResultHeight, Face::Arial});
+        addLabel({latin1(result.name).constData(), row.resultLeft, row.top, kBlank, 17,
+                  colour::yellow, Align::Right, kRatioResultWidth, kRatioResultHeight, Face::Arial});
     }
+    ratio_.bind();
 }
 
 void DatesPage::buildSequenceHalf()
 {
-    addLabel({"DDP", 586, 11, "Pivot Dates by Sequence", 23, colour::yellow, Align::Left, 0, 0,
-              Face::Arial});
+    addLabel({"DDP", 586, 11, latin1(sequence_[0].sheet().title).constData(), 23, colour::yellow,
+              Align::Left, 0, 0, Face::Arial});
     rules_ = {addPicture("Image9", 528, 161, kRuleWidth, 4, toolkit::redRulePicture()),
               addPicture("Image10", 528, 250, kRuleWidth, 4, toolkit::redRulePicture())};
 
     for (int n = 0; n < kSequencePivots; ++n) {
         const SequenceBlock& block = kSequenceBlocks[n];
+        const core::sheets::Set& names = sequence_[n].names();
         const QByteArray pivot = QByteArray::number(n + 1);
         for (int c = 0; c < pd::kDayCounts; ++c) {
             const SequenceColumn& col = kSequenceColumns[c];
-            const QByteArray days = QByteArray::number(pd::kDayCount[c]);
-            const QByteArray captionName = "LblDD" + pivot + days;
-            const QByteArray caption = days + " DAYS";
-            const QByteArray resultName = "P" + pivot + "Date" + days;
+            const core::sheets::Label& result = names.results[c];
+            const QByteArray captionName = "LblDD" + pivot + QByteArray::number(pd::kDayCount[c]);
             // Pivot 3's last caption sits one pixel further right in the design.
             const int captionLeft = col.captionLeft + (n == 2 && c == pd::kDayCounts - 1 ? 1 : 0);
             QLabel* captionLabel =
                 addLabel({captionName.constData(), captionLeft,
-                          col.lower ? block.lowerCaption : block.upperCaption, caption.constData(),
-                          15, colour::aqua, Align::Right, col.captionWidth, kSequenceCaptionHeight});
+                          col.lower ? block.lowerCaption : block.upperCaption,
+                          latin1(result.caption).constData(), 15, colour::aqua, Align::Right,
+                          col.captionWidth, kSequenceCaptionHeight});
             toolkit::writeResult(captionLabel, captionLabel->text());
             sequenceCaptions_[n][c] = captionLabel;
-            sequenceResults_[n][c] =
-                addLabel({resultName.constData(), col.resultLeft,
+            QLabel* date =
+                addLabel({latin1(result.name).constData(), col.resultLeft,
                           col.lower ? block.lowerResult : block.upperResult, kBlank, 15,
                           colour::yellow, Align::Right, kSequenceResultWidth, kSequenceResultHeight});
-            sequenceResults_[n][c]->setAccessibleName(
+            date->setAccessibleName(
                 QStringLiteral("Dates: sequence pivot %1, %2 days").arg(n + 1).arg(pd::kDayCount[c]));
         }
 
         // ENTER only moves on: pivot 1 to 2, 2 to 3, 3 back to the first ratio pivot.
-        toolkit::DatePicker* picker = addPicker(block.picker, kPickerLeft, block.pickerTop,
-                                            kPickerWidth, kPickerHeight, block.tabOrder);
+        toolkit::DatePicker* picker = addPicker(latin1(names.trigger).constData(), kPickerLeft,
+                                                block.pickerTop, kPickerWidth, kPickerHeight,
+                                                block.tabOrder);
         picker->hide();
         picker->setAccessibleName(QStringLiteral("Dates: sequence pivot %1").arg(n + 1));
         sequencePickers_[n] = picker;
+        sequence_[n].bind();
         // Connected after the picker has its starting date, so nothing is filled at start:
         // only the trader's own changes (keyboard steps, typed sections, calendar picks) count.
-        connect(picker, &QDateEdit::dateChanged, this,
-                [this, n] { toolkit::runGuarded([this, n] { sequenceChange(n); }); });
+        connect(picker, &QDateEdit::dateChanged, this, [this, change = block.change] {
+            toolkit::runGuarded([this, change] { (this->*change)(); });
+        });
     }
 }
 
@@ -219,24 +238,13 @@ void DatesPage::applyModes(const toolkit::WindowModes& modes)
 void DatesPage::DateTimePicker3KeyPress()
 {
     enterRule(pivot2_);
-
-    const QLocale locale;
-    const double picked1 = core::dayNumber(pivot1_->date());
-    const double picked2 = core::dayNumber(pivot2_->date());
-    const pd::Pivots pivots = pd::makePivots(picked1, picked2);
-    pd::projectByRatio(pivots, [&](int row, double day) {
-        writeDate(ratioResults_[row], core::dateText(day, locale));
-    });
+    ratio_.run();
 }
 
-void DatesPage::sequenceChange(int pivot)
-{
-    const QLocale locale;
-    const double value = core::dayNumber(sequencePickers_[pivot]->date());
-    pd::projectBySequence(value, [&](int column, double day) {
-        writeDate(sequenceResults_[pivot][column], core::dateText(day, locale));
-    });
-}
+// Each fills its pivot's eight labels.
+void DatesPage::DateTimePicker1Change() { sequence_[0].run(); }
+void DatesPage::DateTimePicker4Change() { sequence_[1].run(); }
+void DatesPage::DateTimePicker5Change() { sequence_[2].run(); }
 
 void DatesPage::planBands()
 {
@@ -258,7 +266,7 @@ void DatesPage::planBands()
     for (int r = 0; r < pd::kRatioRows; ++r) {
         const int column = r < half ? 0 : 1;
         bands_[1 + 2 * column].controls.push_back(place(ratioCaptions_[r]));
-        bands_[2 + 2 * column].dates.push_back(place(ratioResults_[r]));
+        bands_[2 + 2 * column].dates.push_back(place(ratio_.label(r)));
     }
 
     // The sequence table: four columns of captions over dates, the title and the red rules
@@ -267,7 +275,7 @@ void DatesPage::planBands()
         for (int c = 0; c < pd::kDayCounts; ++c) {
             Band& band = bands_[kFirstSequenceBand + c % kSequenceColumnsShown];
             band.controls.push_back(place(sequenceCaptions_[n][c]));
-            band.dates.push_back(place(sequenceResults_[n][c]));
+            band.dates.push_back(place(sequence_[n].label(c)));
         }
     Band& firstSequence = bands_[kFirstSequenceBand];
     firstSequence.riders.push_back(place(toolkit::control<QWidget>(this, "DDP")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/Page.h"
+#include "toolkit/SheetSet.h"
 #include "core/PivotDates.h"
 
 #include <array>
@@ -22,12 +23,10 @@ public:
 
     // ENTER in the second ratio pivot: the ENTER rule, then the 24 ratio dates.
     void DateTimePicker3KeyPress();
-    // A change of a sequence pivot's date (0: DateTimePicker1, 1: DateTimePicker4,
-    // 2: DateTimePicker5) fills that pivot's eight labels.
-    void sequenceChange(int pivot);
-    void DateTimePicker1Change() { sequenceChange(0); }
-    void DateTimePicker4Change() { sequenceChange(1); }
-    void DateTimePicker5Change() { sequenceChange(2); }
+    // A change of a sequence pivot's date fills that pivot's eight labels.
+    void DateTimePicker1Change();
+    void DateTimePicker4Change();
+    void DateTimePicker5Change();
 
     // The three sequence pivots' pickers show in the wide modes.
     void applyModes(const toolkit::WindowModes& modes) override;
@@ -55,13 +54,13 @@ private:
     // Writes a date; a date wider than its column moves the columns apart.
     void writeDate(QLabel* label, const QString& text);
 
+    toolkit::SheetSet ratio_;
+    std::array<toolkit::SheetSet, kSequencePivots> sequence_;
     toolkit::DatePicker* pivot1_ = nullptr;
     toolkit::DatePicker* pivot2_ = nullptr;
     std::array<QLabel*, core::pivotdates::kRatioRows> ratioCaptions_{};
-    std::array<QLabel*, core::pivotdates::kRatioRows> ratioResults_{};
     std::array<toolkit::DatePicker*, kSequencePivots> sequencePickers_{};
     std::array<std::array<QLabel*, core::pivotdates::kDayCounts>, kSequencePivots> sequenceCaptions_{};
-    std::array<std::array<QLabel*, core::pivotdates::kDayCounts>, kSequencePivots> sequenceResults_{};
     std::array<QLabel*, 2> rules_{};
     std::vector<Band> bands_;
 };

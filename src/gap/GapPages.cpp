@@ -1,7 +1,6 @@
 #include "gap/GapPages.h"
 
-#include "core/NumberFormat.h"
-#include "core/PriceText.h"
+#include "core/Sheets.h"
 
 #include <QString>
 
@@ -32,81 +31,74 @@ const SetColumns kColumns[2] = {
     {519, 522, 617, 62, 718, 731, 722, 828},
 };
 
-// The names of one set's controls, top to bottom, then the result rows.
-struct SetNames {
-    const char* symbolCaption;
+// The names of one set's caption labels: "Symbol", the three boxes' captions top to bottom,
+// the three results' captions in writing order. The boxes and results are the sheet's.
+struct CaptionNames {
     const char* symbol;
-    const char* topCaption;
-    const char* top;
-    const char* middleCaption;
-    const char* middle;
-    const char* bottomCaption;
-    const char* bottom;
-    const char* gapHighCaption;
-    const char* gapHighCaptionText;
-    const char* gapHigh;
-    const char* centerCaption;
-    const char* center;
-    const char* gapLowCaption;
-    const char* gapLow;
+    const char* boxes[3];
+    const char* results[core::gap::kResults];
 };
 
-// What a direction decides: names, captions of the gap boxes and the side's colour. The
-// middle box always holds the gap edge nearer to the reversal: the gap low going up, the gap
-// high going down.
+// What a direction decides: its names, the side's colour and the handlers of its sets.
 struct PageLook {
     const char* sheet;
     const char* panel;
     const char* picture;
     const char* title;
     int titleLeft;
-    const char* titleText;
     QColor side;
-    const char* middleText;
-    const char* bottomText;
-    SetNames sets[2];
+    CaptionNames captions[2];
+    void (GapPage::*press[2])();
 };
 
 const PageLook kUp{
-    "TabSheet3", "Panel3", "Image3", "LblU50Phen", 206, "50% Phenomenon Up", colour::lime,
-    "GAP LOW", "GAP HIGH",
-    {{"LblU50Symbol", "U50Symbol", "LblU50Reversal", "FULInputLow1", "LblU50Center",
-      "FUHInputHigh1", "LblU50High2", "FUlInputLow2", "LblU50GapHigh", "Gap High",
-      "Lbl50UGapHigh", "LblUCenter", "Lbl50UCenter", "LblU50GapLow", "Lbl50UGapLow"},
-     {"LblU50bSymbol", "Edit8", "LblU50bReversal", "FULInputLow1b", "LblU50bCenter",
-      "FUHInputHigh1b", "LblU50bHigh2", "FULInputLow2b", "LblU50bGapHigh", "Gap High",
-      "Lbl50UGapHighb", "LblUbCenter", "Lbl50UCenterb", "LblU50bGapLow", "Lbl50UGapLowb"}}};
+    "TabSheet3", "Panel3", "Image3", "LblU50Phen", 206, colour::lime,
+    {{"LblU50Symbol", {"LblU50Reversal", "LblU50Center", "LblU50High2"},
+      {"LblU50GapHigh", "LblUCenter", "LblU50GapLow"}},
+     {"LblU50bSymbol", {"LblU50bReversal", "LblU50bCenter", "LblU50bHigh2"},
+      {"LblU50bGapHigh", "LblUbCenter", "LblU50bGapLow"}}},
+    {&GapPage::FUlInputLow2KeyPress, &GapPage::FULInputLow2bKeyPress}};
 
 const PageLook kDown{
-    "TabSheet4", "Panel5", "Image15", "LblD50Phen", 186, "50% Phenomenon Down", colour::red,
-    "GAP HIGH", "GAP LOW",
-    // The first set's caption reads "Gap HIgh", as the page has always shown it.
-    {{"LblD50Symbol", "D50Symbol", "LblD50High", "FDHInputHigh1", "LblD50Center",
-      "FDHInputHigh2", "LblD50Low", "FDLInputLow1", "LblD501236", "Gap HIgh", "Lbl50DGapHigh",
-      "LblD50000", "Lbl50DGapCenter", "LblD50236", "Lbl50DGapLow"},
-     {"LblD50bSymbol", "Edit12", "LblD50bHigh", "FDHInputHigh1b", "LblD50bCenter",
-      "FDHInputHigh2b", "LblD50bLow", "FDLInputLow1b", "LblD50b1236", "Gap High",
-      "Lbl50DGapHighb", "LblD50b000", "Lbl50DGapCenterb", "LblD50b236", "Lbl50DGapLowb"}}};
+    "TabSheet4", "Panel5", "Image15", "LblD50Phen", 186, colour::red,
+    {{"LblD50Symbol", {"LblD50High", "LblD50Center", "LblD50Low"},
+      {"LblD501236", "LblD50000", "LblD50236"}},
+     {"LblD50bSymbol", {"LblD50bHigh", "LblD50bCenter", "LblD50bLow"},
+      {"LblD50b1236", "LblD50b000", "LblD50b236"}}},
+    {&GapPage::FDLInputLow1KeyPress, &GapPage::FDLInputLow1bKeyPress}};
 
 const PageLook& look(Direction d) { return d == Direction::Up ? kUp : kDown; }
+
+// The rows of a set, top to bottom: the boxes, and the results in writing order beside them.
+constexpr int kBoxTops[3] = {138, 194, 251};
+constexpr int kBoxCaptionTops[3] = {139, 196, 254};
+struct ResultRow {
+    int captionTop, resultTop, font, captionWidth;
+};
+constexpr ResultRow kResultRows[core::gap::kResults] = {
+    {139, 140, 20, 88}, {180, 181, 23, 75}, {223, 223, 20, 84}};
 
 // Tab order: the six price boxes first, set by set, then the two note boxes.
 constexpr int kBoxesPerSet = 3;
 constexpr int kFirstNoteBox = 6;
+
+QByteArray latin1(const QString& text) { return text.toLatin1(); }
 
 } // namespace
 
 GapPage::GapPage(toolkit::Shell& shell, Direction direction)
     : Page(shell, look(direction).sheet, look(direction).panel, look(direction).picture,
            QFrame::Sunken),
-      direction_(direction)
+      direction_(direction),
+      sets_{toolkit::SheetSet(*this, core::sheets::gap(direction), 0),
+            toolkit::SheetSet(*this, core::sheets::gap(direction), 1)}
 {}
 
 void GapPage::build()
 {
     const PageLook& p = look(direction_);
-    addLabel({p.title, p.titleLeft, 11, p.titleText, 23, p.side, Align::Left, 0, 0,
-              toolkit::Face::Arial});
+    addLabel({p.title, p.titleLeft, 11, latin1(sets_[0].sheet().title).constData(), 23, p.side,
+              Align::Left, 0, 0, toolkit::Face::Arial});
     for (int i = 0; i < 2; ++i)
         buildSet(i);
 }
@@ -114,92 +106,57 @@ void GapPage::build()
 void GapPage::buildSet(int index)
 {
     const PageLook& p = look(direction_);
-    const SetNames& n = p.sets[index];
+    const CaptionNames& n = p.captions[index];
     const SetColumns& c = kColumns[index];
     const toolkit::Face arial = toolkit::Face::Arial;
+    toolkit::SheetSet& set = sets_[index];
+    const core::sheets::Set& names = set.names();
 
-    addLabels({
-        {n.symbolCaption, c.symbol, 76, "Symbol", 17, colour::white},
-        {n.topCaption, c.caption, 139, "REVERSAL", 17, p.side, Align::Left, 0, 0, arial},
-        {n.middleCaption, c.caption, 196, p.middleText, 17, p.side, Align::Left, 0, 0, arial},
-        {n.bottomCaption, c.caption, 254, p.bottomText, 17, p.side, Align::Left, 0, 0, arial},
-        {n.gapHighCaption, c.gapHighCaption, 139, n.gapHighCaptionText, 20, colour::aqua,
-         Align::Right, 88, 0, arial},
-        {n.centerCaption, c.centerCaption, 180, "Center", 23, colour::aqua, Align::Right, 75, 0,
-         arial},
-        {n.gapLowCaption, c.gapLowCaption, 223, "Gap Low", 20, colour::aqua, Align::Right, 84, 0,
-         arial},
-    });
-    addNoteBox(n.symbol, c.symbol, 97, 63, 21, kFirstNoteBox + index, 15);
+    addLabel({n.symbol, c.symbol, 76, core::sheets::kNoteCaption, 17, colour::white});
+    for (int b = 0; b < kBoxesPerSet; ++b)
+        addLabel({n.boxes[b], c.caption, kBoxCaptionTops[b],
+                  latin1(names.inputs[b].caption).constData(), 17, p.side, Align::Left, 0, 0, arial});
+    const int captionLefts[core::gap::kResults] = {c.gapHighCaption, c.centerCaption, c.gapLowCaption};
+    for (int r = 0; r < core::gap::kResults; ++r) {
+        const ResultRow& row = kResultRows[r];
+        addLabel({n.results[r], captionLefts[r], row.captionTop,
+                  latin1(names.results[r].shownCaption()).constData(), row.font, colour::aqua,
+                  Align::Right, row.captionWidth, 0, arial});
+    }
+    addNoteBox(latin1(names.note).constData(), c.symbol, 97, 63, 21, kFirstNoteBox + index, 15);
 
-    GapSet& set = sets_[index];
     const int firstTab = index * kBoxesPerSet;
-    set.top = addInput({n.top, c.box, 138, c.boxWidth, 21, firstTab, 15});
-    set.middle = addInput({n.middle, c.box, 194, c.boxWidth, 21, firstTab + 1, 15});
-    set.bottom = addInput({n.bottom, c.box, 251, c.boxWidth, 21, firstTab + 2, 15});
-    set.bottom->setEnterHandler([this, index] { computeKeyPress(index); });
+    toolkit::PriceEdit* bottom = nullptr;
+    for (int b = 0; b < kBoxesPerSet; ++b)
+        bottom = addInput({latin1(names.inputs[b].name).constData(), c.box, kBoxTops[b],
+                           c.boxWidth, 21, firstTab + b, 15});
+    bottom->setEnterHandler([this, press = p.press[index]] { (this->*press)(); });
 
-    set.results = {
-        addLabel({n.gapHigh, c.result, 140, kBlankResult, 20, p.side, Align::Right, 96, 0, arial}),
-        addLabel({n.center, c.result, 181, kBlankResult, 23, p.side, Align::Right, 96, 0, arial}),
-        addLabel({n.gapLow, c.result, 223, kBlankResult, 20, p.side, Align::Right, 96, 0, arial}),
-    };
+    for (int r = 0; r < core::gap::kResults; ++r) {
+        const ResultRow& row = kResultRows[r];
+        addLabel({latin1(names.results[r].name).constData(), c.result, row.resultTop,
+                  kBlankResult, row.font, p.side, Align::Right, 96, 0, arial});
+    }
+    set.bind();
 }
 
 void GapPage::applyModes(const toolkit::WindowModes& modes)
 {
-    const GapSet& second = sets_[1];
-    for (toolkit::PriceEdit* box : {second.top, second.middle, second.bottom})
-        box->setVisible(modes.secondGapSets);
+    for (int b = 0; b < kBoxesPerSet; ++b)
+        sets_[1].input(b)->setVisible(modes.secondGapSets);
 }
 
-void GapPage::computeKeyPress(int setIndex)
+void GapPage::FUlInputLow2KeyPress() { pressSet(0); }
+void GapPage::FULInputLow2bKeyPress() { pressSet(1); }
+void GapPage::FDLInputLow1KeyPress() { pressSet(0); }
+void GapPage::FDLInputLow1bKeyPress() { pressSet(1); }
+
+void GapPage::pressSet(int index)
 {
-    const GapSet& set = sets_[setIndex];
-    enterRule(set.bottom);
-
-    // All three texts are taken first, then converted top to bottom; the first that is no
-    // number stops the press before anything on the page changes.
-    const QString sep = toolkit::decimalSeparator();
-    const auto [reversal, middle, bottom] = toolkit::readPrices({set.top, set.middle, set.bottom}, sep);
-
-    if (direction_ == Direction::Up)
-        computeUp(set, core::gap::makeGap(Direction::Up, reversal, middle, bottom), sep);
-    else
-        computeDown(set, core::gap::makeGap(Direction::Down, reversal, bottom, middle), sep);
-}
-
-void GapPage::computeUp(const GapSet& set, const core::gap::Gap& gap, const QString& sep)
-{
-    // The targets are on the screen, behind the dialog, before a failed check clears them.
-    writeTargets(set, gap, sep);
-    for (const bool failed : core::gap::failedChecks(Direction::Up, gap)) {
-        if (!failed)
-            continue;
-        shell().showOrderDialog(toolkit::OrderDialog::Oops2);
-        // The trader types the three prices again from scratch.
-        set.top->setText(QString());
-        set.middle->setText(QString());
-        set.bottom->setText(QString());
-        for (QLabel* result : set.results)
-            toolkit::writeResult(result, QString());
-    }
-}
-
-void GapPage::computeDown(const GapSet& set, const core::gap::Gap& gap, const QString& sep)
-{
-    for (const bool failed : core::gap::failedChecks(Direction::Down, gap)) {
-        if (failed)
-            shell().showOrderDialog(toolkit::OrderDialog::Oops3);
-    }
-    writeTargets(set, gap, sep);
-}
-
-void GapPage::writeTargets(const GapSet& set, const core::gap::Gap& gap, const QString& sep)
-{
-    core::gap::project(direction_, gap, [&](core::gap::Result which, double value) {
-        toolkit::writeResult(set.results[static_cast<int>(which)], core::money(value, sep));
-    });
+    toolkit::SheetSet& set = sets_[index];
+    // The focus has moved on even when the press stops or empties the boxes.
+    enterRule(set.input(kBoxesPerSet - 1));
+    set.run();
 }
 
 toolkit::Page* createGapUpPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Up); }

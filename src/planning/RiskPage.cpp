@@ -2,10 +2,11 @@
 
 #include "toolkit/AppInfo.h"
 #include "toolkit/Palette.h"
-#include "core/NumberFormat.h"
-#include "core/PriceText.h"
+#include "core/Risk.h"
+#include "core/Sheets.h"
 
 #include <QString>
+#include <utility>
 
 namespace planning {
 
@@ -22,7 +23,7 @@ const char* const kBlanks = "          ";
 // Risk / return plans.
 
 // Box rows on the sheet, top to bottom: Price, Stop, Target, Shares, Cost.
-enum BoxRow { PriceRow, StopRow, TargetRow, SharesRow, CostRow, kBoxRows };
+constexpr int kBoxRows = 5;
 constexpr int kBoxTops[kBoxRows] = {119, 149, 178, 208, 238};
 constexpr int kBoxHeight = 24;
 constexpr int kNoteTop = 80;
@@ -32,29 +33,38 @@ constexpr int kStripHeight = 7;
 constexpr int kResultWidth = 51;
 constexpr int kResultHeight = 20;
 
+// The row captions beside the plan columns: the five boxes', then the four results', with
+// their names and places.
+struct RowCaption {
+    const char* name;
+    int left, top;
+    QColor colour;
+};
+const RowCaption kBoxCaptions[kBoxRows] = {
+    {"LblPrice", 62, 123, colour::aqua}, {"LblStop", 62, 153, colour::red},
+    {"LblTarget", 62, 182, colour::lime}, {"LblShares", 62, 212, colour::aqua},
+    {"LblCost", 64, 241, colour::aqua},
+};
+const RowCaption kResultCaptions[core::risk::kPlanResults] = {
+    {"LblRR", 52, 278, colour::aqua}, {"LblTarget2", 52, 298, colour::lime},
+    {"LblRisk", 52, 318, colour::red}, {"LblScalp", 52, 336, colour::lime},
+};
 // Colours of Ratio, $Target, $Risk, $Scalp.
 const QColor kResultInk[core::risk::kPlanResults] = {colour::yellow, colour::lime, colour::red, colour::lime};
 
 struct PlanColumn {
-    const char* note;
-    const char* boxes[kBoxRows]; // in row order
-    const char* strip;
-    const char* results[core::risk::kPlanResults];
     int boxLeft, boxWidth;
     int stripLeft, stripWidth;
     int resultLeft;
     int resultTops[core::risk::kPlanResults];
+    void (RiskPage::*press)();
 };
 
 const PlanColumn kPlanTable[RiskPage::kPlanColumns] = {
-    {"Edit1", {"PlanA", "PlanC", "PlanB", "PlanD", "PlanE"}, "Button1", {"P1", "P2", "P3", "P4"},
-     143, 55, 154, 34, 150, {281, 300, 320, 340}},
-    {"Edit2", {"PlanA2", "PlanC2", "PlanB2", "PlanD2", "PlanE2"}, "Button2",
-     {"P1B", "P2B", "P3B", "P4B"}, 231, 57, 242, 35, 239, {282, 302, 321, 341}},
-    {"Edit3", {"PlanA4", "PlanC4", "PlanB4", "PlanD4", "PlanE4"}, "Button5",
-     {"P1C", "P2C", "P3C", "P4C"}, 322, 56, 334, 34, 329, {281, 300, 320, 340}},
-    {"Edit9", {"PlanA5", "PlanC5", "PlanB5", "PlanD5", "PlanE5"}, "Button7",
-     {"P1D", "P2D", "P3D", "P4D"}, 411, 57, 422, 35, 419, {282, 302, 321, 341}},
+    {143, 55, 154, 34, 150, {281, 300, 320, 340}, &RiskPage::Button1Click},
+    {231, 57, 242, 35, 239, {282, 302, 321, 341}, &RiskPage::Button2Click},
+    {322, 56, 334, 34, 329, {281, 300, 320, 340}, &RiskPage::Button5Click},
+    {411, 57, 422, 35, 419, {282, 302, 321, 341}, &RiskPage::Button7Click},
 };
 // Each column takes six tab stops: its five boxes and its strip.
 constexpr int kPlanTabStops = kBoxRows + 1;
@@ -67,52 +77,40 @@ constexpr int kFiveDayBoxWidth = 55;
 constexpr int kFiveDayBoxHeight = 21;
 
 struct FiveDaySet {
-    const char* note;
     int noteTab;
-    const char* boxes[core::risk::kDays];
     int boxLeft;
     int firstTab; // boxes, then the strip
-    const char* strip;
     int stripLeft, stripWidth;
-    const char* average;
-    const char* stf;
     int labelLeft;
+    void (RiskPage::*press)();
 };
 
 const FiveDaySet kFiveDayTable[RiskPage::kFiveDaySets] = {
-    {"Edit4", 46, {"MA1", "MA2", "MA3", "MA4", "MA5"}, 601, 24, "Button4", 613, 34, "MATOTAL",
-     "Percent1", 605},
-    {"Edit7", 47, {"MA1b", "MA2b", "MA3b", "MA4b", "MA5b"}, 683, 30, "Button10", 695, 35,
-     "MATOTALb", "Percent1b", 687},
+    {46, 601, 24, 613, 34, 605, &RiskPage::Button4Click},
+    {47, 683, 30, 695, 35, 687, &RiskPage::Button10Click},
 };
-constexpr int kAverageTop = 282;
-constexpr int kStfTop = 303;
+// The average's row, then the STF value's: captions and results.
+constexpr int kFiveDayTops[2] = {282, 303};
+const RowCaption kFiveDayCaptions[2] = {{"LblProject", 524, 278, colour::aqua},
+                                        {"LblDMASTF", 544, 302, colour::aqua}};
 
 // ---------------------------------------------------------------------------------------------
 // STF ratio.
 
 struct StfRatioSet {
-    const char* note;
     int noteTop, noteTab;
-    const char* highCaption;
-    const char* lowCaption;
-    const char* high;
-    const char* low;
-    int highTop, lowTop; // boxes
-    int firstTab;        // High, Low, then the strip
-    const char* strip;
+    const char* captions[2]; // High, Low
+    int captionTops[2];
+    int boxTops[2];
+    int firstTab; // High, Low, then the strip
     int stripTop;
-    const char* range;
-    const char* ratio;
-    int rangeTop, ratioTop;      // result labels
-    int highCaptionTop, lowCaptionTop;
+    int rangeTop, ratioTop; // result labels: the range on the High row, the ratio on the Low row
+    void (RiskPage::*press)();
 };
 
 const StfRatioSet kStfRatioTable[RiskPage::kStfRatioSets] = {
-    {"Edit5", 80, 48, "LblRHigh", "LblRLow", "MAD1", "MAD2", 118, 148, 36, "Button6", 181, "MDD",
-     "MD", 123, 153, 123, 153},
-    {"Edit16", 223, 49, "LblRHighb", "LblRLowb", "MAD1b", "MAD2b", 261, 290, 39, "Button11", 325,
-     "MDDb", "MDb", 266, 295, 267, 297},
+    {80, 48, {"LblRHigh", "LblRLow"}, {123, 153}, {118, 148}, 36, 181, 123, 153, &RiskPage::Button6Click},
+    {223, 49, {"LblRHighb", "LblRLowb"}, {267, 297}, {261, 290}, 39, 325, 266, 295, &RiskPage::Button11Click},
 };
 constexpr int kStfRatioCaptionLeft = 761;
 constexpr int kStfRatioBoxLeft = 811;
@@ -125,10 +123,29 @@ constexpr int kStfRatioResultLeft = 872;
 constexpr int kStfRatioResultWidth = 50;
 constexpr int kStfRatioResultHeight = 19;
 
+QByteArray latin1(const QString& text) { return text.toLatin1(); }
+
+// The sets 0 … N-1 of a sheet on the page.
+template <std::size_t... I>
+std::array<toolkit::SheetSet, sizeof...(I)> setsOf(RiskPage& page, const core::sheets::Sheet& sheet,
+                                                   std::index_sequence<I...>)
+{
+    return {toolkit::SheetSet(page, sheet, static_cast<int>(I))...};
+}
+
+template <std::size_t N>
+std::array<toolkit::SheetSet, N> setsOf(RiskPage& page, const core::sheets::Sheet& sheet)
+{
+    return setsOf(page, sheet, std::make_index_sequence<N>());
+}
+
 } // namespace
 
 RiskPage::RiskPage(toolkit::Shell& shell)
-    : Page(shell, "TabSheet7", "Panel8", "Image11", {toolkit::Bevel::Lowered, toolkit::Bevel::None})
+    : Page(shell, "TabSheet7", "Panel8", "Image11", {toolkit::Bevel::Lowered, toolkit::Bevel::None}),
+      plans_(setsOf<kPlanColumns>(*this, core::sheets::riskPlan())),
+      fiveDays_(setsOf<kFiveDaySets>(*this, core::sheets::fiveDay())),
+      stfRatios_(setsOf<kStfRatioSets>(*this, core::sheets::stfRatio()))
 {}
 
 void RiskPage::build()
@@ -140,201 +157,150 @@ void RiskPage::build()
 
 void RiskPage::buildPlans()
 {
-    addLabels({
-        {"LblRTitle", 199, 6, "Risk / Return Ratio", 23, colour::lime},
-        {"LblRSym", 59, 87, "Symbol", 17, colour::white},
-        {"LblPrice", 62, 123, "Price", 17, colour::aqua},
-        {"LblStop", 62, 153, "Stop", 17, colour::red},
-        {"LblTarget", 62, 182, "Target", 17, colour::lime},
-        {"LblShares", 62, 212, "Shares", 17, colour::aqua},
-        {"LblCost", 64, 241, "Cost", 17, colour::aqua},
-        {"LblRR", 52, 278, "Ratio", 17, colour::aqua},
-        {"LblTarget2", 52, 298, "$Target", 17, colour::lime},
-        {"LblRisk", 52, 318, "$Risk", 17, colour::red},
-        {"LblScalp", 52, 336, "$Scalp", 17, colour::lime},
-    });
+    // The columns share their row captions.
+    const core::sheets::Set& rows = plans_[0].names();
+    addLabel({"LblRTitle", 199, 6, latin1(plans_[0].sheet().title).constData(), 23, colour::lime});
+    addLabel({"LblRSym", 59, 87, core::sheets::kNoteCaption, 17, colour::white});
+    for (int row = 0; row < kBoxRows; ++row) {
+        const RowCaption& c = kBoxCaptions[row];
+        addLabel({c.name, c.left, c.top, latin1(rows.inputs[row].caption).constData(), 17, c.colour});
+    }
+    for (int r = 0; r < core::risk::kPlanResults; ++r) {
+        const RowCaption& c = kResultCaptions[r];
+        addLabel({c.name, c.left, c.top, latin1(rows.results[r].caption).constData(), 17, c.colour});
+    }
 
     for (int c = 0; c < kPlanColumns; ++c) {
         const PlanColumn& col = kPlanTable[c];
+        const core::sheets::Set& names = plans_[c].names();
         const int firstTab = c * kPlanTabStops;
-        addNoteBox(col.note, col.boxLeft, kNoteTop, col.boxWidth, kNoteHeight, kPlanNoteTab + c);
+        addNoteBox(latin1(names.note).constData(), col.boxLeft, kNoteTop, col.boxWidth, kNoteHeight,
+                   kPlanNoteTab + c);
         for (int row = 0; row < kBoxRows; ++row)
-            plans_[c].boxes[row] = addInput({col.boxes[row], col.boxLeft, kBoxTops[row],
-                                             col.boxWidth, kBoxHeight, firstTab + row, 17,
-                                             Face::Arial});
-        QWidget* strip = addStrip(col.strip, col.stripLeft, kStripTop, col.stripWidth,
-                                  kStripHeight, firstTab + kBoxRows, [this, c] { planPress(c); });
+            addInput({latin1(names.inputs[row].name).constData(), col.boxLeft, kBoxTops[row],
+                      col.boxWidth, kBoxHeight, firstTab + row, 17, Face::Arial});
+        QWidget* strip = addStrip(latin1(names.trigger).constData(), col.stripLeft, kStripTop,
+                                  col.stripWidth, kStripHeight, firstTab + kBoxRows,
+                                  [this, press = col.press] { (this->*press)(); });
         for (int r = 0; r < core::risk::kPlanResults; ++r)
-            plans_[c].results[r] =
-                addLabel({col.results[r], col.resultLeft, col.resultTops[r], kBlanks, 17,
-                          kResultInk[r], Align::Right, kResultWidth, kResultHeight});
+            addLabel({latin1(names.results[r].name).constData(), col.resultLeft, col.resultTops[r],
+                      kBlanks, 17, kResultInk[r], Align::Right, kResultWidth, kResultHeight});
+        plans_[c].bind();
 
         // Spoken names: which plan, which row.
         const QString plan = QStringLiteral("Risk plan %1: ").arg(c + 1);
-        const char* const boxRows[kBoxRows] = {"Price", "Stop", "Target", "Shares", "Cost"};
-        const char* const resultRows[core::risk::kPlanResults] = {"Ratio", "$Target", "$Risk", "$Scalp"};
         for (int row = 0; row < kBoxRows; ++row)
-            plans_[c].boxes[row]->setAccessibleName(plan + QLatin1String(boxRows[row]));
+            plans_[c].input(row)->setAccessibleName(plan + names.inputs[row].caption);
         strip->setAccessibleName(plan + QStringLiteral("calculate"));
         for (int r = 0; r < core::risk::kPlanResults; ++r)
-            plans_[c].results[r]->setAccessibleName(plan + QLatin1String(resultRows[r]));
+            plans_[c].label(r)->setAccessibleName(plan + names.results[r].caption);
     }
 }
 
 void RiskPage::buildFiveDay()
 {
-    addLabels({
-        {"Lbl5DMA", 610, 36, "5 Day MA", 23, colour::yellow, Align::Left, 0, 0, Face::Arial},
-        {"LblRSymb", 523, 82, "Symbol", 17, colour::white},
-        {"LblProject", 524, 278, "5 DMA", 17, colour::aqua},
-        {"LblDMASTF", 544, 302, "STF", 17, colour::aqua},
-    });
+    const core::sheets::Set& rows = fiveDays_[0].names();
+    addLabel({"Lbl5DMA", 610, 36, latin1(fiveDays_[0].sheet().title).constData(), 23,
+              colour::yellow, Align::Left, 0, 0, Face::Arial});
+    addLabel({"LblRSymb", 523, 82, core::sheets::kNoteCaption, 17, colour::white});
+    for (int r = 0; r < 2; ++r) {
+        const RowCaption& c = kFiveDayCaptions[r];
+        addLabel({c.name, c.left, c.top, latin1(rows.results[r].caption).constData(), 17, c.colour});
+    }
     for (int s = 0; s < kFiveDaySets; ++s) {
         const FiveDaySet& set = kFiveDayTable[s];
-        addNoteBox(set.note, set.boxLeft, kNoteTop, kFiveDayBoxWidth, kNoteHeight, set.noteTab);
+        const core::sheets::Set& names = fiveDays_[s].names();
+        addNoteBox(latin1(names.note).constData(), set.boxLeft, kNoteTop, kFiveDayBoxWidth,
+                   kNoteHeight, set.noteTab);
         for (int d = 0; d < core::risk::kDays; ++d)
-            fiveDays_[s].boxes[d] =
-                addInput({set.boxes[d], set.boxLeft, kBoxTops[d], kFiveDayBoxWidth,
-                          kFiveDayBoxHeight, set.firstTab + d, 15, Face::Sans, "0"});
-        QWidget* strip = addStrip(set.strip, set.stripLeft, kStripTop, set.stripWidth, kStripHeight,
-                                  set.firstTab + core::risk::kDays,
-                                  [this, s] { fiveDay(s, FiveDayMode::Press); });
-        fiveDays_[s].average = addLabel({set.average, set.labelLeft, kAverageTop, kBlanks, 17,
-                                         colour::yellow, Align::Right, kResultWidth, kResultHeight});
-        fiveDays_[s].stf = addLabel({set.stf, set.labelLeft, kStfTop, kBlanks, 17, colour::yellow,
-                                     Align::Right, kResultWidth, kResultHeight});
+            addInput({latin1(names.inputs[d].name).constData(), set.boxLeft, kBoxTops[d],
+                      kFiveDayBoxWidth, kFiveDayBoxHeight, set.firstTab + d, 15, Face::Sans, "0"});
+        QWidget* strip = addStrip(latin1(names.trigger).constData(), set.stripLeft, kStripTop,
+                                  set.stripWidth, kStripHeight, set.firstTab + core::risk::kDays,
+                                  [this, press = set.press] { (this->*press)(); });
+        for (int r = 0; r < 2; ++r)
+            addLabel({latin1(names.results[r].name).constData(), set.labelLeft, kFiveDayTops[r],
+                      kBlanks, 17, colour::yellow, Align::Right, kResultWidth, kResultHeight});
+        fiveDays_[s].bind();
 
         const QString name = QStringLiteral("Risk five-day set %1: ").arg(s + 1);
         for (int d = 0; d < core::risk::kDays; ++d)
-            fiveDays_[s].boxes[d]->setAccessibleName(name + QStringLiteral("price %1").arg(d + 1));
+            fiveDays_[s].input(d)->setAccessibleName(name + QStringLiteral("price %1").arg(d + 1));
         strip->setAccessibleName(name + QStringLiteral("calculate"));
-        fiveDays_[s].average->setAccessibleName(name + QStringLiteral("5 DMA"));
-        fiveDays_[s].stf->setAccessibleName(name + QStringLiteral("STF"));
+        for (int r = 0; r < 2; ++r)
+            fiveDays_[s].label(r)->setAccessibleName(name + names.results[r].caption);
     }
 }
 
 void RiskPage::buildStfRatio()
 {
-    addLabel({"LblRSTF", 761, 36, "STF Ratio", 23, colour::yellow});
+    addLabel({"LblRSTF", 761, 36, latin1(stfRatios_[0].sheet().title).constData(), 23, colour::yellow});
     for (int s = 0; s < kStfRatioSets; ++s) {
         const StfRatioSet& set = kStfRatioTable[s];
-        addNoteBox(set.note, kStfRatioBoxLeft, set.noteTop, kStfRatioNoteWidth, kNoteHeight,
-                   set.noteTab);
-        addLabels({
-            {set.highCaption, kStfRatioCaptionLeft, set.highCaptionTop, "High", 17, colour::aqua},
-            {set.lowCaption, kStfRatioCaptionLeft, set.lowCaptionTop, "Low", 17, colour::aqua},
-        });
-        StfRatioControls& ctl = stfRatios_[s];
-        ctl.high = addInput({set.high, kStfRatioBoxLeft, set.highTop, kStfRatioBoxWidth,
-                             kStfRatioBoxHeight, set.firstTab, 17, Face::Arial});
-        ctl.low = addInput({set.low, kStfRatioBoxLeft, set.lowTop, kStfRatioBoxWidth,
-                            kStfRatioBoxHeight, set.firstTab + 1, 17, Face::Arial});
-        QWidget* strip = addStrip(set.strip, kStfRatioStripLeft, set.stripTop, kStfRatioStripWidth,
-                                  kStripHeight, set.firstTab + 2, [this, s] { stfRatioPress(s); });
-        ctl.range = addLabel({set.range, kStfRatioResultLeft, set.rangeTop, kBlanks, 17,
-                              colour::lime, Align::Right, kStfRatioResultWidth,
-                              kStfRatioResultHeight, Face::Arial});
-        ctl.ratio = addLabel({set.ratio, kStfRatioResultLeft, set.ratioTop, kBlanks, 17,
-                              colour::yellow, Align::Right, kStfRatioResultWidth,
-                              kStfRatioResultHeight, Face::Arial});
+        const core::sheets::Set& names = stfRatios_[s].names();
+        addNoteBox(latin1(names.note).constData(), kStfRatioBoxLeft, set.noteTop,
+                   kStfRatioNoteWidth, kNoteHeight, set.noteTab);
+        for (int b = 0; b < 2; ++b)
+            addLabel({set.captions[b], kStfRatioCaptionLeft, set.captionTops[b],
+                      latin1(names.inputs[b].caption).constData(), 17, colour::aqua});
+        for (int b = 0; b < 2; ++b)
+            addInput({latin1(names.inputs[b].name).constData(), kStfRatioBoxLeft, set.boxTops[b],
+                      kStfRatioBoxWidth, kStfRatioBoxHeight, set.firstTab + b, 17, Face::Arial});
+        QWidget* strip = addStrip(latin1(names.trigger).constData(), kStfRatioStripLeft,
+                                  set.stripTop, kStfRatioStripWidth, kStripHeight, set.firstTab + 2,
+                                  [this, press = set.press] { (this->*press)(); });
+        using core::sheets::StfRatioRange;
+        using core::sheets::StfRatioRatio;
+        addLabel({latin1(names.results[StfRatioRange].name).constData(), kStfRatioResultLeft,
+                  set.rangeTop, kBlanks, 17, colour::lime, Align::Right, kStfRatioResultWidth,
+                  kStfRatioResultHeight, Face::Arial});
+        addLabel({latin1(names.results[StfRatioRatio].name).constData(), kStfRatioResultLeft,
+                  set.ratioTop, kBlanks, 17, colour::yellow, Align::Right, kStfRatioResultWidth,
+                  kStfRatioResultHeight, Face::Arial});
+        stfRatios_[s].bind();
 
         const QString name = QStringLiteral("Risk STF ratio set %1: ").arg(s + 1);
-        ctl.high->setAccessibleName(name + QStringLiteral("High"));
-        ctl.low->setAccessibleName(name + QStringLiteral("Low"));
+        for (int b = 0; b < 2; ++b)
+            stfRatios_[s].input(b)->setAccessibleName(name + names.inputs[b].caption);
         strip->setAccessibleName(name + QStringLiteral("calculate"));
-        ctl.range->setAccessibleName(name + QStringLiteral("range"));
-        ctl.ratio->setAccessibleName(name + QStringLiteral("ratio"));
+        stfRatios_[s].label(StfRatioRange)->setAccessibleName(name + QStringLiteral("range"));
+        stfRatios_[s].label(StfRatioRatio)->setAccessibleName(name + QStringLiteral("ratio"));
     }
 }
 
-void RiskPage::planPress(int column)
-{
-    const PlanControls& ctl = plans_[column];
-    const QString sep = toolkit::decimalSeparator();
-    // All five texts are taken first, then converted in the order Price, Target, Stop, Shares,
-    // Cost: the first that is no number is the one the message names.
-    const auto [price, target, stop, shares, cost] = toolkit::readPrices(
-        {ctl.boxes[PriceRow], ctl.boxes[TargetRow], ctl.boxes[StopRow], ctl.boxes[SharesRow],
-         ctl.boxes[CostRow]},
-        sep);
-    core::risk::Plan plan;
-    plan.price = price;
-    plan.target = target;
-    plan.stop = stop;
-    plan.shares = shares;
-    plan.cost = cost;
+// A plan without a stop above zero has no risk amount: its label goes blank rather than
+// repeat the $Target amount under the $Risk caption.
+void RiskPage::Button1Click() { plans_[0].run(); }
+void RiskPage::Button2Click() { plans_[1].run(); }
+void RiskPage::Button5Click() { plans_[2].run(); }
+void RiskPage::Button7Click() { plans_[3].run(); }
 
-    core::risk::plan(plan, [&](core::risk::PlanResult which, std::optional<double> value) {
-        QLabel* label = ctl.results[static_cast<int>(which)];
-        // Without a stop above zero there is no risk amount to show: the label goes blank
-        // rather than repeat the $Target amount under the $Risk caption.
-        toolkit::writeResult(label, value ? core::money(*value, sep) : QString::fromLatin1(kBlanks));
-    });
-}
+// The average's colour is the one thing a press carries over: a level close leaves it as an
+// earlier press (or a printout) set it.
+void RiskPage::Button4Click() { fiveDays_[0].run(); }
+void RiskPage::Button10Click() { fiveDays_[1].run(); }
 
-void RiskPage::fiveDay(int set, FiveDayMode mode)
-{
-    const FiveDayControls& ctl = fiveDays_[set];
-    const QString sep = toolkit::decimalSeparator();
-    const core::risk::Closes closes = toolkit::readPrices(
-        {ctl.boxes[0], ctl.boxes[1], ctl.boxes[2], ctl.boxes[3], ctl.boxes[4]}, sep);
-
-    // The average's colour is the one thing a press carries over: a level close leaves it as
-    // an earlier press (or a printout) set it. It lives in the label's font colour, so the
-    // label's screen colour stays the design's yellow.
-    const auto onAverage = [&](double average, core::risk::Side side) {
-        if (side == core::risk::Side::Above)
-            toolkit::setFontColour(ctl.average, toolkit::colour::lime);
-        else if (side == core::risk::Side::Below)
-            toolkit::setFontColour(ctl.average, toolkit::colour::red);
-        toolkit::writeResult(ctl.average, core::money(average, sep));
-    };
-    // The strip never colours the STF value; a printout's refresh shades it by its size.
-    const auto onStf = [&](double stf, core::risk::StfWrite when) {
-        if (mode == FiveDayMode::Print && when == core::risk::StfWrite::Final) {
-            switch (core::risk::printShade(stf)) {
-            case core::risk::StfShade::Black: toolkit::setFontColour(ctl.stf, toolkit::colour::black); break;
-            case core::risk::StfShade::Yellow: toolkit::setFontColour(ctl.stf, toolkit::colour::yellow); break;
-            case core::risk::StfShade::Keep: break;
-            }
-        }
-        toolkit::writeResult(ctl.stf, core::ratio(stf, sep));
-    };
-    core::risk::fiveDay(closes, onAverage, onStf);
-}
-
-void RiskPage::stfRatioPress(int set)
-{
-    const StfRatioControls& ctl = stfRatios_[set];
-    const QString sep = toolkit::decimalSeparator();
-    const auto [high, low] = toolkit::readPrices({ctl.high, ctl.low}, sep);
-    toolkit::writeResult(ctl.ratio, core::ratio(core::risk::stfRatio(high, low), sep));
-    toolkit::writeResult(ctl.range, core::money(core::risk::stfRange(high, low), sep));
-}
+void RiskPage::Button6Click() { stfRatios_[0].run(); }
+void RiskPage::Button11Click() { stfRatios_[1].run(); }
 
 void RiskPage::refreshAfterPrint()
 {
     for (int set = 0; set < kFiveDaySets; ++set)
-        fiveDay(set, FiveDayMode::Print);
+        refreshFiveDay(set);
+}
+
+void RiskPage::refreshFiveDay(int set)
+{
+    fiveDays_[static_cast<std::size_t>(set)].run(core::sheets::Purpose::Print);
 }
 
 std::vector<const QLabel*> RiskPage::valueColouredLabels() const
 {
     std::vector<const QLabel*> labels;
-    for (const FiveDayControls& set : fiveDays_) {
-        labels.push_back(set.average);
-        labels.push_back(set.stf);
-    }
+    for (const toolkit::SheetSet& set : fiveDays_)
+        for (const core::sheets::ColourRule& rule : set.sheet().colours)
+            labels.push_back(set.label(rule.result));
     return labels;
-}
-
-void runFiveDay(toolkit::Page* riskPage, int set, FiveDayMode mode)
-{
-    auto* page = qobject_cast<RiskPage*>(riskPage);
-    Q_ASSERT(page);
-    Q_ASSERT(set >= 0 && set < RiskPage::kFiveDaySets);
-    if (page)
-        page->fiveDay(set, mode);
 }
 
 toolkit::Page* createRiskPage(toolkit::Shell& shell) { return new RiskPage(shell); }

@@ -1,8 +1,8 @@
 #include "planning/ScalpPage.h"
 
 #include "toolkit/Artwork.h"
-#include "core/NumberFormat.h"
-#include "core/PriceText.h"
+#include "core/Scalp.h"
+#include "core/Sheets.h"
 
 #include <QString>
 
@@ -43,18 +43,51 @@ constexpr int kLongCaptionWidth = 29;  // "1.00" … "3.00"
 constexpr int kCellWidth = 33;
 constexpr int kCellHeight = 16;
 
-// A step as its caption shows it: two decimals, no leading zero below one.
-QByteArray stepCaption(int cents)
+// The step's caption label: Lbl and the step code of its cell (S05 … S300).
+QByteArray captionName(const QString& cellName)
 {
-    const QByteArray decimals = QByteArray::number(cents % 100).rightJustified(2, '0');
-    return cents < 100 ? "." + decimals : QByteArray::number(cents / 100) + "." + decimals;
+    // The caption of 1.35 is spelt in capitals in the design.
+    return cellName == QLatin1String("S135") ? QByteArray("LBL135") : "Lbl" + cellName.mid(1).toLatin1();
 }
 
-// The step code of the names: two digits below one (05 … 95), three from one on.
-QByteArray stepCode(int cents)
-{
-    return QByteArray::number(cents).rightJustified(2, '0');
-}
+// The boxes of the table in the order they are typed, with their captions; the round trips'
+// caption stands on two lines, a label each.
+struct TableBox {
+    int left, top, width;
+    const char* text;
+    struct { const char* name; int left, top; } captionLines[2];
+};
+const TableBox kTableBoxes[3] = {
+    {10, 106, 61, "", {{"SCShares", 12, 82}, {}}},
+    {10, 164, 61, "", {{"SCCost", 22, 140}, {}}},
+    {28, 242, 25, "1", {{"SCRound", 15, 201}, {"SCTrips", 21, 219}}},
+};
+constexpr int kBoxHeight = 24;
+
+// A share-count set: its caption labels (the three boxes', then the result's), its columns
+// and its strip.
+struct ShareSetLook {
+    const char* captions[4];
+    int captionLeft;
+    struct { int left, width; const char* text; } boxes[3];
+    int stripLeft, stripWidth;
+    int resultLeft;
+    QColor resultColour;
+    void (ScalpPage::*press)();
+};
+const ShareSetLook kShareSets[2] = {
+    {{"SCSCapital", "SCSMargin", "SCSPrice", "SCSShares"}, 538,
+     {{610, 106, ""}, {650, 31, "2"}, {625, 56, ""}}, 638, 34, 638, colour::yellow,
+     &ScalpPage::Button3Click},
+    {{"SCSbCapital", "SCSbMargin", "SCSbShares", "SCSbPRice"}, 745,
+     {{817, 106, ""}, {857, 30, "2"}, {832, 55, ""}}, 844, 35, 845, colour::lime,
+     &ScalpPage::Button9Click},
+};
+constexpr int kShareBoxTops[3] = {144, 174, 204};
+constexpr int kShareCaptionTops[4] = {148, 177, 207, 246};
+constexpr int kFirstShareTab = 3;
+
+QByteArray latin1(const QString& text) { return text.toLatin1(); }
 
 int cellTop(int step)
 {
@@ -68,22 +101,31 @@ int cellTop(int step)
 } // namespace
 
 ScalpPage::ScalpPage(toolkit::Shell& shell)
-    : Page(shell, "TabSheet6", "Panel7", "Image8", {toolkit::Bevel::Lowered, toolkit::Bevel::None})
+    : Page(shell, "TabSheet6", "Panel7", "Image8", {toolkit::Bevel::Lowered, toolkit::Bevel::None}),
+      table_(*this, core::sheets::scalpTable(), 0),
+      shareSets_{toolkit::SheetSet(*this, core::sheets::shareCount(), core::sheets::SharesForPrice),
+                 toolkit::SheetSet(*this, core::sheets::shareCount(), core::sheets::PriceForShares)}
 {}
 
 void ScalpPage::build()
 {
-    addLabels({
-        {"SCTitle", 258, 14, "ScalpCalc", 23, colour::lime},
-        {"SCShares", 12, 82, "Shares", 17, colour::lime, Align::Left, 0, 0, Face::Arial},
-        {"SCCost", 22, 140, "Cost", 17, colour::lime, Align::Left, 0, 0, Face::Arial},
-        {"SCRound", 15, 201, "Round", 17, colour::lime, Align::Left, 0, 0, Face::Arial},
-        {"SCTrips", 21, 219, "Trips", 17, colour::lime, Align::Left, 0, 0, Face::Arial},
-    });
-    shares_ = addInput({"Shares", 10, 106, 61, 24, 0, 17, Face::Arial});
-    fees_ = addInput({"Fees", 10, 164, 61, 24, 1, 17, Face::Arial});
-    mlp_ = addInput({"Mlp", 28, 242, 25, 24, 2, 17, Face::Arial, "1"});
-    mlp_->setEnterHandler([this] { mlpKeyPress(); });
+    const core::sheets::Set& names = table_.names();
+    addLabel({"SCTitle", 258, 14, latin1(table_.sheet().title).constData(), 23, colour::lime});
+    for (int b = 0; b < 3; ++b) {
+        const QStringList lines = names.inputs[b].caption.split(QLatin1Char(' '));
+        for (int l = 0; l < lines.size(); ++l) {
+            const auto& at = kTableBoxes[b].captionLines[l];
+            addLabel({at.name, at.left, at.top, latin1(lines[l]).constData(), 17, colour::lime,
+                      Align::Left, 0, 0, Face::Arial});
+        }
+    }
+    toolkit::PriceEdit* mlp = nullptr;
+    for (int b = 0; b < 3; ++b) {
+        const TableBox& box = kTableBoxes[b];
+        mlp = addInput({latin1(names.inputs[b].name).constData(), box.left, box.top, box.width,
+                        kBoxHeight, b, 17, Face::Arial, box.text});
+    }
+    mlp->setEnterHandler([this] { MlpKeyPress(); });
 
     // Red rules between the three blocks of the table, the bitmap unscaled from its corner.
     addPicture("Image13", 82, 172, 429, 4, toolkit::redRulePicture());
@@ -95,73 +137,60 @@ void ScalpPage::build()
 
 void ScalpPage::buildTable()
 {
+    const core::sheets::Set& names = table_.names();
     for (int k = 0; k < kSteps; ++k) {
         const int cents = stepCents(k);
         const int column = (k % kStepsPerBlock) / kRowsPerColumn;
         const int top = kRowTop[k / kStepsPerBlock][k % kRowsPerColumn];
-        const QByteArray caption = stepCaption(cents);
-        const QByteArray code = stepCode(cents);
-        // The caption of 1.35 is spelt in capitals in the design.
-        const QByteArray captionName = cents == 135 ? QByteArray("LBL135") : "Lbl" + code;
+        const core::sheets::Label& cell = names.results[k];
         const int captionWidth = cents < 100 ? kShortCaptionWidth : kLongCaptionWidth;
-        addLabel({captionName.constData(), kCaptionRight[column] - captionWidth, top,
-                  caption.constData(), 15, colour::aqua, Align::Right, captionWidth,
+        addLabel({captionName(cell.name).constData(), kCaptionRight[column] - captionWidth, top,
+                  latin1(cell.caption).constData(), 15, colour::aqua, Align::Right, captionWidth,
                   kCaptionHeight});
-        const QByteArray cellName = "S" + code;
-        cells_[k] = addLabel({cellName.constData(), kCellRight[column] - kCellWidth, cellTop(k),
-                              "        ", 15, colour::lime, Align::Right, kCellWidth, kCellHeight});
+        addLabel({latin1(cell.name).constData(), kCellRight[column] - kCellWidth, cellTop(k),
+                  "        ", 15, colour::lime, Align::Right, kCellWidth, kCellHeight});
     }
+    table_.bind();
 }
 
 void ScalpPage::buildShareSets()
 {
-    addLabels({
-        {"SCbTitle", 639, 80, "Number of Shares", 23, colour::lime},
-        {"SCSCapital", 538, 148, "Capital", 17, colour::aqua},
-        {"SCSMargin", 538, 177, "Margin    X", 17, colour::aqua},
-        {"SCSPrice", 538, 207, "Price", 17, colour::aqua},
-        {"SCSShares", 538, 246, "Shares", 17, colour::aqua},
-        {"SCSbCapital", 745, 148, "Capital", 17, colour::aqua},
-        {"SCSbMargin", 745, 177, "Margin    X", 17, colour::aqua},
-        {"SCSbShares", 745, 207, "Shares", 17, colour::aqua},
-        {"SCSbPRice", 745, 246, "Price", 17, colour::aqua},
-    });
-
-    first_.capital = addInput({"PlanA3", 610, 144, 106, 24, 3, 17, Face::Arial});
-    first_.margin = addInput({"PlanB3", 650, 174, 31, 24, 4, 17, Face::Arial, "2"});
-    first_.third = addInput({"PlanC3", 625, 204, 56, 24, 5, 17, Face::Arial});
-    addStrip("Button3", 638, 238, 34, 7, 6, [this] { button3Click(); });
-    first_.result = addLabel({"NoSH", 638, 247, "          ", 17, colour::yellow, Align::Right, 51, 20});
-
-    second_.capital = addInput({"PlanA3a", 817, 144, 106, 24, 7, 17, Face::Arial});
-    second_.margin = addInput({"PlanB3b", 857, 174, 30, 24, 8, 17, Face::Arial, "2"});
-    second_.third = addInput({"PlanC3c", 832, 204, 55, 24, 9, 17, Face::Arial});
-    addStrip("Button9", 844, 238, 35, 7, 10, [this] { button9Click(); });
-    second_.result = addLabel({"NoSHa", 845, 247, "          ", 17, colour::lime, Align::Right, 51, 20});
+    addLabel({"SCbTitle", 639, 80, latin1(shareSets_[0].sheet().title).constData(), 23, colour::lime});
+    for (int s = 0; s < 2; ++s) {
+        const core::sheets::Set& names = shareSets_[s].names();
+        const ShareSetLook& look = kShareSets[s];
+        for (int c = 0; c < 4; ++c) {
+            const QString& caption = c < 3 ? names.inputs[c].caption : names.results[0].caption;
+            addLabel({look.captions[c], look.captionLeft, kShareCaptionTops[c],
+                      latin1(caption).constData(), 17, colour::aqua});
+        }
+    }
+    for (int s = 0; s < 2; ++s) {
+        const core::sheets::Set& names = shareSets_[s].names();
+        const ShareSetLook& look = kShareSets[s];
+        const int firstTab = kFirstShareTab + 4 * s;
+        for (int b = 0; b < 3; ++b)
+            addInput({latin1(names.inputs[b].name).constData(), look.boxes[b].left,
+                      kShareBoxTops[b], look.boxes[b].width, kBoxHeight, firstTab + b, 17,
+                      Face::Arial, look.boxes[b].text});
+        addStrip(latin1(names.trigger).constData(), look.stripLeft, 238, look.stripWidth, 7,
+                 firstTab + 3, [this, press = look.press] { (this->*press)(); });
+        addLabel({latin1(names.results[0].name).constData(), look.resultLeft, 247, "          ",
+                  17, look.resultColour, Align::Right, 51, 20});
+        shareSets_[s].bind();
+    }
 }
 
-void ScalpPage::mlpKeyPress()
+void ScalpPage::MlpKeyPress()
 {
-    enterRule(mlp_);
-
-    const QString sep = toolkit::decimalSeparator();
-    const auto [shares, roundTrips, cost] = toolkit::readPrices({shares_, mlp_, fees_}, sep);
-
-    core::scalp::table(shares, roundTrips, cost, [&](int step, double value) {
-        toolkit::writeResult(cells_[step], core::whole(value, sep));
-    });
+    // The focus has moved on even when a text is no number.
+    enterRule(table_.input(2));
+    table_.run();
 }
 
-void ScalpPage::button3Click() { computeShareSet(first_); }
+void ScalpPage::Button3Click() { shareSets_[core::sheets::SharesForPrice].run(); }
 
-void ScalpPage::button9Click() { computeShareSet(second_); }
-
-void ScalpPage::computeShareSet(const ShareSet& set)
-{
-    const QString sep = toolkit::decimalSeparator();
-    const auto [capital, margin, third] = toolkit::readPrices({set.capital, set.margin, set.third}, sep);
-    toolkit::writeResult(set.result, core::money(core::scalp::shareCount(capital, margin, third), sep));
-}
+void ScalpPage::Button9Click() { shareSets_[core::sheets::PriceForShares].run(); }
 
 toolkit::Page* createScalpPage(toolkit::Shell& shell) { return new ScalpPage(shell); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/Page.h"
-#include "core/Scalp.h"
+#include "toolkit/SheetSet.h"
 
 #include <array>
 
@@ -16,33 +16,21 @@ public:
     explicit ScalpPage(toolkit::Shell& shell);
 
     // ENTER in the round-trips box: the ENTER rule, then the whole table.
-    void mlpKeyPress();
+    void MlpKeyPress();
     // The calculation strips: shares for a price (first set), price for a number of shares
     // (second set).
-    void button3Click();
-    void button9Click();
+    void Button3Click();
+    void Button9Click();
 
 protected:
     void build() override;
 
 private:
-    struct ShareSet {
-        toolkit::PriceEdit* capital = nullptr;
-        toolkit::PriceEdit* margin = nullptr;
-        toolkit::PriceEdit* third = nullptr;
-        QLabel* result = nullptr;
-    };
-
     void buildTable();
     void buildShareSets();
-    void computeShareSet(const ShareSet& set);
 
-    toolkit::PriceEdit* shares_ = nullptr;
-    toolkit::PriceEdit* fees_ = nullptr;
-    toolkit::PriceEdit* mlp_ = nullptr;
-    std::array<QLabel*, core::scalp::kSteps> cells_{};
-    ShareSet first_;
-    ShareSet second_;
+    toolkit::SheetSet table_;
+    std::array<toolkit::SheetSet, 2> shareSets_;
 };
 
 // "Scalp": the ScalpCalc table and the number of shares.

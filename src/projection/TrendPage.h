@@ -1,9 +1,9 @@
 #pragma once
 
 #include "toolkit/Page.h"
+#include "toolkit/SheetSet.h"
 #include "core/Projection.h"
 
-#include <array>
 
 namespace projection {
 
@@ -17,14 +17,14 @@ public:
 
     core::projection::Trend trend() const { return trend_; }
 
-    // ENTER in the computing box (UInputHighKeyPress, DInputLowKeyPress).
-    void computeKeyPress();
-    // A click on a column header (LblU24Click … LblU200Click and the LblD… twins), column
-    // 0 to 10, or on "Retrace" (LblURetraceClick, LblDRetraceClick) with column -1.
-    void headerClick(int column);
+    // ENTER in the box typed last: the High going up, the Low going down. Each page runs its
+    // own.
+    void UInputHighKeyPress();
+    void DInputLowKeyPress();
 
-    // A header row of retracement ratios, the bounce row, then one row per projection ratio,
-    // with the page's symbol and its two prices in the first two columns as on screen.
+    // The page's sheet laid out for the clipboard: a header row of retracement ratios, the
+    // bounce row, then one row per projection ratio, with the page's symbol and its two prices
+    // in the first two columns as on screen.
     QString copyText() const override;
 
     // The separator under the bounce row follows the window's width.
@@ -38,14 +38,18 @@ protected:
 
 private:
     void buildGrid();
+    // The computation after the ENTER rule: the page's sheet on its two boxes.
+    void pressGrid();
+    // A click on a column header, column 0 to 10, places the column markers around it; one on
+    // "Retrace" (column -1) hides them.
+    void markColumn(int column);
 
     core::projection::Trend trend_;
-    toolkit::PriceEdit* low_ = nullptr;
-    toolkit::PriceEdit* high_ = nullptr;
+    toolkit::SheetSet sheet_;
+    toolkit::PriceEdit* computing_ = nullptr;
     QFrame* leftMarker_ = nullptr;
     QFrame* rightMarker_ = nullptr;
     QFrame* separator_ = nullptr;
-    std::array<QLabel*, core::projection::kResults> results_{};
 };
 
 // Separator widths for the narrow and the wide window, in pixels at the screen's scale.

@@ -12,8 +12,6 @@
 
 namespace toolkit {
 
-QString decimalSeparator() { return QLocale().decimalPoint(); }
-
 Page::Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
            QFrame::Shadow innerBevel)
     : Page(shell, sheetName, panelName, pictureName,

@@ -9,6 +9,7 @@
 #include "toolkit/DatePicker.h"
 #include "toolkit/DesignScale.h"
 #include "core/PriceText.h"
+#include "core/Sheet.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -48,7 +49,7 @@ struct InputDef {
 };
 
 // The order-check dialogs a calculator may show.
-enum class OrderDialog { OKRight, Oops2, Oops3 };
+using OrderDialog = core::sheets::Dialog;
 
 // What a page needs from the window it lives in.
 class Shell {
@@ -60,23 +61,6 @@ public:
     // Shows one of the order-check dialogs modally and returns when it is closed.
     virtual void showOrderDialog(OrderDialog which) = 0;
 };
-
-// The regional decimal separator, read for each press.
-QString decimalSeparator();
-
-// Reads boxes as every calculator does: all texts first, then each converted in the order
-// given, so the first text that is no number is the one the message names.
-template <std::size_t N>
-std::array<double, N> readPrices(QLineEdit* const (&boxes)[N], QStringView sep)
-{
-    std::array<QString, N> texts;
-    for (std::size_t i = 0; i < N; ++i)
-        texts[i] = boxes[i]->text();
-    std::array<double, N> values{};
-    for (std::size_t i = 0; i < N; ++i)
-        values[i] = core::priceText(texts[i], sep);
-    return values;
-}
 
 // What the window modes have set, for every page to follow: the mode commands hand it to each
 // page made so far, and a page made later takes it when it is made.

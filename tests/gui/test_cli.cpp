@@ -3,7 +3,6 @@
 #include "cases/WorkedCases.h"
 #include "cli/Calculators.h"
 #include "support/Harness.h"
-#include "support/Printers.h"
 
 #include <QDateEdit>
 #include <QProcess>

@@ -3,6 +3,7 @@
 #include "toolkit/PriceEdit.h"
 #include "toolkit/CalcStrip.h"
 #include "toolkit/DatePicker.h"
+#include "core/Sheets.h"
 #include "support/Harness.h"
 
 #include "toolkit/Picture.h"
@@ -37,13 +38,12 @@ TEST_F(CopyPage, ProjectionPageAsOnScreen)
     EXPECT_EQ(lines[1], QStringLiteral("LOW\t10\tBOUNCE\t17.64\t16.18\t15.00\t13.82\t12.14\t7.64\t6.18\t5.00\t3.82\t2.14\t0.00"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("HIGH\t20\t.236\t20.00\t18.54\t")));
     // Every number exactly as its label shows it.
-    const char* const col[] = {"24", "38", "50", "62", "79", "12", "13", "15", "16", "17", "20"};
-    const char* const row[] = {"24", "38", "50", "62", "79", "100", "124", "138", "150", "1618", "1786", "2000"};
     for (int r = 0; r < 12; ++r) {
         const QStringList cells = lines[2 + r].split(QLatin1Char('\t'));
         ASSERT_EQ(cells.size(), 14);
         for (int c = 0; c < 11; ++c)
-            EXPECT_EQ(cells[3 + c], text(QByteArray("UT").append(col[c]).append(row[r]).constData()));
+            EXPECT_EQ(cells[3 + c],
+                      text(core::sheets::trendnames::cell(core::projection::Trend::Up, c, r).toLatin1().constData()));
     }
 }
 

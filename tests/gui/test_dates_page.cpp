@@ -19,9 +19,6 @@
 #include <string>
 #include <vector>
 
-// Readable strings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const QString kBlank12 = QString(12, QLatin1Char(' '));

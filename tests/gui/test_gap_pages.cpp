@@ -14,9 +14,6 @@
 #include <functional>
 #include <vector>
 
-// Readable strings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const QString kBlank16 = QString(16, QLatin1Char(' '));

@@ -15,9 +15,6 @@
 #include <functional>
 #include <stdexcept>
 
-// Readable strings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 // A window whose paint fails while `paintFails` is set, and whose key presses fail with the

@@ -11,9 +11,6 @@
 #include <QTest>
 #include <functional>
 
-// Readable strings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 // One way a text can reach a note box, from the box's state before it: the text it held and

@@ -7,12 +7,14 @@
 #include "toolkit/Palette.h"
 #include "toolkit/Page.h"
 #include "core/CalcError.h"
+#include "core/Sheets.h"
 #include "planning/RiskPage.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <array>
+#include <deque>
 
 namespace {
 
@@ -20,6 +22,35 @@ using testing_support::WindowTest;
 
 const QString kBlanks = QStringLiteral("          ");
 
+namespace sheets = core::sheets;
+
+// A name the sheet gives, kept for the whole run as the harness takes it.
+const char* kept(const QString& name)
+{
+    static std::deque<QByteArray> names;
+    names.push_back(name.toLatin1());
+    return names.back().constData();
+}
+
+template <std::size_t N>
+std::array<const char*, N> keptAll(const std::vector<sheets::Box>& boxes)
+{
+    std::array<const char*, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = kept(boxes.at(i).name);
+    return out;
+}
+
+template <std::size_t N>
+std::array<const char*, N> keptAll(const std::vector<sheets::Label>& labels)
+{
+    std::array<const char*, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = kept(labels.at(i).name);
+    return out;
+}
+
+// A plan column: its names are the sheet's, its places the design's.
 struct Column {
     const char* note;
     std::array<const char*, 5> boxes; // Price, Stop, Target, Shares, Cost
@@ -29,16 +60,27 @@ struct Column {
     std::array<int, 4> resultTops;
 };
 
-const Column kColumns[4] = {
-    {"Edit1", {"PlanA", "PlanC", "PlanB", "PlanD", "PlanE"}, "Button1", {"P1", "P2", "P3", "P4"},
-     143, 55, 154, 34, 150, {281, 300, 320, 340}},
-    {"Edit2", {"PlanA2", "PlanC2", "PlanB2", "PlanD2", "PlanE2"}, "Button2",
-     {"P1B", "P2B", "P3B", "P4B"}, 231, 57, 242, 35, 239, {282, 302, 321, 341}},
-    {"Edit3", {"PlanA4", "PlanC4", "PlanB4", "PlanD4", "PlanE4"}, "Button5",
-     {"P1C", "P2C", "P3C", "P4C"}, 322, 56, 334, 34, 329, {281, 300, 320, 340}},
-    {"Edit9", {"PlanA5", "PlanC5", "PlanB5", "PlanD5", "PlanE5"}, "Button7",
-     {"P1D", "P2D", "P3D", "P4D"}, 411, 57, 422, 35, 419, {282, 302, 321, 341}},
-};
+const std::array<Column, 4>& columns()
+{
+    struct Place { int boxLeft, boxWidth, stripLeft, stripWidth, resultLeft; std::array<int, 4> resultTops; };
+    const Place places[4] = {
+        {143, 55, 154, 34, 150, {281, 300, 320, 340}},
+        {231, 57, 242, 35, 239, {282, 302, 321, 341}},
+        {322, 56, 334, 34, 329, {281, 300, 320, 340}},
+        {411, 57, 422, 35, 419, {282, 302, 321, 341}},
+    };
+    static const std::array<Column, 4> table = [&] {
+        std::array<Column, 4> t{};
+        for (std::size_t c = 0; c < 4; ++c) {
+            const sheets::Set& set = sheets::riskPlan().sets.at(c);
+            const Place& p = places[c];
+            t[c] = {kept(set.note), keptAll<5>(set.inputs), kept(set.trigger), keptAll<4>(set.results),
+                    p.boxLeft, p.boxWidth, p.stripLeft, p.stripWidth, p.resultLeft, p.resultTops};
+        }
+        return t;
+    }();
+    return table;
+}
 const int kBoxTops[5] = {119, 149, 178, 208, 238};
 
 struct FiveDaySet {
@@ -47,10 +89,20 @@ struct FiveDaySet {
     const char* average;
     const char* stf;
 };
-const FiveDaySet kFiveDay[2] = {
-    {{"MA1", "MA2", "MA3", "MA4", "MA5"}, "Button4", "MATOTAL", "Percent1"},
-    {{"MA1b", "MA2b", "MA3b", "MA4b", "MA5b"}, "Button10", "MATOTALb", "Percent1b"},
-};
+const std::array<FiveDaySet, 2>& fiveDaySets()
+{
+    static const std::array<FiveDaySet, 2> table = [] {
+        std::array<FiveDaySet, 2> t{};
+        for (std::size_t s = 0; s < 2; ++s) {
+            const sheets::Set& set = sheets::fiveDay().sets.at(s);
+            t[s] = {keptAll<5>(set.inputs), kept(set.trigger),
+                    kept(set.results.at(sheets::FiveDayAverage).name),
+                    kept(set.results.at(sheets::FiveDayStf).name)};
+        }
+        return t;
+    }();
+    return table;
+}
 
 struct StfRatioSet {
     const char* high;
@@ -59,10 +111,20 @@ struct StfRatioSet {
     const char* range;
     const char* ratio;
 };
-const StfRatioSet kStfRatio[2] = {
-    {"MAD1", "MAD2", "Button6", "MDD", "MD"},
-    {"MAD1b", "MAD2b", "Button11", "MDDb", "MDb"},
-};
+const std::array<StfRatioSet, 2>& stfRatioSets()
+{
+    static const std::array<StfRatioSet, 2> table = [] {
+        std::array<StfRatioSet, 2> t{};
+        for (std::size_t s = 0; s < 2; ++s) {
+            const sheets::Set& set = sheets::stfRatio().sets.at(s);
+            t[s] = {kept(set.inputs.at(0).name), kept(set.inputs.at(1).name), kept(set.trigger),
+                    kept(set.results.at(sheets::StfRatioRange).name),
+                    kept(set.results.at(sheets::StfRatioRatio).name)};
+        }
+        return t;
+    }();
+    return table;
+}
 
 using Plan = std::array<QString, 5>; // Price, Stop, Target, Shares, Cost
 using Closes = std::array<QString, 5>;
@@ -73,16 +135,6 @@ protected:
     {
         WindowTest::SetUp();
         openPage("TabSheet7");
-    }
-
-    // The offscreen platform does not hand activation back to the window when an error box
-    // closes; a desktop does.
-    void activate()
-    {
-        if (QApplication::activeWindow() != form) {
-            QApplication::setActiveWindow(form);
-            QApplication::processEvents();
-        }
     }
 
     // ENTER on the strip the focus landed on.
@@ -96,7 +148,7 @@ protected:
     void pressPlan(int column, const Plan& values)
     {
         activate();
-        const Column& c = kColumns[column];
+        const Column& c = columns()[column];
         for (int i = 0; i < 5; ++i)
             type(c.boxes[i], values[i]);
         enter(c.boxes[4]);
@@ -105,7 +157,7 @@ protected:
     void pressFiveDay(int set, const Closes& closes)
     {
         activate();
-        const FiveDaySet& s = kFiveDay[set];
+        const FiveDaySet& s = fiveDaySets()[set];
         for (int i = 0; i < 5; ++i)
             type(s.boxes[i], closes[i]);
         enter(s.boxes[4]);
@@ -114,7 +166,7 @@ protected:
     void pressStfRatio(int set, const QString& high, const QString& low)
     {
         activate();
-        const StfRatioSet& s = kStfRatio[set];
+        const StfRatioSet& s = stfRatioSets()[set];
         type(s.high, high);
         type(s.low, low);
         enter(s.low);
@@ -124,7 +176,7 @@ protected:
     QStringList results(int column) const
     {
         QStringList r;
-        for (const char* name : kColumns[column].results)
+        for (const char* name : columns()[column].results)
             r << text(name);
         return r;
     }
@@ -134,14 +186,15 @@ protected:
         QStringList r;
         for (int c = 0; c < 4; ++c)
             r += results(c);
-        for (const FiveDaySet& s : kFiveDay)
+        for (const FiveDaySet& s : fiveDaySets())
             r << text(s.average) << text(s.stf);
-        for (const StfRatioSet& s : kStfRatio)
+        for (const StfRatioSet& s : stfRatioSets())
             r << text(s.range) << text(s.ratio);
         return r;
     }
     QColor colourOf(const char* label) const { return toolkit::fontColour(find(label)); }
     toolkit::Page* page() const { return find<toolkit::Page>("TabSheet7"); }
+    planning::RiskPage* riskPage() const { return find<planning::RiskPage>("TabSheet7"); }
 
     void expectOneError(const QString& message)
     {
@@ -180,7 +233,7 @@ TEST_F(RiskPage, SheetControlsAndTabOrder)
 
     const QColor resultInk[4] = {toolkit::colour::yellow, toolkit::colour::lime, toolkit::colour::red,
                                  toolkit::colour::lime};
-    for (const Column& c : kColumns) {
+    for (const Column& c : columns()) {
         EXPECT_EQ(find(c.note)->geometry(), s.rect(c.boxLeft, 80, c.boxWidth, 21)) << c.note;
         for (int i = 0; i < 5; ++i) {
             auto* box = find<QLineEdit>(c.boxes[i]);
@@ -199,7 +252,7 @@ TEST_F(RiskPage, SheetControlsAndTabOrder)
             EXPECT_EQ(toolkit::fontColour(label), resultInk[r]) << c.results[r];
         }
     }
-    for (const FiveDaySet& set : kFiveDay) {
+    for (const FiveDaySet& set : fiveDaySets()) {
         for (const char* box : set.boxes)
             EXPECT_EQ(text(box), QStringLiteral("0")) << box;
         EXPECT_EQ(text(set.average), kBlanks);
@@ -215,7 +268,7 @@ TEST_F(RiskPage, SheetControlsAndTabOrder)
     EXPECT_EQ(find("Button11")->geometry(), s.rect(822, 325, 35, 7));
     EXPECT_EQ(find("MDb")->geometry(), s.rect(872, 295, 50, 19));
     EXPECT_EQ(find("Edit16")->geometry(), s.rect(811, 223, 57, 21));
-    for (const StfRatioSet& set : kStfRatio) {
+    for (const StfRatioSet& set : stfRatioSets()) {
         EXPECT_TRUE(text(set.high).isEmpty());
         EXPECT_EQ(text(set.range), kBlanks);
         EXPECT_EQ(text(set.ratio), kBlanks);
@@ -292,7 +345,7 @@ TEST_F(RiskPage, PlanWorkedValuesInEveryColumn)
             pressPlan(column, c.inputs);
             EXPECT_EQ(results(column), c.expected) << "column " << column;
             // The press stays on the strip and touches no other column or set.
-            EXPECT_EQ(focusName(), QLatin1String(kColumns[column].strip));
+            EXPECT_EQ(focusName(), QLatin1String(columns()[column].strip));
             QStringList after = allResults();
             for (int r = 0; r < 4; ++r)
                 after[column * 4 + r] = before[column * 4 + r];
@@ -309,7 +362,7 @@ TEST_F(RiskPage, ColumnsAreIndependent)
     pressPlan(3, {"12", "11.5", "12.75", "400", "0"});
     // Pressing Button5 changes P1C … P4C only, even with every other column's boxes changed.
     for (int c : {0, 1, 3})
-        for (const char* box : kColumns[c].boxes)
+        for (const char* box : columns()[c].boxes)
             type(box, "77");
     pressPlan(2, {"25.40", "24.90", "26.65", "300", "9.99"});
     EXPECT_EQ(results(0), QStringList({"3.00", "290.00", "110.00", "3.00"}));
@@ -317,7 +370,7 @@ TEST_F(RiskPage, ColumnsAreIndependent)
     EXPECT_EQ(results(2), QStringList({"2.50", "355.02", "169.98", "1.25"}));
     EXPECT_EQ(results(3), QStringList({"1.50", "300.00", "200.00", "0.75"}));
     // A click and the space bar press a strip as ENTER does.
-    for (const char* box : kColumns[3].boxes)
+    for (const char* box : columns()[3].boxes)
         type(box, "");
     type("PlanA5", "10"), type("PlanC5", "9"), type("PlanB5", "13"), type("PlanD5", "100"),
         type("PlanE5", "5");
@@ -369,7 +422,7 @@ TEST_F(RiskPage, PlanFaultsChangeOnlyWhatWasWrittenBefore)
             after[c.column * 4 + r] = before[c.column * 4 + r];
         EXPECT_EQ(after, before) << c.message;
         // The texts in the boxes stay as typed.
-        EXPECT_EQ(text(kColumns[c.column].boxes[0]), c.inputs[0]);
+        EXPECT_EQ(text(columns()[c.column].boxes[0]), c.inputs[0]);
     }
     // The Shares fault shows itself: the $Scalp kept from an earlier, different press.
     pressPlan(0, {"10", "9", "11", "100", "5"});
@@ -430,8 +483,8 @@ TEST_F(RiskPage, FiveDayWorkedValuesAndTheAverageColour)
         {{"31.5", "30.75", "30.2", "29.9", "29.4"}, "30.35", toolkit::colour::red, "0.031"},
     };
     for (int set = 0; set < 2; ++set) {
-        const FiveDaySet& s = kFiveDay[set];
-        const FiveDaySet& other = kFiveDay[1 - set];
+        const FiveDaySet& s = fiveDaySets()[set];
+        const FiveDaySet& other = fiveDaySets()[1 - set];
         for (const Step& step : steps) {
             const QString otherAverage = text(other.average);
             const QString otherStf = text(other.stf);
@@ -526,13 +579,13 @@ TEST_F(RiskPage, PrintRunColoursTheStfValueByItsSize)
          toolkit::colour::yellow},
     };
     for (int set = 0; set < 2; ++set) {
-        const FiveDaySet& s = kFiveDay[set];
+        const FiveDaySet& s = fiveDaySets()[set];
         for (const Case& c : cases) {
             for (int i = 0; i < 5; ++i)
                 type(s.boxes[i], c.closes[i]);
             toolkit::setFontColour(find(s.average), toolkit::colour::black);
             toolkit::setFontColour(find(s.stf), toolkit::colour::black);
-            planning::runFiveDay(page(), set, planning::FiveDayMode::Print);
+            riskPage()->refreshFiveDay(set);
             EXPECT_EQ(text(s.average), QLatin1String(c.average));
             EXPECT_EQ(colourOf(s.average), c.averageColour) << set << " " << c.average;
             EXPECT_EQ(text(s.stf), QLatin1String(c.stf));
@@ -554,7 +607,7 @@ TEST_F(RiskPage, PrintRunFaultsPropagateAndLeaveWhatWasWritten)
     toolkit::setFontColour(find("Percent1b"), toolkit::colour::black);
     type("MA2b", "abc");
     try {
-        planning::runFiveDay(page(), 1, planning::FiveDayMode::Print);
+        riskPage()->refreshFiveDay(1);
         ADD_FAILURE() << "no error";
     } catch (const core::CalcError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("'abc' is not a valid floating point value."));
@@ -565,9 +618,9 @@ TEST_F(RiskPage, PrintRunFaultsPropagateAndLeaveWhatWasWritten)
     // A zero divisor in the "above" case: the average written and coloured, the STF value
     // written as 0.000 and left black.
     for (int i = 0; i < 5; ++i)
-        type(kFiveDay[1].boxes[i], i < 4 ? "-5" : "0");
+        type(fiveDaySets()[1].boxes[i], i < 4 ? "-5" : "0");
     try {
-        planning::runFiveDay(page(), 1, planning::FiveDayMode::Print);
+        riskPage()->refreshFiveDay(1);
         ADD_FAILURE() << "no error";
     } catch (const core::CalcError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Floating point division by zero."));
@@ -594,8 +647,8 @@ TEST_F(RiskPage, StfRatioWorkedValuesAndIndependence)
         {"0", "0", "0.00", "0.000"},
     };
     for (int set = 0; set < 2; ++set) {
-        const StfRatioSet& s = kStfRatio[set];
-        const StfRatioSet& other = kStfRatio[1 - set];
+        const StfRatioSet& s = stfRatioSets()[set];
+        const StfRatioSet& other = stfRatioSets()[1 - set];
         for (const Case& c : cases) {
             const QStringList before = allResults();
             pressStfRatio(set, c.high, c.low);

@@ -39,16 +39,6 @@ protected:
         enter("Mlp");
     }
 
-    // The offscreen platform does not hand activation back to the window when an error box
-    // closes; a desktop does.
-    void activate()
-    {
-        if (QApplication::activeWindow() != form) {
-            QApplication::setActiveWindow(form);
-            QApplication::processEvents();
-        }
-    }
-
     QString cell(int cents) const { return text(cellName(cents).constData()); }
 
     std::vector<QString> allCells() const

@@ -1,5 +1,6 @@
 // The UpTrend and DownTrend pages through the keyboard: the ENTER walk, the worked examples,
 // the order check with its dialog, conversion failures and the column markers.
+#include "core/Sheets.h"
 #include "support/Harness.h"
 
 #include <QFrame>
@@ -9,24 +10,26 @@ namespace {
 
 using testing_support::WindowTest;
 
-const char* const kBounceSuffix[] = {"24", "38", "50", "62", "79", "124", "138", "150", "162", "179", "200"};
-const char* const kColumnCode[] = {"24", "38", "50", "62", "79", "12", "13", "15", "16", "17", "20"};
-const char* const kRowCode[] = {"24", "38", "50", "62", "79", "100", "124", "138", "150", "1618", "1786", "2000"};
+namespace names = core::sheets::trendnames;
+using core::projection::Trend;
+
+Trend trendOf(char page) { return page == 'U' ? Trend::Up : Trend::Down; }
 
 class TrendPages : public WindowTest {
 protected:
+    QString label(const QString& name) const { return text(name.toLatin1().constData()); }
     QStringList bounceRow(char page) const
     {
         QStringList row;
-        for (const char* s : kBounceSuffix)
-            row << text(QByteArray(1, page).append("B").append(s).constData());
+        for (int c = 0; c < core::projection::kColumns; ++c)
+            row << label(names::bounce(trendOf(page), c));
         return row;
     }
     QStringList column(char page, int c) const
     {
         QStringList col;
-        for (const char* r : kRowCode)
-            col << text(QByteArray(1, page).append("T").append(kColumnCode[c]).append(r).constData());
+        for (int r = 0; r < core::projection::kRows; ++r)
+            col << label(names::cell(trendOf(page), c, r));
         return col;
     }
     // Every result label of a page, in writing order.
@@ -193,19 +196,18 @@ struct Marker { int column; bool leftShown; int left; bool rightShown; int right
 
 TEST_F(TrendPages, HeaderClicksPlaceTheColumnMarkers)
 {
-    const char* const upHeaders[] = {"LblU24", "LblU38", "LblU50", "LblU62", "LblU79", "LblU123",
-                                     "LblU138", "LblU150", "LblU168", "LblU179", "LblU200"};
-    const char* const downHeaders[] = {"LblD24", "LblD38", "LblD50", "LblD62", "LblD79", "LblD124",
-                                       "LblD138", "LblD150", "LblD162", "LblD179", "LblD200"};
     const std::pair<int, int> lefts[] = {{135, 191}, {191, 247}, {247, 303}, {303, 359}, {359, 415},
                                          {425, 480}, {480, 536}, {536, 592}, {592, 648}, {648, 704}};
     for (char page : {'U', 'D'}) {
         openPage(page == 'U' ? "TabSheet1" : "TabSheet2");
-        const auto* headers = page == 'U' ? upHeaders : downHeaders;
+        std::vector<QByteArray> headerNames;
+        for (int c = 0; c < core::projection::kColumns; ++c)
+            headerNames.push_back(names::header(trendOf(page), c).toLatin1());
+        const auto headers = [&](int c) { return headerNames[static_cast<std::size_t>(c)].constData(); };
         auto* left = find<QFrame>(page == 'U' ? "UGB1" : "DGB1");
         auto* right = find<QFrame>(page == 'U' ? "UGB2" : "DGB2");
         auto* separator = find<QFrame>(page == 'U' ? "UGB0" : "DGB0");
-        const QString retrace = page == 'U' ? "LblURetrace" : "LblDRetrace";
+        const QString retrace = names::header(trendOf(page), -1);
         EXPECT_FALSE(left->isVisible());
         EXPECT_FALSE(right->isVisible());
         EXPECT_EQ(separator->width(), 341); // 420 design pixels at 13/16
@@ -213,7 +215,7 @@ TEST_F(TrendPages, HeaderClicksPlaceTheColumnMarkers)
         EXPECT_FALSE(left->isVisible());
 
         for (int c = 0; c < 10; ++c) {
-            QWidget* header = find(headers[c]);
+            QWidget* header = find(headers(c));
             QTest::mouseClick(header, Qt::LeftButton);
             EXPECT_TRUE(left->isVisible()) << c;
             EXPECT_TRUE(right->isVisible()) << c;
@@ -224,20 +226,20 @@ TEST_F(TrendPages, HeaderClicksPlaceTheColumnMarkers)
             QTest::mouseClick(header, Qt::LeftButton); // nothing toggles
             EXPECT_TRUE(left->isVisible()) << c;
         }
-        QTest::mouseClick(find(headers[0]), Qt::LeftButton);
-        QTest::mouseClick(find(headers[10]), Qt::LeftButton); // "2.000" after ".236"
+        QTest::mouseClick(find(headers(0)), Qt::LeftButton);
+        QTest::mouseClick(find(headers(10)), Qt::LeftButton); // "2.000" after ".236"
         EXPECT_FALSE(left->isVisible());
         EXPECT_EQ(left->x(), 135);
         EXPECT_TRUE(right->isVisible());
         EXPECT_EQ(right->x(), 704);
-        QTest::mouseClick(find(headers[1]), Qt::LeftButton);
+        QTest::mouseClick(find(headers(1)), Qt::LeftButton);
         EXPECT_EQ(std::pair(left->x(), right->x()), std::pair(191, 247));
         EXPECT_TRUE(left->isVisible());
         QTest::mouseClick(find(retrace.toLatin1().constData()), Qt::LeftButton);
         EXPECT_FALSE(left->isVisible());
         EXPECT_FALSE(right->isVisible());
         // Row labels take no clicks.
-        QTest::mouseClick(find(page == 'U' ? "LblU236" : "LblD236"), Qt::LeftButton);
+        QTest::mouseClick(find(names::rowCaption(trendOf(page), 0).toLatin1().constData()), Qt::LeftButton);
         EXPECT_FALSE(left->isVisible());
     }
 }

@@ -63,9 +63,12 @@ void WindowTest::openPage(const char* sheetName)
 void WindowTest::activate()
 {
     // The offscreen platform does not hand the activation back to the main window when a
-    // dialog closes; a user's window manager does.
-    if (QApplication::activeWindow() != form)
+    // dialog closes; a user's window manager does. The events of the activation are handled
+    // before the next key.
+    if (QApplication::activeWindow() != form) {
         QApplication::setActiveWindow(form);
+        QApplication::processEvents();
+    }
 }
 
 void WindowTest::type(const char* box, const QString& text)

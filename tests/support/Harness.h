@@ -2,6 +2,7 @@
 
 #include "app/HelixorUnit1.h"
 #include "app/StartUp.h"
+#include "support/Printers.h"
 
 #include <QLabel>
 #include <QString>

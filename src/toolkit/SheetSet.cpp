@@ -1,0 +1,94 @@
+#include "toolkit/SheetSet.h"
+
+#include "core/DayNumber.h"
+#include "toolkit/Caption.h"
+#include "toolkit/Page.h"
+#include "toolkit/Palette.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace toolkit {
+namespace {
+
+QColor paletteColour(core::sheets::Colour colour)
+{
+    switch (colour) {
+    case core::sheets::Colour::Black: return colour::black;
+    case core::sheets::Colour::Lime: return colour::lime;
+    case core::sheets::Colour::Red: return colour::red;
+    case core::sheets::Colour::Yellow: return colour::yellow;
+    case core::sheets::Colour::Keep: break;
+    }
+    return QColor();
+}
+
+} // namespace
+
+SheetSet::SheetSet(Page& page, const core::sheets::Sheet& sheet, int set)
+    : page_(page), sheet_(sheet), set_(set), write_(&writeResult)
+{}
+
+const core::sheets::Set& SheetSet::names() const
+{
+    return sheet_.sets[static_cast<std::size_t>(set_)];
+}
+
+void SheetSet::bind()
+{
+    const core::sheets::Set& set = names();
+    inputs_.clear();
+    for (const core::sheets::Box& box : set.inputs)
+        inputs_.push_back(control<QWidget>(&page_, box.name.toLatin1().constData()));
+    labels_.clear();
+    blanks_.clear();
+    for (const core::sheets::Label& result : set.results) {
+        QLabel* label = control<QLabel>(&page_, result.name.toLatin1().constData());
+        labels_.push_back(label);
+        blanks_.push_back(label->text());
+    }
+}
+
+void SheetSet::run(core::sheets::Purpose purpose)
+{
+    // All inputs are read first, then converted in the sheet's order.
+    std::vector<core::sheets::Entry> entries;
+    entries.reserve(inputs_.size());
+    for (QWidget* input : inputs_) {
+        if (auto* picker = qobject_cast<QDateEdit*>(input))
+            entries.emplace_back(core::dayNumber(picker->date()));
+        else
+            entries.emplace_back(static_cast<QLineEdit*>(input)->text());
+    }
+    // The regional settings are read for each press.
+    const core::sheets::Formatting formatting{QLocale()};
+    core::sheets::run(sheet_, entries, formatting, *this, purpose);
+}
+
+void SheetSet::result(int index, std::optional<double> value, const QString& text)
+{
+    // A result without a value this time shows the blanks it started with.
+    const auto i = static_cast<std::size_t>(index);
+    write_(labels_[i], value ? text : blanks_[i]);
+}
+
+void SheetSet::colour(int index, core::sheets::Colour colour)
+{
+    // A value's colour is the label's font colour; its screen colour stays the design's.
+    setFontColour(label(index), paletteColour(colour));
+}
+
+void SheetSet::failed(const core::sheets::Check& check)
+{
+    page_.shell().showOrderDialog(check.dialog);
+}
+
+void SheetSet::emptyInput(int index)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(input(index)))
+        box->setText(QString());
+}
+
+void SheetSet::emptyResult(int index) { write_(label(index), QString()); }
+
+} // namespace toolkit

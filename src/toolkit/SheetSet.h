@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/SheetRunner.h"
+
+#include <QLabel>
+#include <functional>
+#include <vector>
+
+namespace toolkit {
+
+class Page;
+
+// One set of a calculator's sheet as controls of its page: the boxes or pickers it reads and
+// the labels it writes, found by the names the sheet gives them, and the run that reads,
+// checks, computes and writes in the sheet's order. A failed check shows its dialog through
+// the page's window and then empties what the sheet says; a fault (core::CalcError) ends the
+// run, and what was written before it stands.
+class SheetSet final : private core::sheets::Delivery {
+public:
+    SheetSet(Page& page, const core::sheets::Sheet& sheet, int set);
+
+    const core::sheets::Sheet& sheet() const { return sheet_; }
+    // The set's names and captions.
+    const core::sheets::Set& names() const;
+
+    // Finds the set's controls; the page calls it once it has made them.
+    void bind();
+    QWidget* input(int index) const { return inputs_[static_cast<std::size_t>(index)]; }
+    QLabel* label(int index) const { return labels_[static_cast<std::size_t>(index)]; }
+    const std::vector<QLabel*>& labels() const { return labels_; }
+
+    // How a text reaches its label: toolkit::writeResult unless the page writes otherwise.
+    void setWriter(std::function<void(QLabel*, const QString&)> write) { write_ = std::move(write); }
+
+    // Runs the set on what its inputs hold now.
+    void run(core::sheets::Purpose purpose = core::sheets::Purpose::Press);
+
+private:
+    void result(int index, std::optional<double> value, const QString& text) override;
+    void colour(int index, core::sheets::Colour colour) override;
+    void failed(const core::sheets::Check& check) override;
+    void emptyInput(int index) override;
+    void emptyResult(int index) override;
+
+    Page& page_;
+    const core::sheets::Sheet& sheet_;
+    int set_;
+    std::vector<QWidget*> inputs_;
+    std::vector<QLabel*> labels_;
+    std::vector<QString> blanks_; // what each label shows before its first result
+    std::function<void(QLabel*, const QString&)> write_;
+};
+
+} // namespace toolkit
