@@ -38,6 +38,22 @@ Layout column(const std::vector<Label>& results)
     return layout;
 }
 
+// What every sheet has: its title, its page, what runs it, the order its inputs are converted
+// in, its results' formats and its formula. Sets, checks and colour rules are added after.
+Sheet heading(const char* title, const char* page, Event event, std::vector<int> conversionOrder,
+              std::vector<Format> formats, Formula formula, Kind kind = Kind::Price)
+{
+    Sheet s;
+    s.title = latin1(title);
+    s.page = latin1(page);
+    s.kind = kind;
+    s.event = event;
+    s.conversionOrder = std::move(conversionOrder);
+    s.formats = std::move(formats);
+    s.formula = formula;
+    return s;
+}
+
 std::vector<int> inOrder(int count)
 {
     std::vector<int> order;
@@ -113,15 +129,12 @@ Sheet makeTrend()
 {
     const bool up = T == Trend::Up;
     const QString L = letter(T);
-    Sheet s;
-    s.title = up ? QStringLiteral("UpTrend") : QStringLiteral("DownTrend");
-    s.page = up ? QStringLiteral("TabSheet1") : QStringLiteral("TabSheet2");
-    s.conversionOrder = {kLow<T>, kHigh<T>};
-    s.formats.assign(projection::kResults, Format::Money);
+    Sheet s = heading(up ? "UpTrend" : "DownTrend", up ? "TabSheet1" : "TabSheet2", Event::Enter,
+                      {kLow<T>, kHigh<T>}, std::vector(projection::kResults, Format::Money),
+                      {trendChecks<T>, trendResults<T>});
     // Unless the Low lies below the High: the dialog, then both boxes empty, Low first, and no
     // result changes.
     s.checks = {{Dialog::OKRight, Check::When::BeforeResults, true, {kLow<T>, kHigh<T>}, {}}};
-    s.formula = {trendChecks<T>, trendResults<T>};
 
     Set set;
     set.note = L + QLatin1String("Symbol");
@@ -177,11 +190,9 @@ template <gap::Direction D>
 Sheet makeGap()
 {
     const bool up = D == gap::Direction::Up;
-    Sheet s;
-    s.title = up ? QStringLiteral("50% Phenomenon Up") : QStringLiteral("50% Phenomenon Down");
-    s.page = up ? QStringLiteral("TabSheet3") : QStringLiteral("TabSheet4");
-    s.conversionOrder = inOrder(3);
-    s.formats.assign(gap::kResults, Format::Money);
+    Sheet s = heading(up ? "50% Phenomenon Up" : "50% Phenomenon Down", up ? "TabSheet3" : "TabSheet4",
+                      Event::Enter, inOrder(3), std::vector(gap::kResults, Format::Money),
+                      {gapChecks<D>, gapResults<D>});
     if (up) {
         // The targets are on the screen, behind the dialog, before a failed check empties the
         // set: the trader types the three prices again from scratch.
@@ -192,7 +203,6 @@ Sheet makeGap()
         const Check check{Dialog::Oops3, Check::When::BeforeResults, false, {}, {}};
         s.checks = {check, check};
     }
-    s.formula = {gapChecks<D>, gapResults<D>};
 
     const QStringList captions =
         up ? QStringList{QStringLiteral("REVERSAL"), QStringLiteral("GAP LOW"), QStringLiteral("GAP HIGH")}
@@ -233,13 +243,9 @@ void ratioDates(const Values& v, Results& out)
 
 Sheet makeDatesByRatio()
 {
-    Sheet s;
-    s.title = QStringLiteral("Pivot Dates by Ratio");
-    s.page = QStringLiteral("TabSheet5");
-    s.kind = Kind::Date;
-    s.conversionOrder = inOrder(2);
-    s.formats.assign(pivotdates::kRatioRows, Format::Date);
-    s.formula = {nullptr, ratioDates};
+    Sheet s = heading("Pivot Dates by Ratio", "TabSheet5", Event::Enter, inOrder(2),
+                      std::vector(pivotdates::kRatioRows, Format::Date), {nullptr, ratioDates},
+                      Kind::Date);
 
     QStringList captions;
     for (long double ratio : pivotdates::kRatio) {
@@ -268,14 +274,9 @@ void sequenceDates(const Values& v, Results& out)
 
 Sheet makeDatesBySequence()
 {
-    Sheet s;
-    s.title = QStringLiteral("Pivot Dates by Sequence");
-    s.page = QStringLiteral("TabSheet5");
-    s.kind = Kind::Date;
-    s.event = Event::Change;
-    s.conversionOrder = inOrder(1);
-    s.formats.assign(pivotdates::kDayCounts, Format::Date);
-    s.formula = {nullptr, sequenceDates};
+    Sheet s = heading("Pivot Dates by Sequence", "TabSheet5", Event::Change, inOrder(1),
+                      std::vector(pivotdates::kDayCounts, Format::Date), {nullptr, sequenceDates},
+                      Kind::Date);
 
     const char* const pickers[] = {"DateTimePicker1", "DateTimePicker4", "DateTimePicker5"};
     for (int n = 1; n <= 3; ++n) {
@@ -301,12 +302,8 @@ void scalpResults(const Values& v, Results& out)
 
 Sheet makeScalpTable()
 {
-    Sheet s;
-    s.title = QStringLiteral("ScalpCalc");
-    s.page = QStringLiteral("TabSheet6");
-    s.conversionOrder = {0, 2, 1};
-    s.formats.assign(scalp::kSteps, Format::Whole);
-    s.formula = {nullptr, scalpResults};
+    Sheet s = heading("ScalpCalc", "TabSheet6", Event::Enter, {0, 2, 1},
+                      std::vector(scalp::kSteps, Format::Whole), {nullptr, scalpResults});
 
     Set set{QString(),
             boxes({"Shares", "Fees", "Mlp"}, {"Shares", "Cost", "Round Trips"}, {"SHARES", "COST", "TRIPS"}),
@@ -330,13 +327,8 @@ void shareCountResult(const Values& v, Results& out) { out.value(0, scalp::share
 
 Sheet makeShareCount()
 {
-    Sheet s;
-    s.title = QStringLiteral("Number of Shares");
-    s.page = QStringLiteral("TabSheet6");
-    s.event = Event::Press;
-    s.conversionOrder = inOrder(3);
-    s.formats = {Format::Money};
-    s.formula = {nullptr, shareCountResult};
+    Sheet s = heading("Number of Shares", "TabSheet6", Event::Press, inOrder(3), {Format::Money},
+                      {nullptr, shareCountResult});
 
     // One formula, capital × margin ÷ a third value; the captions make it a share count for a
     // price, or a price for a number of shares.
@@ -378,13 +370,8 @@ void planResults(const Values& v, Results& out)
 
 Sheet makeRiskPlan()
 {
-    Sheet s;
-    s.title = QStringLiteral("Risk / Return Ratio");
-    s.page = QStringLiteral("TabSheet7");
-    s.event = Event::Press;
-    s.conversionOrder = {0, 2, 1, 3, 4};
-    s.formats.assign(risk::kPlanResults, Format::Money);
-    s.formula = {nullptr, planResults};
+    Sheet s = heading("Risk / Return Ratio", "TabSheet7", Event::Press, {0, 2, 1, 3, 4},
+                      std::vector(risk::kPlanResults, Format::Money), {nullptr, planResults});
 
     const QStringList captions{"Price", "Stop", "Target", "Shares", "Cost"};
     const QStringList arguments{"PRICE", "STOP", "TARGET", "SHARES", "COST"};
@@ -421,12 +408,8 @@ void fiveDayResults(const Values& v, Results& out)
 
 Sheet makeFiveDay()
 {
-    Sheet s;
-    s.title = QStringLiteral("5 Day MA");
-    s.page = QStringLiteral("TabSheet7");
-    s.event = Event::Press;
-    s.conversionOrder = inOrder(risk::kDays);
-    s.formats = {Format::Money, Format::Ratio};
+    Sheet s = heading("5 Day MA", "TabSheet7", Event::Press, inOrder(risk::kDays),
+                      {Format::Money, Format::Ratio}, {nullptr, fiveDayResults});
     s.colours = {
         // The average in lime when the last price stands above it, in red below; level, it
         // keeps the colour an earlier press (or a printout) gave it.
@@ -435,7 +418,6 @@ Sheet makeFiveDay()
         // 0.0001 black (invisible on the black panel) and one above it yellow.
         {FiveDayStf, true, {Colour::Black, Colour::Yellow, Colour::Keep}},
     };
-    s.formula = {nullptr, fiveDayResults};
 
     const QStringList arguments{"C1", "C2", "C3", "C4", "C5"};
     const auto set = [&](const char* note, const QStringList& inputNames, const char* strip,
@@ -465,13 +447,8 @@ void stfRatioResults(const Values& v, Results& out)
 
 Sheet makeStfRatio()
 {
-    Sheet s;
-    s.title = QStringLiteral("STF Ratio");
-    s.page = QStringLiteral("TabSheet7");
-    s.event = Event::Press;
-    s.conversionOrder = inOrder(2);
-    s.formats = {Format::Ratio, Format::Money};
-    s.formula = {nullptr, stfRatioResults};
+    Sheet s = heading("STF Ratio", "TabSheet7", Event::Press, inOrder(2), {Format::Ratio, Format::Money},
+                      {nullptr, stfRatioResults});
 
     const auto set = [](const char* note, const char* high, const char* low, const char* strip,
                         const char* ratio, const char* range) {

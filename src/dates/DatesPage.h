@@ -21,12 +21,15 @@ public:
 
     explicit DatesPage(toolkit::Shell& shell);
 
+public slots:
     // ENTER in the second ratio pivot: the ENTER rule, then the 24 ratio dates.
     void DateTimePicker3KeyPress();
     // A change of a sequence pivot's date fills that pivot's eight labels.
     void DateTimePicker1Change();
     void DateTimePicker4Change();
     void DateTimePicker5Change();
+
+public:
 
     // The three sequence pivots' pickers show in the wide modes.
     void applyModes(const toolkit::WindowModes& modes) override;

@@ -18,12 +18,15 @@ public:
 
     core::gap::Direction direction() const { return direction_; }
 
+public slots:
     // ENTER in a set's bottom box: the first and second set going up, then going down. Each
     // page runs its own two.
     void FUlInputLow2KeyPress();
     void FULInputLow2bKeyPress();
     void FDLInputLow1KeyPress();
     void FDLInputLow1bKeyPress();
+
+public:
 
     // The second set's boxes show while Expand has them shown.
     void applyModes(const toolkit::WindowModes& modes) override;

@@ -19,6 +19,7 @@ public:
 
     explicit RiskPage(toolkit::Shell& shell);
 
+public slots:
     // The strips of the four plan columns.
     void Button1Click();
     void Button2Click();
@@ -31,6 +32,7 @@ public:
     void Button6Click();
     void Button11Click();
 
+public:
     // After a printout both five-day sets are worked out again from their boxes, so that their
     // averages and STF values are coloured by their values once more.
     bool refreshesAfterPrint() const override { return true; }

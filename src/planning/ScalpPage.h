@@ -15,6 +15,7 @@ class ScalpPage : public toolkit::Page {
 public:
     explicit ScalpPage(toolkit::Shell& shell);
 
+public slots:
     // ENTER in the round-trips box: the ENTER rule, then the whole table.
     void MlpKeyPress();
     // The calculation strips: shares for a price (first set), price for a number of shares

@@ -17,10 +17,13 @@ public:
 
     core::projection::Trend trend() const { return trend_; }
 
+public slots:
     // ENTER in the box typed last: the High going up, the Low going down. Each page runs its
     // own.
     void UInputHighKeyPress();
     void DInputLowKeyPress();
+
+public:
 
     // The page's sheet laid out for the clipboard: a header row of retracement ratios, the
     // bounce row, then one row per projection ratio, with the page's symbol and its two prices
