@@ -179,8 +179,8 @@ inline const std::vector<WorkedCase>& workedCases()
                   "29 Nov 2001", "28 Nov 2001", "27 Nov 2001", "25 Nov 2001", "24 Nov 2001", "22 Nov 2001"}),
          {}, {}},
         {"dates over a long span", byRatio, 0, {"2001-10-01", "2002-01-31"}, inOrder({"28 Feb 2002", "18 Mar 2002"}), {}, {}},
-        {"dates on the same day", byRatio, 0, {"2004-02-20", "2004-02-20"},
-         inOrder(std::vector<const char*>(24, "20 Feb 2004")), {}, {}},
+        {"dates on the same day", byRatio, 0, {"2004-02-29", "2004-02-29"},
+         inOrder(std::vector<const char*>(24, "29 Feb 2004")), {}, {}},
 
         // Pivot dates by sequence: one pivot per set.
         {"sequence from 1 Jan 2002", bySequence, 0, {"2002-01-01"},
@@ -190,6 +190,10 @@ inline const std::vector<WorkedCase>& workedCases()
         {"sequence over a leap day", bySequence, 1, {"2004-02-20"},
          inOrder({"4 Mar 2004", "12 Mar 2004", "25 Mar 2004", "15 Apr 2004", "19 May 2004", "13 Jul 2004",
                   "10 Oct 2004", "3 Mar 2005"}),
+         {}, {}},
+        {"sequence into a new century", bySequence, 2, {"1999-12-31"},
+         inOrder({"13 Jan 2000", "21 Jan 2000", "3 Feb 2000", "24 Feb 2000", "29 Mar 2000", "23 May 2000",
+                  "20 Aug 2000", "11 Jan 2001"}),
          {}, {}},
 
         // ScalpCalc: Shares, Cost, round trips.
@@ -209,9 +213,13 @@ inline const std::vector<WorkedCase>& workedCases()
         {"scalp, no shares", scalp, 0, {"0", "5", "2"}, {scalpCell(5, "-20"), scalpCell(300, "-20")}, {}, {}},
         // No commission: the move alone, rounded; halves go away from zero.
         {"scalp, no commission", scalp, 0, {"12", "0", "1"}, {scalpCell(5, "1"), scalpCell(10, "1"), scalpCell(15, "2")}, {}, {}},
-        {"scalp, halves away from zero", scalp, 0, {"10", "0", "1"}, {scalpCell(5, "1"), scalpCell(15, "2"), scalpCell(25, "3")}, {}, {}},
-        {"scalp, halves below zero", scalp, 0, {"10", "0.5", "1"}, {scalpCell(5, "-1"), scalpCell(15, "1"), scalpCell(25, "2")}, {}, {}},
-        {"scalp, half a round trip", scalp, 0, {"1000", "10", "0.5"}, {scalpCell(5, "15"), scalpCell(100, "490")}, {}, {}},
+        {"scalp, halves away from zero", scalp, 0, {"10", "0", "1"},
+         {scalpCell(5, "1"), scalpCell(15, "2"), scalpCell(25, "3"), scalpCell(135, "14")}, {}, {}},
+        {"scalp, halves below zero", scalp, 0, {"10", ".5", "1"}, {scalpCell(5, "-1"), scalpCell(15, "1"), scalpCell(25, "2")}, {}, {}},
+        // Blanks around a number are skipped; fractions of a round trip count.
+        {"scalp, half a round trip", scalp, 0, {" 1000 ", "10", "0.5"}, {scalpCell(5, "15"), scalpCell(100, "490")}, {}, {}},
+        // Only the first ten characters count: 00000010009 is read as 0000001000.
+        {"scalp, ten characters count", scalp, 0, {"00000010009", "10", "1"}, {scalpCell(5, "30"), scalpCell(300, "2980")}, {}, {}},
         {"scalp, a short position", scalp, 0, {"-100", "1", "1"}, {scalpCell(5, "-7"), scalpCell(300, "-302")}, {}, {}},
         {"scalp, round trips converted before Cost", scalp, 0, {"100", "x", "y"}, {}, {}, message("'y' is not a valid floating point value.")},
 

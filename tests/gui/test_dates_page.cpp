@@ -3,6 +3,7 @@
 #include "toolkit/NoteBox.h"
 #include "toolkit/DatePicker.h"
 #include "toolkit/Page.h"
+#include "cases/WorkedCases.h"
 #include "support/Harness.h"
 
 #include <QAction>
@@ -202,40 +203,34 @@ TEST_F(DatesPageTest, APickerIsWideEnoughForItsLongestDate)
     }
 }
 
-struct RatioCase {
-    const char* pivot1;
-    const char* pivot2;
-    std::vector<const char*> rows; // from row 1; the rest is checked by the core tests
-};
-
 TEST_F(DatesPageTest, EnterInTheSecondPivotFillsTheGridInTableOrder)
 {
-    const RatioCase cases[] = {
-        {"1 Jan 2002", "11 Jan 2002",
-         {"13 Jan 2002", "14 Jan 2002", "16 Jan 2002", "17 Jan 2002", "18 Jan 2002",
-          "21 Jan 2002", "23 Jan 2002", "24 Jan 2002", "26 Jan 2002", "27 Jan 2002",
-          "28 Jan 2002", "31 Jan 2002", "2 Feb 2002",  "3 Feb 2002",  "5 Feb 2002",
-          "6 Feb 2002",  "7 Feb 2002",  "10 Feb 2002", "12 Feb 2002", "13 Feb 2002",
-          "15 Feb 2002", "16 Feb 2002", "17 Feb 2002", "20 Feb 2002"}},
-        {"11 Jan 2002", "1 Jan 2002",
-         {"29 Dec 2001", "28 Dec 2001", "27 Dec 2001", "25 Dec 2001", "24 Dec 2001",
-          "22 Dec 2001", "19 Dec 2001", "18 Dec 2001", "17 Dec 2001", "15 Dec 2001",
-          "14 Dec 2001", "12 Dec 2001", "9 Dec 2001",  "8 Dec 2001",  "7 Dec 2001",
-          "5 Dec 2001",  "4 Dec 2001",  "2 Dec 2001",  "29 Nov 2001", "28 Nov 2001",
-          "27 Nov 2001", "25 Nov 2001", "24 Nov 2001", "22 Nov 2001"}},
-        {"1 Oct 2001", "31 Jan 2002", {"28 Feb 2002", "18 Mar 2002"}},
-        {"29 Feb 2004", "29 Feb 2004", std::vector<const char*>(24, "29 Feb 2004")},
+    // The worked examples of the shared table: pivot 1, pivot 2, and the rows they show from
+    // row 1 on.
+    struct RatioCase {
+        QString pivot1, pivot2;
+        std::vector<QString> rows;
     };
+    std::vector<RatioCase> cases;
+    for (const cases::WorkedCase* w : cases::plainExamples(core::sheets::datesByRatio())) {
+        RatioCase c{w->inputs[0], w->inputs[1], {}};
+        for (const cases::Expect& e : w->results) {
+            ASSERT_EQ(e.result, static_cast<int>(c.rows.size()));
+            c.rows.push_back(e.text);
+        }
+        cases.push_back(c);
+    }
+    ASSERT_GE(cases.size(), 4u);
     for (const RatioCase& c : cases) {
-        picker("DateTimePicker2")->setDate(cDate(c.pivot1));
-        picker("DateTimePicker3")->setDate(cDate(c.pivot2));
+        picker("DateTimePicker2")->setDate(cases::isoDate(c.pivot1));
+        picker("DateTimePicker3")->setDate(cases::isoDate(c.pivot2));
         pressEnterIn("DateTimePicker3");
         // The sequence pickers are hidden: the ENTER rule wraps back to the first pivot.
-        EXPECT_EQ(focusName(), "DateTimePicker2") << c.pivot1;
+        EXPECT_EQ(focusName(), "DateTimePicker2") << c.pivot1.toStdString();
         const std::vector<QString> shown = ratioTexts();
         for (size_t r = 0; r < c.rows.size(); ++r)
-            EXPECT_EQ(shown[r], QString::fromLatin1(c.rows[r]))
-                << c.pivot1 << " / " << c.pivot2 << " row " << r + 1;
+            EXPECT_EQ(shown[r], c.rows[r])
+                << c.pivot1.toStdString() << " / " << c.pivot2.toStdString() << " row " << r + 1;
         // A complete press overwrites every row, and never the sequence labels.
         for (const QString& s : shown)
             EXPECT_NE(s, kBlank12);
@@ -331,24 +326,23 @@ TEST_F(DatesPageTest, ChangingTheRatioPivotsWithoutEnterChangesNothing)
 TEST_F(DatesPageTest, ASequencePickerFillsItsOwnEightLabelsOnly)
 {
     expand();
+    // The worked examples of the shared table, each on its own pivot.
     struct Case {
         int pivot;
-        const char* date;
-        std::vector<const char*> shown;
-    } cases[] = {
-        {0, "1 Jan 2002",
-         {"14 Jan 2002", "22 Jan 2002", "4 Feb 2002", "25 Feb 2002", "31 Mar 2002", "25 May 2002",
-          "22 Aug 2002", "13 Jan 2003"}},
-        {1, "20 Feb 2004",
-         {"4 Mar 2004", "12 Mar 2004", "25 Mar 2004", "15 Apr 2004", "19 May 2004", "13 Jul 2004",
-          "10 Oct 2004", "3 Mar 2005"}},
-        {2, "31 Dec 1999",
-         {"13 Jan 2000", "21 Jan 2000", "3 Feb 2000", "24 Feb 2000", "29 Mar 2000", "23 May 2000",
-          "20 Aug 2000", "11 Jan 2001"}},
+        QString date;
+        std::vector<QString> shown;
     };
+    std::vector<Case> cases;
+    for (const cases::WorkedCase* w : cases::plainExamples(core::sheets::datesBySequence())) {
+        Case c{w->set, w->inputs[0], {}};
+        for (const cases::Expect& e : w->results)
+            c.shown.push_back(e.text);
+        cases.push_back(c);
+    }
+    ASSERT_EQ(cases.size(), 3u);
     std::array<std::vector<QString>, 3> expected = {blanks(8), blanks(8), blanks(8)};
     for (const Case& c : cases) {
-        picker(kSequencePickers[c.pivot])->setDate(cDate(c.date));
+        picker(kSequencePickers[c.pivot])->setDate(cases::isoDate(c.date));
         expected[c.pivot].assign(c.shown.begin(), c.shown.end());
         for (int n = 0; n < 3; ++n)
             EXPECT_EQ(sequenceTexts(n), expected[n]) << "after pivot " << c.pivot + 1;

@@ -3,7 +3,9 @@
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
 #include "toolkit/Page.h"
+#include "cases/WorkedCases.h"
 #include "support/Harness.h"
+#include "support/SheetControls.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,8 +20,11 @@ namespace {
 
 const QString kBlank16 = QString(16, QLatin1Char(' '));
 
+namespace sheets = core::sheets;
+using core::gap::Direction;
+
 // One input set: its page, its three boxes top to bottom and its three results in writing
-// order (Gap High, Center, Gap Low).
+// order (Gap High, Center, Gap Low), as the sheets name them.
 struct Set {
     const char* sheet;
     bool up;
@@ -28,16 +33,21 @@ struct Set {
     int twin; // index of the other set of the same page
 };
 
-const Set kSets[4] = {
-    {"TabSheet3", true, {"FULInputLow1", "FUHInputHigh1", "FUlInputLow2"},
-     {"Lbl50UGapHigh", "Lbl50UCenter", "Lbl50UGapLow"}, 1},
-    {"TabSheet3", true, {"FULInputLow1b", "FUHInputHigh1b", "FULInputLow2b"},
-     {"Lbl50UGapHighb", "Lbl50UCenterb", "Lbl50UGapLowb"}, 0},
-    {"TabSheet4", false, {"FDHInputHigh1", "FDHInputHigh2", "FDLInputLow1"},
-     {"Lbl50DGapHigh", "Lbl50DGapCenter", "Lbl50DGapLow"}, 3},
-    {"TabSheet4", false, {"FDHInputHigh1b", "FDHInputHigh2b", "FDLInputLow1b"},
-     {"Lbl50DGapHighb", "Lbl50DGapCenterb", "Lbl50DGapLowb"}, 2},
-};
+const std::array<Set, 4>& sets()
+{
+    static const std::array<Set, 4> table = [] {
+        std::array<Set, 4> t{};
+        for (int i = 0; i < 4; ++i) {
+            const bool up = i < 2;
+            const sheets::Sheet& sheet = sheets::gap(up ? Direction::Up : Direction::Down);
+            const testing_support::SetControls c = testing_support::controlsOf(sheet, i % 2);
+            t[i] = {up ? "TabSheet3" : "TabSheet4", up, {c.inputs[0], c.inputs[1], c.inputs[2]},
+                    {c.results[0], c.results[1], c.results[2]}, i ^ 1};
+        }
+        return t;
+    }();
+    return table;
+}
 
 // The texts of a set's six controls: three boxes, then three results.
 using SetTexts = std::array<QString, 6>;
@@ -84,35 +94,28 @@ protected:
 // dialog comes first and the targets of the prices as typed follow.
 TEST_F(GapPagesTest, ExamplesOnBothSetsWithTheirDialogs)
 {
+    // The worked examples of both pages, from the shared table.
     struct Example {
         bool up;
-        const char* top;
-        const char* middle;
-        const char* bottom;
-        std::array<const char*, 3> targets; // Gap High, Center, Gap Low
+        QString top, middle, bottom;
+        std::array<QString, 3> targets; // Gap High, Center, Gap Low
         int dialogs;
     };
-    const Example examples[] = {
-        {true, "10", "15", "17", {"24.00", "22.00", "20.00"}, 0},
-        {true, "10", "10", "10", {"10.00", "10.00", "10.00"}, 0},
-        {true, "10", "10", "12", {"14.00", "12.00", "10.00"}, 0},
-        {true, "20", "15", "17", {"14.00", "12.00", "10.00"}, 1},
-        {true, "20", "18", "15", {"10.00", "13.00", "16.00"}, 2},
-        {true, "10", "18", "15", {"20.00", "23.00", "26.00"}, 1},
-        // Only the first ten characters count: 1234567890, not 12345678905.
-        {true, "0", "0", "12345678905", {"2.4691358E9", "1.2345679E9", "0.00"}, 0},
-        {true, " 1.5 ", "2.25", "3e1", {"58.50", "30.75", "3.00"}, 0},
-        {false, "30", "20", "18", {"10.00", "8.00", "6.00"}, 0},
-        {false, "100", "40", "30", {"20.00", "30.00", "40.00"}, 0},
-        {false, "20", "20", "20", {"20.00", "20.00", "20.00"}, 0},
-        {false, "15", "20", "18", {"25.00", "23.00", "21.00"}, 1},
-        {false, "30", "18", "20", {"6.00", "8.00", "10.00"}, 1},
-        {false, "15", "17", "20", {"19.00", "22.00", "25.00"}, 2},
-    };
+    std::vector<Example> examples;
+    for (bool up : {true, false})
+        for (const cases::WorkedCase& c : cases::workedCases()) {
+            if (c.sheet != &sheets::gap(up ? Direction::Up : Direction::Down) || !c.error.isEmpty())
+                continue;
+            Example e{up, c.inputs[0], c.inputs[1], c.inputs[2], {}, static_cast<int>(c.dialogs.size())};
+            for (const cases::Expect& x : c.results)
+                e.targets[static_cast<std::size_t>(x.result)] = x.text;
+            examples.push_back(e);
+        }
+    ASSERT_GE(examples.size(), 14u);
 
     for (int si = 0; si < 4; ++si) {
-        const Set& s = kSets[si];
-        const Set& twin = kSets[s.twin];
+        const Set& s = sets()[si];
+        const Set& twin = sets()[s.twin];
         DialogWatch watch([&] { return textsOf(s); });
         QObject* dialog = s.up ? static_cast<QObject*>(windows.oops2)
                                : static_cast<QObject*>(windows.oops3);
@@ -122,22 +125,21 @@ TEST_F(GapPagesTest, ExamplesOnBothSetsWithTheirDialogs)
         for (const Example& e : examples) {
             if (e.up != s.up)
                 continue;
-            SCOPED_TRACE(testing::Message() << s.boxes[2] << ": " << e.top << ", " << e.middle
-                                            << ", " << e.bottom);
+            SCOPED_TRACE(testing::Message() << s.boxes[2] << ": " << e.top.toStdString() << ", "
+                                            << e.middle.toStdString() << ", " << e.bottom.toStdString());
             const SetTexts before = textsOf(s);
             const SetTexts twinBefore = textsOf(twin);
             watch.seen.clear();
             dialogs.clear();
 
-            press(s, QLatin1String(e.top), QLatin1String(e.middle), QLatin1String(e.bottom));
+            press(s, e.top, e.middle, e.bottom);
 
             EXPECT_EQ(dialogNames(), std::vector<QString>(e.dialogs, dialogName));
             ASSERT_EQ(watch.seen.size(), static_cast<std::size_t>(e.dialogs));
-            const SetTexts typed = {QLatin1String(e.top), QLatin1String(e.middle),
-                                    QLatin1String(e.bottom), QString(), QString(), QString()};
+            const SetTexts typed = {e.top, e.middle, e.bottom, QString(), QString(), QString()};
             SetTexts computed = typed;
             for (int i = 0; i < 3; ++i)
-                computed[3 + i] = QLatin1String(e.targets[i]);
+                computed[3 + i] = e.targets[i];
 
             if (s.up) {
                 // The first dialog finds the typed prices and their targets on the screen;
@@ -212,8 +214,8 @@ TEST_F(GapPagesTest, FailuresNameTheFirstBadTextAndKeepWhatWasWritten)
     };
 
     for (int si = 0; si < 4; ++si) {
-        const Set& s = kSets[si];
-        const Set& twin = kSets[s.twin];
+        const Set& s = sets()[si];
+        const Set& twin = sets()[s.twin];
         for (const Failure& f : failures) {
             if (f.up != s.up)
                 continue;
@@ -253,7 +255,7 @@ TEST_F(GapPagesTest, FailuresNameTheFirstBadTextAndKeepWhatWasWritten)
 // focus down the set; neither computes.
 TEST_F(GapPagesTest, OnlyEnterInTheBottomBoxComputes)
 {
-    for (const Set& s : kSets) {
+    for (const Set& s : sets()) {
         SCOPED_TRACE(s.boxes[2]);
         openPage(s.sheet);
         type(s.boxes[0], "10");
@@ -276,10 +278,10 @@ TEST_F(GapPagesTest, OnlyEnterInTheBottomBoxComputes)
 TEST_F(GapPagesTest, EnterFromTheFirstSetSkipsAHiddenSecondSet)
 {
     for (int si : {0, 2}) {
-        const Set& s = kSets[si];
+        const Set& s = sets()[si];
         SCOPED_TRACE(s.boxes[2]);
         openPage(s.sheet);
-        for (const char* box : kSets[s.twin].boxes)
+        for (const char* box : sets()[s.twin].boxes)
             find(box)->hide();
         press(s, "10", "10", "10");
         EXPECT_EQ(focusName(), QLatin1String(s.boxes[0]));
@@ -339,7 +341,7 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
         EXPECT_EQ(title->font().pixelSize(), scale(23));
 
         for (int setIndex = 0; setIndex < 2; ++setIndex) {
-            const Set& s = kSets[p * 2 + setIndex];
+            const Set& s = sets()[p * 2 + setIndex];
             const auto& n = page.names[setIndex];
             SCOPED_TRACE(setIndex);
             const int boxLeft = setIndex == 0 ? 160 : 617;
@@ -407,8 +409,8 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
         std::vector<QString> names;
         for (const QWidget* w : order)
             names.push_back(w->objectName());
-        const Set& a = kSets[p * 2];
-        const Set& b = kSets[p * 2 + 1];
+        const Set& a = sets()[p * 2];
+        const Set& b = sets()[p * 2 + 1];
         const std::vector<QString> expected = {
             a.boxes[0], a.boxes[1], a.boxes[2], b.boxes[0], b.boxes[1], b.boxes[2],
             page.names[0][1], page.names[1][1]};
@@ -420,7 +422,7 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
 // at the same edge.
 TEST_F(GapPagesTest, ResultsKeepTheirRightEdge)
 {
-    for (const Set& s : kSets) {
+    for (const Set& s : sets()) {
         SCOPED_TRACE(s.boxes[2]);
         auto* result = find<QLabel>(s.results[0]);
         const int right = result->geometry().right();

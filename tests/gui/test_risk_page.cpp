@@ -1,7 +1,9 @@
 // The " Risk" page through the keyboard: the sheet's controls, the ENTER walk onto the strips,
 // the four plan columns, the two five-day sets with the average's colour, the two STF ratio
 // sets, their failures, and the five-day run that printing asks for.
+#include "cases/WorkedCases.h"
 #include "support/Harness.h"
+#include "support/SheetControls.h"
 
 #include "toolkit/AppInfo.h"
 #include "toolkit/Palette.h"
@@ -14,7 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <array>
-#include <deque>
 
 namespace {
 
@@ -23,30 +24,14 @@ using testing_support::WindowTest;
 const QString kBlanks = QStringLiteral("          ");
 
 namespace sheets = core::sheets;
-
-// A name the sheet gives, kept for the whole run as the harness takes it.
-const char* kept(const QString& name)
-{
-    static std::deque<QByteArray> names;
-    names.push_back(name.toLatin1());
-    return names.back().constData();
-}
+using testing_support::controlsOf;
 
 template <std::size_t N>
-std::array<const char*, N> keptAll(const std::vector<sheets::Box>& boxes)
+std::array<const char*, N> first(const std::vector<const char*>& names)
 {
     std::array<const char*, N> out{};
     for (std::size_t i = 0; i < N; ++i)
-        out[i] = kept(boxes.at(i).name);
-    return out;
-}
-
-template <std::size_t N>
-std::array<const char*, N> keptAll(const std::vector<sheets::Label>& labels)
-{
-    std::array<const char*, N> out{};
-    for (std::size_t i = 0; i < N; ++i)
-        out[i] = kept(labels.at(i).name);
+        out[i] = names.at(i);
     return out;
 }
 
@@ -72,9 +57,9 @@ const std::array<Column, 4>& columns()
     static const std::array<Column, 4> table = [&] {
         std::array<Column, 4> t{};
         for (std::size_t c = 0; c < 4; ++c) {
-            const sheets::Set& set = sheets::riskPlan().sets.at(c);
+            const testing_support::SetControls set = controlsOf(sheets::riskPlan(), static_cast<int>(c));
             const Place& p = places[c];
-            t[c] = {kept(set.note), keptAll<5>(set.inputs), kept(set.trigger), keptAll<4>(set.results),
+            t[c] = {set.note, first<5>(set.inputs), set.trigger, first<4>(set.results),
                     p.boxLeft, p.boxWidth, p.stripLeft, p.stripWidth, p.resultLeft, p.resultTops};
         }
         return t;
@@ -94,10 +79,9 @@ const std::array<FiveDaySet, 2>& fiveDaySets()
     static const std::array<FiveDaySet, 2> table = [] {
         std::array<FiveDaySet, 2> t{};
         for (std::size_t s = 0; s < 2; ++s) {
-            const sheets::Set& set = sheets::fiveDay().sets.at(s);
-            t[s] = {keptAll<5>(set.inputs), kept(set.trigger),
-                    kept(set.results.at(sheets::FiveDayAverage).name),
-                    kept(set.results.at(sheets::FiveDayStf).name)};
+            const testing_support::SetControls set = controlsOf(sheets::fiveDay(), static_cast<int>(s));
+            t[s] = {first<5>(set.inputs), set.trigger, set.results.at(sheets::FiveDayAverage),
+                    set.results.at(sheets::FiveDayStf)};
         }
         return t;
     }();
@@ -116,10 +100,9 @@ const std::array<StfRatioSet, 2>& stfRatioSets()
     static const std::array<StfRatioSet, 2> table = [] {
         std::array<StfRatioSet, 2> t{};
         for (std::size_t s = 0; s < 2; ++s) {
-            const sheets::Set& set = sheets::stfRatio().sets.at(s);
-            t[s] = {kept(set.inputs.at(0).name), kept(set.inputs.at(1).name), kept(set.trigger),
-                    kept(set.results.at(sheets::StfRatioRange).name),
-                    kept(set.results.at(sheets::StfRatioRatio).name)};
+            const testing_support::SetControls set = controlsOf(sheets::stfRatio(), static_cast<int>(s));
+            t[s] = {set.inputs.at(0), set.inputs.at(1), set.trigger,
+                    set.results.at(sheets::StfRatioRange), set.results.at(sheets::StfRatioRatio)};
         }
         return t;
     }();
@@ -326,19 +309,20 @@ TEST_F(RiskPage, EnterWalksOntoTheStripsAndComputesNothingOnTheWay)
 
 TEST_F(RiskPage, PlanWorkedValuesInEveryColumn)
 {
+    // The worked plans of the shared table, in every column; a plan without a risk amount
+    // shows the label's blanks.
     struct Case {
         Plan inputs;
         QStringList expected;
     };
-    const Case cases[] = {
-        {{"10", "9", "13", "100", "5"}, {"3.00", "290.00", "110.00", "3.00"}},
-        {{"25.40", "24.90", "26.65", "300", "9.99"}, {"2.50", "355.02", "169.98", "1.25"}},
-        {{"12", "11.5", "12.75", "400", "0"}, {"1.50", "300.00", "200.00", "0.75"}},
-        {{"50", "52", "44", "200", "10"}, {"3.00", "-1180.00", "-420.00", "-6.00"}},
-        {{"20", "19", "20", "100", "5"}, {"0.00", "0.00", "110.00", "0.00"}},
-        // A long stop above the price: computed as it comes.
-        {{"10", "11", "13", "100", "5"}, {"-3.00", "290.00", "-90.00", "3.00"}},
-    };
+    std::vector<Case> cases;
+    for (const cases::WorkedCase* w : cases::plainExamples(sheets::riskPlan())) {
+        Case c{{w->inputs[0], w->inputs[1], w->inputs[2], w->inputs[3], w->inputs[4]}, {}};
+        for (const cases::Expect& e : w->results)
+            c.expected << (e.text.isEmpty() ? kBlanks : e.text);
+        cases.push_back(c);
+    }
+    ASSERT_GE(cases.size(), 6u);
     for (int column = 0; column < 4; ++column) {
         for (const Case& c : cases) {
             const QStringList before = allResults();
@@ -636,24 +620,21 @@ TEST_F(RiskPage, PrintRunFaultsPropagateAndLeaveWhatWasWritten)
 
 TEST_F(RiskPage, StfRatioWorkedValuesAndIndependence)
 {
-    struct Case { const char* high; const char* low; const char* range; const char* ratio; };
-    const Case cases[] = {
-        {"50", "40", "10.00", "0.200"},
-        {"12.5", "11.75", "0.75", "0.060"},
-        {"26.4", "24.9", "1.50", "0.057"},
-        {"40", "50", "-10.00", "0.800"},
-        // No range: the ratio is 0 as well.
-        {"30", "30", "0.00", "0.000"},
-        {"0", "0", "0.00", "0.000"},
-    };
+    // The worked STF ratios of the shared table; with no range the ratio is 0 as well.
+    struct Case { QString high, low, range, ratio; };
+    std::vector<Case> cases;
+    for (const cases::WorkedCase* w : cases::plainExamples(sheets::stfRatio()))
+        cases.push_back({w->inputs[0], w->inputs[1], w->results.at(sheets::StfRatioRange).text,
+                         w->results.at(sheets::StfRatioRatio).text});
+    ASSERT_GE(cases.size(), 6u);
     for (int set = 0; set < 2; ++set) {
         const StfRatioSet& s = stfRatioSets()[set];
         const StfRatioSet& other = stfRatioSets()[1 - set];
         for (const Case& c : cases) {
             const QStringList before = allResults();
             pressStfRatio(set, c.high, c.low);
-            EXPECT_EQ(text(s.range), QLatin1String(c.range)) << set;
-            EXPECT_EQ(text(s.ratio), QLatin1String(c.ratio)) << set;
+            EXPECT_EQ(text(s.range), c.range) << set;
+            EXPECT_EQ(text(s.ratio), c.ratio) << set;
             EXPECT_EQ(focusName(), QLatin1String(s.strip));
             EXPECT_EQ(colourOf(s.range), toolkit::colour::lime);
             EXPECT_EQ(colourOf(s.ratio), toolkit::colour::yellow);

@@ -1,5 +1,7 @@
 // The "Scalp" page on the real window: the ScalpCalc table computed by ENTER in the round-trips
 // box, and the two share-count sets computed by their strips, all driven by the keyboard.
+#include "cases/WorkedCases.h"
+#include "core/Scalp.h"
 #include "support/Harness.h"
 
 #include "toolkit/CalcStrip.h"
@@ -146,41 +148,21 @@ TEST_F(ScalpPageTest, TableFollowsTheBlockColumnRowRule)
     EXPECT_GT(find("Image14")->y(), s(252));
 }
 
-struct TableRow {
-    const char* shares;
-    const char* cost;
-    const char* trips;
-    std::vector<std::pair<int, const char*>> cells; // step in hundredths, text shown
-};
-
+// The worked examples of the shared table through the keyboard.
 TEST_F(ScalpPageTest, WorkedValuesThroughTheKeyboard)
 {
-    const std::vector<TableRow> rows = {
-        {"1000", "10", "1",
-         {{5, "30"}, {10, "80"}, {15, "130"}, {20, "180"}, {25, "230"}, {50, "480"},
-          {100, "980"}, {300, "2980"}}},
-        {"500", "9.95", "2", {{5, "10"}, {10, "60"}, {15, "110"}, {50, "460"}, {100, "960"}, {300, "2960"}}},
-        {"100", "7", "1", {{5, "-9"}, {10, "-4"}, {15, "1"}, {50, "36"}, {100, "86"}, {300, "286"}}},
-        {"333", "4.95", "3", {{5, "20"}, {10, "70"}, {15, "120"}, {50, "470"}, {100, "969"}, {300, "2967"}}},
-        // No commission: the move alone, rounded, halves away from zero.
-        {"12", "0", "1", {{5, "1"}, {10, "1"}, {15, "2"}}},
-        {"10", "0", "1", {{5, "1"}, {15, "2"}, {135, "14"}}},
-        {"10", ".5", "1", {{5, "-1"}, {15, "1"}}},
-        // Only the first ten characters count: 00000010009 is read as 0000001000.
-        {"00000010009", "10", "1", {{5, "30"}, {300, "2980"}}},
-        // Blanks around a number are skipped; fractions of a round trip count.
-        {" 1000 ", "10", "0.5", {{5, "15"}, {100, "490"}}},
-    };
-    for (const TableRow& row : rows) {
-        pressTable(QLatin1String(row.shares), QLatin1String(row.cost), QLatin1String(row.trips));
-        EXPECT_TRUE(dialogs.seen.empty()) << row.shares;
+    const auto examples = cases::plainExamples(core::sheets::scalpTable());
+    ASSERT_GE(examples.size(), 9u);
+    for (const cases::WorkedCase* row : examples) {
+        SCOPED_TRACE(row->what);
+        // The boxes are typed Shares, Cost, round trips.
+        pressTable(row->inputs[0], row->inputs[1], row->inputs[2]);
+        EXPECT_TRUE(dialogs.seen.empty());
         EXPECT_EQ(focusName(), QLatin1String("PlanA3"));
-        for (const auto& [cents, shown] : row.cells)
-            EXPECT_EQ(cell(cents), QLatin1String(shown))
-                << "shares " << row.shares << " cost " << row.cost << " trips " << row.trips
-                << " step " << cents;
+        for (const cases::Expect& e : row->results)
+            EXPECT_EQ(cell(core::scalp::stepCents(e.result)), e.text) << "step " << core::scalp::stepCents(e.result);
         for (const QString& c : allCells())
-            EXPECT_FALSE(c.trimmed().isEmpty()) << row.shares;
+            EXPECT_FALSE(c.trimmed().isEmpty());
     }
 }
 
@@ -308,33 +290,29 @@ TEST_F(ScalpPageTest, TabOrderRunsThroughBothCalculators)
 
 struct ShareRow {
     bool second;
-    const char* capital;
-    const char* margin;
-    const char* third;
-    const char* shown;
+    QString capital;
+    QString margin;
+    QString third;
+    QString shown;
 };
 
 TEST_F(ScalpPageTest, ShareCountWorkedValuesThroughTheStrips)
 {
-    const ShareRow rows[] = {
-        {false, "10000", "2", "25", "800.00"},
-        {false, "5000", "4", "33", "606.06"},
-        {false, "2500", "1", "12.5", "200.00"},
-        {true, "10000", "2", "800", "25.00"},
-        {true, "5000", "1", "300", "16.67"},
-        {false, "-1000", "2", "8", "-250.00"},
-    };
+    // The worked examples of the shared table, each on its own set.
+    std::vector<ShareRow> rows;
+    for (const cases::WorkedCase* w : cases::plainExamples(core::sheets::shareCount()))
+        rows.push_back({w->set == core::sheets::PriceForShares, w->inputs[0], w->inputs[1],
+                        w->inputs[2], w->results.at(0).text});
+    ASSERT_GE(rows.size(), 6u);
     for (const ShareRow& r : rows) {
         const QString otherBefore = text(r.second ? "NoSH" : "NoSHa");
         const std::vector<QString> cellsBefore = allCells();
         if (r.second)
-            pressSet("PlanA3a", "PlanB3b", "PlanC3c", "Button9", QLatin1String(r.capital),
-                     QLatin1String(r.margin), QLatin1String(r.third));
+            pressSet("PlanA3a", "PlanB3b", "PlanC3c", "Button9", r.capital, r.margin, r.third);
         else
-            pressSet("PlanA3", "PlanB3", "PlanC3", "Button3", QLatin1String(r.capital),
-                     QLatin1String(r.margin), QLatin1String(r.third));
-        EXPECT_TRUE(dialogs.seen.empty()) << r.capital;
-        EXPECT_EQ(text(r.second ? "NoSHa" : "NoSH"), QLatin1String(r.shown)) << r.capital;
+            pressSet("PlanA3", "PlanB3", "PlanC3", "Button3", r.capital, r.margin, r.third);
+        EXPECT_TRUE(dialogs.seen.empty()) << r.capital.toStdString();
+        EXPECT_EQ(text(r.second ? "NoSHa" : "NoSH"), r.shown) << r.capital.toStdString();
         // A press changes only its own result and leaves the focus on its strip.
         EXPECT_EQ(text(r.second ? "NoSH" : "NoSHa"), otherBefore);
         EXPECT_EQ(allCells(), cellsBefore);

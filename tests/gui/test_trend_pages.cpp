@@ -1,6 +1,6 @@
 // The UpTrend and DownTrend pages through the keyboard: the ENTER walk, the worked examples,
 // the order check with its dialog, conversion failures and the column markers.
-#include "core/Sheets.h"
+#include "cases/WorkedCases.h"
 #include "support/Harness.h"
 
 #include <QFrame>
@@ -49,6 +49,23 @@ protected:
         openPage("TabSheet2");
         typeAll({{"DInputHigh", high}, {"DInputLow", low}});
     }
+    // Types each worked example of the page's sheet (in the order its boxes are typed) and
+    // checks the labels it names; returns how many there were.
+    int expectWorkedExamples(Trend trend)
+    {
+        const core::sheets::Sheet& sheet = core::sheets::trend(trend);
+        const auto examples = cases::plainExamples(sheet);
+        for (const cases::WorkedCase* c : examples) {
+            SCOPED_TRACE(c->what);
+            if (trend == Trend::Up)
+                upPress(c->inputs[0], c->inputs[1]);
+            else
+                downPress(c->inputs[0], c->inputs[1]);
+            for (const cases::Expect& e : c->results)
+                EXPECT_EQ(label(sheet.sets[0].results[static_cast<std::size_t>(e.result)].name), e.text);
+        }
+        return static_cast<int>(examples.size());
+    }
 };
 
 TEST_F(TrendPages, AllResultLabelsExistAndStartBlank)
@@ -74,28 +91,10 @@ TEST_F(TrendPages, EnterWalksTheUpTrendBoxesAndSkipsTheNoteBox)
 
 TEST_F(TrendPages, UpTrendWorkedExamples)
 {
-    upPress("10", "20");
-    EXPECT_EQ(bounceRow('U'), QStringList({"17.64", "16.18", "15.00", "13.82", "12.14", "7.64",
-                                           "6.18", "5.00", "3.82", "2.14", "0.00"}));
-    EXPECT_EQ(column('U', 0), QStringList({"20.00", "21.46", "22.64", "23.82", "25.50", "27.64",
-                                           "30.00", "31.46", "32.64", "33.82", "35.50", "37.64"}));
-    EXPECT_EQ(text("UT242000"), QStringLiteral("37.64"));
-    EXPECT_EQ(text("UT1279"), QStringLiteral("15.50"));
-    EXPECT_EQ(text("UT202000"), QStringLiteral("20.00"));
+    // The worked examples of the shared table, one after the other: a new Low, ENTER, a new
+    // High, ENTER recomputes the whole page each time.
+    EXPECT_GE(expectWorkedExamples(Trend::Up), 4);
 
-    // A new Low, ENTER, a new High, ENTER recomputes the whole page.
-    QTest::keyClicks(find("UInputLow"), "");
-    upPress("10", "30");
-    EXPECT_EQ(bounceRow('U').mid(7), QStringList({"0.00", "2.36", "5.72", "10.00"}));
-    EXPECT_EQ(text("UT2024"), QStringLiteral("14.72"));
-    EXPECT_EQ(text("UT161618"), QStringLiteral("34.72"));
-
-    upPress("50", "60");
-    EXPECT_EQ(text("UB200"), QStringLiteral("40.00"));
-    EXPECT_EQ(text("UT202000"), QStringLiteral("60.00"));
-
-    upPress("-5", "10");
-    EXPECT_EQ(text("UB79"), QStringLiteral("-1.79"));
     // Only the first ten characters of a box count.
     upPress("12.3456789999", "20");
     upPress("12.3456789", "20");
@@ -148,18 +147,7 @@ TEST_F(TrendPages, DownTrendWorkedExamples)
 {
     downPress("20", "10");
     EXPECT_EQ(focusName(), QStringLiteral("DInputHigh"));
-    EXPECT_EQ(bounceRow('D'), QStringList({"12.36", "13.82", "15.00", "16.18", "17.86", "22.36",
-                                           "23.82", "25.00", "26.18", "27.86", "30.00"}));
-    EXPECT_EQ(column('D', 0), QStringList({"10.00", "8.54", "7.36", "6.18", "4.50", "2.36", "0.00",
-                                           "-1.46", "-2.64", "-3.82", "-5.50", "-7.64"}));
-    EXPECT_EQ(text("DT24100"), QStringLiteral("2.36"));
-    EXPECT_EQ(text("DT1279"), QStringLiteral("14.50"));
-    downPress("30", "10");
-    EXPECT_EQ(column('D', 10), QStringList({"45.28", "42.36", "40.00", "37.64", "34.28", "30.00",
-                                            "25.28", "22.36", "20.00", "17.64", "14.28", "10.00"}));
-    downPress("60", "50");
-    EXPECT_EQ(text("DB200"), QStringLiteral("70.00"));
-    EXPECT_EQ(text("DT202000"), QStringLiteral("50.00"));
+    EXPECT_GE(expectWorkedExamples(Trend::Down), 3);
     // The UpTrend page never saw any of it.
     for (const QString& t : allResults('U'))
         EXPECT_TRUE(t.isEmpty());
