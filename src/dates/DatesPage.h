@@ -22,6 +22,9 @@ public:
 
     // ENTER in the second ratio pivot: the ENTER rule, then the 24 ratio dates.
     void DateTimePicker3KeyPress();
+    // Two pivots handed over whole (from a chart): the symbol into the note box, the dates
+    // into the ratio pickers, then ENTER in the second, as if picked.
+    void enterPivots(const QString& symbol, const QDate& first, const QDate& second);
     // A change of a sequence pivot's date (0: DateTimePicker1, 1: DateTimePicker4,
     // 2: DateTimePicker5) fills that pivot's eight labels.
     void sequenceChange(int pivot);

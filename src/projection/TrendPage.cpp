@@ -241,6 +241,14 @@ void TrendPage::computeKeyPress()
     });
 }
 
+void TrendPage::enterMove(const QString& symbol, const QString& low, const QString& high)
+{
+    toolkit::control<QLineEdit>(this, trend_ == Trend::Up ? "USymbol" : "DSymbol")->setText(symbol);
+    low_->setText(low);
+    high_->setText(high);
+    (trend_ == Trend::Up ? high_ : low_)->pressEnter();
+}
+
 void TrendPage::applyModes(const toolkit::WindowModes& modes)
 {
     if (modes.wideSeparators)

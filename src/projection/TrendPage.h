@@ -19,6 +19,9 @@ public:
 
     // ENTER in the computing box (UInputHighKeyPress, DInputLowKeyPress).
     void computeKeyPress();
+    // A move handed over whole (from a chart): the symbol into the note box, the two prices
+    // into their boxes, then ENTER in the computing box, as if typed.
+    void enterMove(const QString& symbol, const QString& low, const QString& high);
     // A click on a column header (LblU24Click … LblU200Click and the LblD… twins), column
     // 0 to 10, or on "Retrace" (LblURetraceClick, LblDRetraceClick) with column -1.
     void headerClick(int column);
