@@ -35,6 +35,13 @@ double niceStep(double span, int count)
     return 10 * power;
 }
 
+// The x of a bar's centre in the view, bars [first, last) spread evenly over the plot.
+double barX(const QRectF& plot, std::size_t first, std::size_t last, double bar)
+{
+    const double span = double(std::max<std::size_t>(last - first, 1));
+    return plot.left() + (bar - double(first) + 0.5) * plot.width() / span;
+}
+
 } // namespace
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent)
@@ -122,18 +129,15 @@ double ChartView::Frame::y(double price) const
     return plot.bottom() - (price - low) / (high - low) * plot.height();
 }
 
-// The x of a bar's centre in the view, bars [first_, last_) spread evenly over the plot.
-static double barX(const QRectF& plot, std::size_t first, std::size_t last, double bar)
-{
-    const double span = double(std::max<std::size_t>(last - first, 1));
-    return plot.left() + (bar - double(first) + 0.5) * plot.width() / span;
-}
-
 QPointF ChartView::pointPosition(std::size_t point) const
 {
     if (!points_ || point >= points_->size())
         return {};
-    const Frame f = frame();
+    return markerAt(frame(), point);
+}
+
+QPointF ChartView::markerAt(const Frame& f, std::size_t point) const
+{
     const core::swings::Point& p = (*points_)[point];
     const double offset = p.kind == core::swings::Kind::High ? -kMarkerSize - 3 : kMarkerSize + 3;
     return {barX(f.plot, first_, last_, double(p.bar)), f.y(p.price) + offset};
@@ -143,13 +147,14 @@ std::optional<std::size_t> ChartView::pointAt(QPointF position) const
 {
     if (!points_)
         return std::nullopt;
+    const Frame f = frame();
     std::optional<std::size_t> best;
     double bestDistance = kHitRadius;
     const auto begin = std::lower_bound(points_->begin(), points_->end(), first_,
                                         [](const core::swings::Point& p, std::size_t bar) { return p.bar < bar; });
     for (auto it = begin; it != points_->end() && it->bar < last_; ++it) {
         const std::size_t index = std::size_t(it - points_->begin());
-        const double d = QLineF(pointPosition(index), position).length();
+        const double d = QLineF(markerAt(f, index), position).length();
         if (d <= bestDistance) {
             bestDistance = d;
             best = index;
@@ -316,7 +321,7 @@ void ChartView::drawPoints(QPainter& p, const Frame& f) const
     p.drawPath(path);
     for (auto it = begin; it != points_->end() && it->bar < last_; ++it) {
         const std::size_t index = std::size_t(it - points_->begin());
-        const QPointF c = pointPosition(index);
+        const QPointF c = markerAt(f, index);
         const bool high = it->kind == Kind::High;
         QPolygonF marker;
         if (high)

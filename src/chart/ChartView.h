@@ -70,6 +70,7 @@ private:
         double y(double price) const;
     };
     Frame frame() const;
+    QPointF markerAt(const Frame& f, std::size_t point) const;
     void drawAxes(QPainter& p, const Frame& f) const;
     void drawBars(QPainter& p, const Frame& f) const;
     void drawPoints(QPainter& p, const Frame& f) const;

@@ -308,12 +308,8 @@ LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& o
     qint64 done = 0;
     qint64 nextProgress = options.progressStep;
     bool sawText = false;
-    struct Numbered {
-        Bar bar;
-        qint64 line;
-    };
-    std::vector<Numbered> rows;
-    if (total > 0)
+    std::vector<Bar>& rows = result.history.bars;
+    if (total > 0) // a bar takes some 40 bytes of text at the least
         rows.reserve(std::size_t(std::min<qint64>(total / 40 + 16, 4'000'000)));
     QString symbol;
 
@@ -405,7 +401,7 @@ LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& o
         const int symbolAt = header.index[kSymbol];
         if (symbol.isEmpty() && symbolAt >= 0 && symbolAt < int(fields.size()))
             symbol = QString::fromUtf8(fields[symbolAt]).trimmed();
-        rows.push_back({bar, lineNumber});
+        rows.push_back(bar);
     }
     if (!sawText) {
         result.error = QStringLiteral("%1 is empty").arg(name);
@@ -419,17 +415,19 @@ LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& o
         return result;
     }
     // Sorted by time; of equal times the row further down the file stays.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Numbered& a, const Numbered& b) { return a.bar.time < b.bar.time; });
-    std::vector<Bar>& bars = result.history.bars;
-    bars.reserve(rows.size());
+    const auto byTime = [](const Bar& a, const Bar& b) { return a.time < b.time; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byTime))
+        std::stable_sort(rows.begin(), rows.end(), byTime);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + 1 < rows.size() && rows[i + 1].bar.time == rows[i].bar.time) {
+        if (i + 1 < rows.size() && rows[i + 1].time == rows[i].time) {
             ++result.duplicates;
             continue;
         }
-        bars.push_back(rows[i].bar);
+        rows[kept++] = rows[i];
     }
+    rows.resize(kept);
+    rows.shrink_to_fit();
     result.history.symbol = symbol;
     return result;
 }
