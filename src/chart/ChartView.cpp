@@ -129,6 +129,8 @@ double ChartView::Frame::y(double price) const
     return plot.bottom() - (price - low) / (high - low) * plot.height();
 }
 
+QRectF ChartView::plotArea() const { return frame().plot; }
+
 QPointF ChartView::pointPosition(std::size_t point) const
 {
     if (!points_ || point >= points_->size())

@@ -48,6 +48,8 @@ public:
     // Zooms by factor (> 1 narrows the view) keeping the bar under x in place.
     void zoom(double factor, int x);
 
+    // The rectangle the bars are drawn in, axes outside it.
+    QRectF plotArea() const;
     // Where a swing point's marker is drawn, and the point whose marker is at a position.
     QPointF pointPosition(std::size_t point) const;
     std::optional<std::size_t> pointAt(QPointF position) const;

@@ -7,6 +7,9 @@
 #include "chart/ChartWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QDateEdit>
 #include <QFile>
 #include <QMenu>
@@ -173,6 +176,44 @@ TEST_F(PricesWindow, TheChartDrawsTheFilledMovesLevels)
         view->render(p);
     }
     EXPECT_NE(with, without);
+}
+
+TEST_F(PricesWindow, WheelZoomsAroundTheMouseDragPansHomeShowsAll)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartView* view = form->chartWindow()->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->chartWindow()));
+    EXPECT_EQ(view->firstBar(), 0u);
+    EXPECT_EQ(view->lastBar(), 500u);
+    const QPointF middle(view->width() / 2.0, view->height() / 2.0);
+    auto wheel = [&](int delta) {
+        QWheelEvent e(middle, view->mapToGlobal(middle), {}, {0, delta}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+    };
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton, held, {});
+        QApplication::sendEvent(view, &e);
+    };
+    // Three notches in: about half the bars, the bar under the mouse kept under it.
+    const QRectF plot = view->plotArea();
+    const double at = (middle.x() - plot.left()) / plot.width();
+    wheel(120 * 3);
+    const std::size_t span = view->lastBar() - view->firstBar();
+    EXPECT_NEAR(double(span), 500 / 1.953125, 2);
+    EXPECT_NEAR(view->firstBar() + at * double(span), at * 500, 2);
+    // Dragging right by a fifth of the width shows earlier bars, the span kept.
+    const std::size_t first = view->firstBar();
+    mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    mouse(QEvent::MouseMove, middle + QPointF(view->width() / 5.0, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, middle + QPointF(view->width() / 5.0, 0), Qt::NoButton);
+    EXPECT_LT(view->firstBar(), first);
+    EXPECT_EQ(view->lastBar() - view->firstBar(), span);
+    wheel(-120 * 10); // out past everything: all bars, no more
+    EXPECT_EQ(view->firstBar(), 0u);
+    EXPECT_EQ(view->lastBar(), 500u);
+    wheel(120 * 2);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(view->lastBar() - view->firstBar(), 500u);
 }
 
 TEST_F(PricesWindow, BadRowsAreReportedInOneMessageNamingTheirLines)
