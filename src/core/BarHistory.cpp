@@ -13,8 +13,8 @@
 namespace core::bars {
 namespace {
 
-enum Column { kDate, kOpen, kHigh, kLow, kClose, kVolume, kSymbol, kColumns };
-const char* const kColumnNames[kColumns] = {"Date", "Open", "High", "Low", "Close", "Volume", "Symbol"};
+enum Column { kDate, kOpen, kHigh, kLow, kClose, kVolume, kSymbol, kTime, kColumns };
+const char* const kColumnNames[kColumns] = {"Date", "Open", "High", "Low", "Close", "Volume", "Symbol", "Time"};
 
 QByteArrayView trimmed(QByteArrayView v)
 {
@@ -92,7 +92,7 @@ int columnOf(const QString& key)
     static const std::pair<const char*, int> kNames[] = {
         {"date", kDate},     {"datetime", kDate}, {"open", kOpen},     {"high", kHigh},
         {"low", kLow},       {"close", kClose},   {"volume", kVolume}, {"vol", kVolume},
-        {"symbol", kSymbol}, {"ticker", kSymbol},
+        {"symbol", kSymbol}, {"ticker", kSymbol}, {"time", kTime},
     };
     for (const auto& [name, column] : kNames)
         if (key == QLatin1String(name))
@@ -272,8 +272,8 @@ QString fieldText(QByteArrayView v)
     return t;
 }
 
-} // namespace
 
+// One field's number: full stop first, then the locale's form.
 bool readNumber(QByteArrayView text, const QLocale& locale, double& value)
 {
     text = trimmed(text);
@@ -290,6 +290,8 @@ bool readNumber(QByteArrayView text, const QLocale& locale, double& value)
     value = locale.toDouble(QString::fromUtf8(text), &ok);
     return ok && std::isfinite(value);
 }
+
+} // namespace
 
 LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& options)
 {
@@ -383,6 +385,15 @@ LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& o
         bool withTime = false;
         if (why.isEmpty() && !readDate(fields[header.index[kDate]], options.locale, localeDates, bar.time, withTime))
             why = QStringLiteral("unreadable date \"%1\"").arg(fieldText(fields[header.index[kDate]]));
+        // A Time column of its own, as some platforms write intraday bars.
+        const int timeAt = header.index[kTime];
+        if (why.isEmpty() && timeAt >= 0 && timeAt < int(fields.size()) && !fields[timeAt].isEmpty()) {
+            int seconds = 0;
+            if (withTime || !readTime(fields[timeAt], seconds))
+                why = QStringLiteral("unreadable time \"%1\"").arg(fieldText(fields[timeAt]));
+            bar.time += seconds;
+            withTime = true;
+        }
         double* const values[] = {nullptr, &bar.open, &bar.high, &bar.low, &bar.close, &bar.volume};
         for (int c = kOpen; c <= kVolume && why.isEmpty(); ++c) {
             const int at = header.index[c];

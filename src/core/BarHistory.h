@@ -19,7 +19,9 @@ class QIODevice;
 // - fields in double quotes, a doubled quote inside standing for one;
 // - a UTF-8 byte-order mark, LF or CR LF line ends, blank lines anywhere;
 // - dates as YYYY-MM-DD or in the locale's short format (with a two- or four-digit year),
-//   a two-digit year being one of 1950 … 2049; either followed by a time (T or a blank, then H:MM or H:MM:SS, seconds' fractions dropped);
+//   a two-digit year being one of 1950 … 2049, either followed by a time (T or a blank, then
+//   H:MM or H:MM:SS; fractions of a second and a closing Z are dropped);
+// - a Time column of its own beside a Date without time (H:MM or H:MM:SS);
 // - numbers with a full stop as the decimal point, or as the locale writes them.
 // Rows are sorted by date and time; of rows with the same date and time the last one in the
 // file stays. A row with a missing field, an unreadable number or date, or a High below its
@@ -75,8 +77,5 @@ LoadResult loadBarFile(const QString& path, const LoadOptions& options = {});
 // The bad rows as one message: how many were skipped and, line by line, why (at most
 // `maxListed` lines, then how many more).
 QString badRowReport(const std::vector<BadRow>& rows, int maxListed = 20);
-
-// One field's number as the loader reads it: full stop first, then the locale's form.
-bool readNumber(QByteArrayView text, const QLocale& locale, double& value);
 
 } // namespace core::bars

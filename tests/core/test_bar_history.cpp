@@ -46,6 +46,9 @@ const Case kCases[] = {
      C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {}, 0},
     {"times after the date", "Date,Open,High,Low,Close\n2024-01-02 09:30,10,12,9,11\n2024-01-02T09:35:00Z,11,12,10,11\n",
      C, AnyT, {{"2024-01-02", 10, 12, 9, 11}, {"2024-01-02", 11, 12, 10, 11}}, {}, 0},
+    {"a Time column of its own", "Date,Time,Open,High,Low,Close\n2024-01-02,10:05,2,2,2,2\n2024-01-02,09:30,1,1,1,1\n"
+     "2024-01-02,9h,1,1,1,1\n",
+     C, AnyT, {{"2024-01-02", 1, 1, 1, 1}, {"2024-01-02", 2, 2, 2, 2}}, {4}, 0},
     {"German numbers and dates, semicolons",
      "Datum;Date;Open;High;Low;Close\nx;02.01.2024;10,5;12,25;9;11\nx;03.01.24;1.234,5;1.300,0;1.200,0;1.250,0\n",
      QLocale::German, QLocale::Germany,
