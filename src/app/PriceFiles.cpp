@@ -49,12 +49,12 @@ bool TCalcForm::openPrices(const QString& path)
                                                      QStringLiteral("Cancel"), 0, 1000, this);
         progress->setObjectName(QStringLiteral("PricesProgress"));
         progress->setWindowTitle(kTitle);
-        progress->setWindowModality(Qt::WindowModal);
+        progress->setWindowModality(Qt::ApplicationModal);
         progress->setMinimumDuration(300);
         options.progress = [&progress](qint64 done, qint64 total) {
             if (total > 0)
                 progress->setValue(int(done * 1000 / total));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QApplication::processEvents(); // the dialog is modal: only Cancel can be pressed
             return !progress->wasCanceled();
         };
     }
