@@ -182,14 +182,22 @@ void ChartView::render(QPainter& p) const
     p.setClipRect(f.plot.adjusted(-1, -1, 1, 1));
     drawBars(p, f);
     if (levels_) {
-        for (const Level& level : levels_()) {
+        std::vector<Level> levels = levels_();
+        std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.price > b.price; });
+        // Each line is drawn; a caption only where it does not run into the one above it.
+        const double captionHeight = QFontMetricsF(p.font()).height();
+        double freeFrom = f.plot.top() - captionHeight;
+        for (const Level& level : levels) {
             if (level.price < f.low || level.price > f.high)
                 continue;
             const double y = f.y(level.price);
             p.setPen(QPen(level.colour, 1, Qt::DashLine));
             p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
-            p.drawText(QRectF(f.plot.left(), y - 14, f.plot.width() - 4, 14), Qt::AlignRight | Qt::AlignBottom,
-                       level.caption);
+            if (y - captionHeight < freeFrom)
+                continue;
+            p.drawText(QRectF(f.plot.left(), y - captionHeight, f.plot.width() - 4, captionHeight),
+                       Qt::AlignRight | Qt::AlignBottom, level.caption);
+            freeFrom = y;
         }
     }
     drawPoints(p, f);
@@ -220,7 +228,8 @@ void ChartView::drawAxes(QPainter& p, const Frame& f) const
         const double x = barX(f.plot, first_, last_, double(i));
         p.drawLine(QPointF(x, f.plot.bottom()), QPointF(x, f.plot.bottom() + 4));
         const QString text = locale.toString(bars[i].date(), QLocale::ShortFormat);
-        p.drawText(QRectF(x - labelWidth / 2, f.plot.bottom() + 4, labelWidth, kDateAxisHeight - 4),
+        const double left = std::clamp(x - labelWidth / 2, 0.0, std::max(0.0, width() - labelWidth));
+        p.drawText(QRectF(left, f.plot.bottom() + 4, labelWidth, kDateAxisHeight - 4),
                    Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }
