@@ -25,7 +25,7 @@ class QIODevice;
 // - numbers with a full stop as the decimal point, or as the locale writes them.
 // Rows are sorted by date and time; of rows with the same date and time the last one in the
 // file stays. A row with a missing field, an unreadable number or date, or a High below its
-// Low is skipped and reported with its line number (the header is line 1 after blank lines).
+// Low is skipped and reported with its line number, counted as an editor counts lines.
 namespace core::bars {
 
 struct Bar {
