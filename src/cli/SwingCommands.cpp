@@ -21,8 +21,7 @@ bool isOption(const QString& arg)
     return (arg.startsWith(QLatin1String("--")) && arg.size() > 2) || arg == QLatin1String("-h");
 }
 
-// The bars of a file, or a message; bad rows make the message too, since a table that
-// silently leaves out rows would mislead.
+// A file's bars, its dates and numbers read as the locale writes them besides the ISO forms.
 core::bars::LoadResult load(const QString& path, const QLocale& locale)
 {
     core::bars::LoadOptions options;
@@ -68,6 +67,7 @@ Block swings(const QStringList& args, const Options& o)
         b.rows.push_back({dateOf(h.bars[p.bar], h.withTimes, o), kind, core::money(p.price, o.decimalPoint),
                           change, bars});
     }
+    // Rows left out are said, and make the exit status 1: a table silently short would mislead.
     if (!loaded.badRows.empty())
         b.warnings << core::bars::badRowReport(loaded.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
     return b;
