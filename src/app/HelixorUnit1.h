@@ -70,6 +70,8 @@ public:
     // File › Open Prices without its file dialog: reads a bar history and shows it in the
     // prices window. False when nothing was loaded (the reason shown in a message).
     bool openPrices(const QString& path);
+    // How long reading a large file runs before its progress shows, in milliseconds.
+    void setPricesProgressDelay(int ms) { pricesProgressDelay_ = ms; }
     // The prices window, once a history has been opened.
     chart::ChartWindow* chartWindow() const;
     // A swing chosen on the chart fills the UpTrend or DownTrend page and the Dates page.
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPointer<chart::ChartWindow> chart_;
     QString pricesFolder_; // where Open Prices last found a file
+    int pricesProgressDelay_ = 300;
     // The move last handed to a trend page from the chart, whose levels the chart draws.
     struct ChartMove {
         core::projection::Trend trend;

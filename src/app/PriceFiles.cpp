@@ -50,7 +50,7 @@ bool TCalcForm::openPrices(const QString& path)
         progress->setObjectName(QStringLiteral("PricesProgress"));
         progress->setWindowTitle(kTitle);
         progress->setWindowModality(Qt::ApplicationModal);
-        progress->setMinimumDuration(300);
+        progress->setMinimumDuration(pricesProgressDelay_);
         options.progress = [&progress](qint64 done, qint64 total) {
             if (total > 0)
                 progress->setValue(int(done * 1000 / total));

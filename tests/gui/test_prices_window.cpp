@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,6 +229,42 @@ TEST_F(PricesWindow, BadRowsAreReportedInOneMessageNamingTheirLines)
                                                    "line 3: High below Low\nline 5: unreadable High \"x\"\n"
                                                    "line 6: no Close"));
     EXPECT_EQ(form->chartWindow()->history().bars.size(), 2u);
+}
+
+TEST_F(PricesWindow, ALargeFileShowsItsProgressAndCancelLoadsNothing)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    QByteArray text = "Date,Open,High,Low,Close\n";
+    QDate d(1900, 1, 1);
+    for (int i = 0; i < 120000; ++i, d = d.addDays(1))
+        text += d.toString(Qt::ISODate).toLatin1() + ",10.25,11.5,9.75,10.5\n"; // about 4.6 MB
+    const QString big = writeFile("big.csv", text);
+    // The progress shows at once, and its Cancel is pressed at the first chance (the harness
+    // may come first, with ENTER on the same button).
+    form->setPricesProgressDelay(0);
+    int cancels = 0;
+    QTimer pressCancel;
+    pressCancel.setInterval(0);
+    QObject::connect(&pressCancel, &QTimer::timeout, [&] {
+        auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("PricesProgress"));
+        if (progress && progress->isVisible() && !progress->wasCanceled()) {
+            ++cancels;
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    pressCancel.start();
+    EXPECT_FALSE(form->openPrices(big));
+    pressCancel.stop();
+    EXPECT_EQ(cancels + int(dialogs.seen.size()), 1);
+    for (const auto& seen : dialogs.seen)
+        EXPECT_EQ(seen.objectName, QStringLiteral("PricesProgress"));
+    EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("HLX")); // what was shown stays
+    // When the progress never shows nobody cancels, and the same file loads whole.
+    form->setPricesProgressDelay(3600 * 1000);
+    dialogs.clear();
+    EXPECT_TRUE(form->openPrices(big));
+    EXPECT_TRUE(dialogs.seen.empty());
+    EXPECT_EQ(form->chartWindow()->history().bars.size(), 120000u);
 }
 
 TEST_F(PricesWindow, AFileWithNoGoodRowLoadsNothingAndSaysWhy)
