@@ -121,7 +121,8 @@ int runBenchmarks(int argc, char** argv)
         if (f == reporter.medians.end())
             continue;
         const double ratio = m->second.cpu / f->second.cpu;
-        bool met = ratio <= row.goalRatio;
+        // A goal of 0: only the absolute limit counts, the floor is shown for scale.
+        bool met = row.goalRatio <= 0 || ratio <= row.goalRatio;
         if (row.limitNs > 0)
             met = met && m->second.cpu < row.limitNs;
         const char* verdict = met ? "met" : "MISSED";

@@ -13,7 +13,7 @@ struct Row {
     std::string group;       // "core", "press"
     std::string measured;    // benchmark name of the action
     std::string floor;       // benchmark name of its floor; empty for a row shown for reference
-    double goalRatio = 0;    // measured / floor must stay within this
+    double goalRatio = 0;    // measured / floor must stay within this (0: no ratio goal)
     double limitNs = 0;      // and, when not 0, the measured CPU median below this many ns
     std::string note;        // what the floor consists of
 };

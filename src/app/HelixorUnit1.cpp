@@ -80,6 +80,8 @@ void TCalcForm::buildMenu()
         menu->menuAction()->setObjectName(QLatin1String(m.name));
     }
     const Item items[] = {
+        {"File1", "OpenPrices1", "&Open Prices", QKeySequence(Qt::CTRL | Qt::Key_O), &TCalcForm::OpenPrices1Click, false},
+        {"File1", "N2", nullptr, {}, nullptr, false},
         {"File1", "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), &TCalcForm::Print1Click, false},
         {"File1", "PrintSetup1", "Print &Setup", {}, &TCalcForm::PrintSetup1Click, false},
         {"File1", "CopyPage1", "Copy Page", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TCalcForm::CopyPage1Click, false},

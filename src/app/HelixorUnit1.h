@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Projection.h"
 #include "toolkit/DesignScale.h"
 #include "toolkit/Page.h"
 
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QPrinter;
@@ -18,6 +20,7 @@ class TOops2;
 class TOops3;
 class TSplash;
 
+namespace chart { class ChartWindow; struct SwingChoice; }
 namespace projection { class TrendPage; }
 
 // The main window: the page control with the seven calculator pages, the main menu and the
@@ -64,8 +67,19 @@ public:
     // The printer Print uses: the system default, or what Print Setup chose.
     QPrinter& printer();
 
+    // File › Open Prices without its file dialog: reads a bar history and shows it in the
+    // prices window. False when nothing was loaded (the reason shown in a message).
+    bool openPrices(const QString& path);
+    // How long reading a large file runs before its progress shows, in milliseconds.
+    void setPricesProgressDelay(int ms) { pricesProgressDelay_ = ms; }
+    // The prices window, once a history has been opened.
+    chart::ChartWindow* chartWindow() const;
+    // A swing chosen on the chart fills the UpTrend or DownTrend page and the Dates page.
+    void fillFromSwing(const chart::SwingChoice& choice);
+
 public slots:
     // Menu commands.
+    void OpenPrices1Click();
     void Print1Click();
     void PrintSetup1Click();
     void CopyPage1Click();
@@ -99,6 +113,15 @@ private:
     TOops2* oops2_ = nullptr;
     TOops3* oops3_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    QPointer<chart::ChartWindow> chart_;
+    QString pricesFolder_; // where Open Prices last found a file
+    int pricesProgressDelay_ = 300;
+    // The move last handed to a trend page from the chart, whose levels the chart draws.
+    struct ChartMove {
+        core::projection::Trend trend;
+        QString low, high; // as written into the boxes
+    };
+    std::optional<ChartMove> chartMove_;
     bool firstShow_ = true;
     std::vector<QWidget*> enterWalk_;
     // What the window modes have set, for the pages made so far and those made later.

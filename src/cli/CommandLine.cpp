@@ -3,6 +3,7 @@
 #include "cli/Calculators.h"
 #include "cli/LineSource.h"
 #include "cli/Streams.h"
+#include "cli/SwingCommands.h"
 #include "core/CalcError.h"
 
 #include <QCommandLineParser>
@@ -67,6 +68,7 @@ QString helpOf(const QCommandLineParser& parser)
                     .arg(QLatin1String(c.name), c.arguments.join(QLatin1Char(' ')),
                          QString::fromUtf8(c.summary), QLatin1String(c.example));
     }
+    text += swingHelp();
     text += QStringLiteral(
         "\nExit status: 0 when every calculation succeeded, 1 when one reported an error\n"
         "(an invalid number, a floating-point fault, prices in the wrong order, a date --iso\n"
@@ -237,6 +239,8 @@ int Runner::runOne(const QString& command, const QStringList& args, qint64 line)
     };
 
     const Command* c = findCommand(command);
+    if (!c)
+        c = findSwingCommand(command);
     if (!c)
         return fail(QStringLiteral("unknown command '%1' (see helixor-calc --help)").arg(command), kUsage);
     if (args.size() != c->arguments.size())
@@ -493,7 +497,14 @@ int run(const QStringList& arguments, const Descriptors& fds)
 {
     Streams streams(fds.output, fds.messages);
 
-    const Request request = readCommandLine(arguments);
+    const SwingRewrite rewritten = rewriteSwingArguments(arguments);
+    if (!rewritten.warning.isEmpty())
+        streams.message(escapeControls(rewritten.warning) + QLatin1Char('\n'));
+    if (rewritten.status != kOk) {
+        streams.message(escapeControls(rewritten.error) + QLatin1Char('\n'));
+        return finish(streams, rewritten.status);
+    }
+    const Request request = readCommandLine(rewritten.arguments);
     if (!request.usageError.isEmpty()) {
         streams.message(escapeControls(request.usageError) + QStringLiteral("\n\n") + helpText());
         return finish(streams, kUsage);

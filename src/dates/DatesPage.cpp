@@ -235,6 +235,14 @@ void DatesPage::applyModes(const toolkit::WindowModes& modes)
         picker->setVisible(modes.sequencePickers);
 }
 
+void DatesPage::enterPivots(const QString& symbol, const QDate& first, const QDate& second)
+{
+    toolkit::control<QLineEdit>(this, "LblDRPSymbol")->setText(symbol);
+    pivot1_->setDate(first);
+    pivot2_->setDate(second);
+    pivot2_->pressEnter();
+}
+
 void DatesPage::DateTimePicker3KeyPress()
 {
     enterRule(pivot2_);

@@ -30,6 +30,9 @@ public slots:
     void DateTimePicker5Change();
 
 public:
+    // Two pivots handed over whole (from a chart): the symbol into the note box, the dates
+    // into the ratio pickers, then ENTER in the second, as if picked.
+    void enterPivots(const QString& symbol, const QDate& first, const QDate& second);
 
     // The three sequence pivots' pickers show in the wide modes.
     void applyModes(const toolkit::WindowModes& modes) override;

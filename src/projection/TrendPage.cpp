@@ -211,6 +211,15 @@ void TrendPage::pressGrid()
     sheet_.run();
 }
 
+void TrendPage::enterMove(const QString& symbol, const QString& low, const QString& high)
+{
+    const bool up = trend_ == Trend::Up;
+    toolkit::control<QLineEdit>(this, up ? "USymbol" : "DSymbol")->setText(symbol);
+    toolkit::control<QLineEdit>(this, up ? "UInputLow" : "DInputLow")->setText(low);
+    toolkit::control<QLineEdit>(this, up ? "UInputHigh" : "DInputHigh")->setText(high);
+    computing_->pressEnter();
+}
+
 void TrendPage::applyModes(const toolkit::WindowModes& modes)
 {
     if (modes.wideSeparators)

@@ -24,6 +24,9 @@ public slots:
     void DInputLowKeyPress();
 
 public:
+    // A move handed over whole (from a chart): the symbol into the note box, the two prices
+    // into their boxes, then ENTER in the computing box, as if typed.
+    void enterMove(const QString& symbol, const QString& low, const QString& high);
 
     // The page's sheet laid out for the clipboard: a header row of retracement ratios, the
     // bounce row, then one row per projection ratio, with the page's symbol and its two prices

@@ -1,0 +1,194 @@
+// A bar history of 100,000 minute bars (about 6 MB of CSV): loading it and finding its swings,
+// and the prices chart drawing all of it, each beside a floor measured in the same run —
+// reading the file's lines alone, and clearing the chart's picture alone. The limits are
+// absolute: 300 ms for the load with its swings, 16 ms for a full redraw. With --memory=FILE
+// the program first measures how much its peak memory grows while loading (limit 30 MB) and
+// writes it there.
+#include "Summary.h"
+
+#include "chart/ChartView.h"
+#include "core/BarHistory.h"
+#include "core/Swings.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+namespace {
+
+constexpr int kBars = 100'000;
+constexpr double kThreshold = 0.05;
+
+// Minute bars of a seeded random walk, 390 a day on weekdays, with an Adj Close column as
+// data sites write it.
+void writeHistory(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        std::abort();
+    std::mt19937 rng(20);
+    std::normal_distribution<double> step(0.0, 0.0015), wick(0.0, 0.0006);
+    QByteArray out = "Date,Open,High,Low,Close,Adj Close,Volume\n";
+    QDate day(2020, 1, 2);
+    double close = 50;
+    for (int i = 0; i < kBars; ++i) {
+        const int minute = i % 390;
+        if (i > 0 && minute == 0) {
+            day = day.addDays(1);
+            while (day.dayOfWeek() > 5)
+                day = day.addDays(1);
+        }
+        const double open = close;
+        close = std::max(0.5, open * (1 + step(rng)));
+        const double high = std::max(open, close) * (1 + std::fabs(wick(rng)));
+        const double low = std::min(open, close) * (1 - std::fabs(wick(rng)));
+        out += day.toString(Qt::ISODate).toLatin1() + ' '
+               + QTime(9, 30).addSecs(minute * 60).toString(QStringLiteral("HH:mm:ss")).toLatin1() + ','
+               + QByteArray::number(open, 'f', 4) + ',' + QByteArray::number(high, 'f', 4) + ','
+               + QByteArray::number(low, 'f', 4) + ',' + QByteArray::number(close, 'f', 4) + ','
+               + QByteArray::number(close, 'f', 4) + ',' + QByteArray::number(1000 + i % 7919) + '\n';
+    }
+    f.write(out);
+}
+
+QString historyPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("minutes.csv"));
+        writeHistory(p);
+        return p;
+    }();
+    return path;
+}
+
+void BM_LoadAndSwings(benchmark::State& state)
+{
+    const QString path = historyPath();
+    for (auto _ : state) {
+        const core::bars::LoadResult r = core::bars::loadBarFile(path);
+        const auto points = core::swings::findSwings(r.history.bars, kThreshold);
+        if (r.history.bars.size() != std::size_t(kBars) || points.empty())
+            state.SkipWithError("the history did not load whole");
+        benchmark::DoNotOptimize(points.data());
+    }
+}
+
+void BM_ReadLinesOnly(benchmark::State& state)
+{
+    const QString path = historyPath();
+    char line[1024];
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        qint64 lines = 0;
+        while (f.readLine(line, sizeof line) > 0)
+            ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+struct ChartFixture {
+    ChartFixture()
+    {
+        history = core::bars::loadBarFile(historyPath()).history;
+        points = core::swings::findSwings(history.bars, kThreshold);
+        view.resize(1280, 720);
+        view.setData(&history, &points);
+        view.setLevelsSource([this] {
+            std::vector<chart::Level> levels;
+            for (int i = 0; i < 11; ++i)
+                levels.push_back({history.bars.back().close * (0.8 + i * 0.04), QStringLiteral(".618  55.00"), Qt::green});
+            return levels;
+        });
+    }
+    core::bars::History history;
+    std::vector<core::swings::Point> points;
+    chart::ChartView view;
+    QImage image{1280, 720, QImage::Format_RGB32};
+};
+
+ChartFixture& chartFixture()
+{
+    static ChartFixture f;
+    return f;
+}
+
+void BM_ChartFullRedraw(benchmark::State& state)
+{
+    ChartFixture& f = chartFixture();
+    for (auto _ : state) {
+        QPainter p(&f.image);
+        f.view.render(p);
+    }
+}
+
+void BM_ChartClearOnly(benchmark::State& state)
+{
+    ChartFixture& f = chartFixture();
+    for (auto _ : state) {
+        QPainter p(&f.image);
+        p.fillRect(f.image.rect(), Qt::black);
+    }
+}
+
+BENCHMARK(BM_LoadAndSwings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartFullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartClearOnly)->Unit(benchmark::kMillisecond);
+
+long statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field)));
+    return 0;
+}
+
+// The growth of the peak resident memory while the history loads and its swings are found,
+// over what the program held before. The file is written by another process's worth of
+// memory first and freed, so the peak measured is the load's own.
+void measureMemory(const std::string& out)
+{
+    const QString path = historyPath();
+    std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
+    const long before = statusKb("VmRSS:");
+    const long peakBefore = statusKb("VmHWM:");
+    {
+        const core::bars::LoadResult r = core::bars::loadBarFile(path);
+        const auto points = core::swings::findSwings(r.history.bars, kThreshold);
+        benchmark::DoNotOptimize(points.data());
+    }
+    const long peak = statusKb("VmHWM:");
+    const bool reset = peakBefore <= before + 1024;
+    std::ofstream(out) << (peak - before) << '\t' << QFileInfo(path).size() << '\t' << (reset ? "reset" : "not-reset") << '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--memory=", 9) == 0)
+            measureMemory(argv[i] + 9);
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    bench::addRow({"prices", "BM_LoadAndSwings", "BM_ReadLinesOnly", 0, 300e6,
+                   "reading the file's lines alone"});
+    bench::addRow({"prices", "BM_ChartFullRedraw", "BM_ChartClearOnly", 0, 16e6,
+                   "clearing the chart's picture alone"});
+    return bench::runBenchmarks(restCount, rest.data());
+}

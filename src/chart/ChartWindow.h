@@ -1,0 +1,70 @@
+#pragma once
+
+#include "chart/ChartView.h"
+#include "core/BarHistory.h"
+#include "core/Swings.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+
+namespace chart {
+
+// The swing the trader chose on the chart, from its earlier to its later point.
+struct SwingChoice {
+    core::swings::Swing swing;
+    QDate fromDate, toDate;
+    QString symbol;
+};
+
+// The prices window, beside the calculator and not modal: a bar history on a chart with its
+// swing points by the zigzag rule, the threshold in percent, OHLC bars or a close line, and
+// "Latest swing". A click on one swing point and then on another of the other kind chooses
+// the move between them; the window hands the choice on and knows nothing of the pages.
+class ChartWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartWindow(QWidget* parent = nullptr);
+
+    void setHistory(core::bars::History history);
+    const core::bars::History& history() const { return history_; }
+    const std::vector<core::swings::Point>& swings() const { return points_; }
+
+    // The zigzag threshold as a fraction (0.05 for 5 %); the points are found again.
+    void setThreshold(double threshold);
+    double threshold() const;
+
+    void setChoiceHandler(std::function<void(const SwingChoice&)> handler) { onChoice_ = std::move(handler); }
+    void setLevelsSource(std::function<std::vector<Level>()> source);
+
+    // "Latest swing": the last two points. False (and a note in the window) when there are none.
+    bool chooseLatestSwing();
+    // A click on swing point `index`: the first of a pair, or the second, which chooses.
+    void clickPoint(std::size_t index);
+
+    ChartView* view() const { return view_; }
+    // The line under the chart: what is shown, or what the last click asks for.
+    QString note() const;
+
+private:
+    void findSwings();
+    void choose(std::size_t from, std::size_t to);
+    void describe();
+
+    core::bars::History history_;
+    std::vector<core::swings::Point> points_;
+    std::optional<std::size_t> firstClick_;
+    std::function<void(const SwingChoice&)> onChoice_;
+    ChartView* view_ = nullptr;
+    QDoubleSpinBox* threshold_ = nullptr;
+    QComboBox* style_ = nullptr;
+    QPushButton* latest_ = nullptr;
+    QLabel* note_ = nullptr;
+};
+
+} // namespace chart

@@ -1,0 +1,209 @@
+// Bar histories as files arrive from brokers: each header form, separator, quoting, BOM, CRLF,
+// locale numbers and dates, unsorted and duplicate dates, each kind of bad row with its line
+// number, and sources that hold no history at all.
+#include "core/BarHistory.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace core::bars;
+
+namespace {
+
+struct Expected {
+    const char* date; // YYYY-MM-DD
+    double open, high, low, close;
+};
+
+struct Case {
+    const char* name;
+    QByteArray text;
+    QLocale::Language language;
+    QLocale::Territory territory;
+    std::vector<Expected> bars;
+    std::vector<qint64> badLines;
+    qint64 duplicates;
+};
+
+const auto C = QLocale::C;
+const auto AnyT = QLocale::AnyTerritory;
+
+const Case kCases[] = {
+    {"plain comma header", "Date,Open,High,Low,Close,Volume\n2024-01-02,10,12,9,11,1000\n2024-01-03,11,13,10,12,900\n",
+     C, AnyT, {{"2024-01-02", 10, 12, 9, 11}, {"2024-01-03", 11, 13, 10, 12}}, {}, 0},
+    {"names in any case and order, Adj Close and others ignored, no volume",
+     "close,ADJ CLOSE,low,Extra,high,open,DATE\n11,99,9,x,12,10,2024-01-02\n",
+     C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {}, 0},
+    {"semicolon", "Date;Open;High;Low;Close\n2024-01-02;10;12;9;11\n", C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {}, 0},
+    {"tab", "Date\tOpen\tHigh\tLow\tClose\n2024-01-02\t10\t12\t9\t11\n", C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {}, 0},
+    {"quoted fields with separators and doubled quotes inside",
+     "\"Date\",\"Open\",\"High\",\"Low\",\"Close\",\"Note\"\n\"2024-01-02\",\"10.5\",\"12\",\"9\",\"11\",\"a, \"\"b\"\"\"\n",
+     C, AnyT, {{"2024-01-02", 10.5, 12, 9, 11}}, {}, 0},
+    {"byte-order mark and CR LF", "\xEF\xBB\xBF" "Date,Open,High,Low,Close\r\n2024-01-02,10,12,9,11\r\n\r\n",
+     C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {}, 0},
+    {"times after the date", "Date,Open,High,Low,Close\n2024-01-02 09:30,10,12,9,11\n2024-01-02T09:35:00Z,11,12,10,11\n",
+     C, AnyT, {{"2024-01-02", 10, 12, 9, 11}, {"2024-01-02", 11, 12, 10, 11}}, {}, 0},
+    {"a Time column of its own", "Date,Time,Open,High,Low,Close\n2024-01-02,10:05,2,2,2,2\n2024-01-02,09:30,1,1,1,1\n"
+     "2024-01-02,9h,1,1,1,1\n",
+     C, AnyT, {{"2024-01-02", 1, 1, 1, 1}, {"2024-01-02", 2, 2, 2, 2}}, {4}, 0},
+    {"German numbers and dates, semicolons",
+     "Datum;Date;Open;High;Low;Close\nx;02.01.2024;10,5;12,25;9;11\nx;03.01.24;1.234,5;1.300,0;1.200,0;1.250,0\n",
+     QLocale::German, QLocale::Germany,
+     {{"2024-01-02", 10.5, 12.25, 9, 11}, {"2024-01-03", 1234.5, 1300, 1200, 1250}}, {}, 0},
+    {"US short dates, full stops", "Date,Open,High,Low,Close\n1/3/2024,10.5,12,9,11\n1/2/2024,1,2,1,2\n",
+     QLocale::English, QLocale::UnitedStates, {{"2024-01-02", 1, 2, 1, 2}, {"2024-01-03", 10.5, 12, 9, 11}}, {}, 0},
+    {"unsorted, duplicates keep the last",
+     "Date,Open,High,Low,Close\n2024-01-05,5,6,4,5\n2024-01-02,1,2,1,2\n2024-01-05,7,8,6,7\n2024-01-03,3,4,2,3\n",
+     C, AnyT, {{"2024-01-02", 1, 2, 1, 2}, {"2024-01-03", 3, 4, 2, 3}, {"2024-01-05", 7, 8, 6, 7}}, {}, 1},
+    {"each kind of bad row, by its line",
+     "\nDate,Open,High,Low,Close\n2024-01-02,10,12,9,11\n2024-01-03,10,12,9\n2024-01-04,10,8,9,9\n"
+     "2024-01-05,10,abc,9,9\n2024-13-40,10,12,9,11\nyesterday,10,12,9,11\n2024-01-09,\"10,12,9,11\n"
+     "2024-01-10,,12,9,11\n2024-01-11,10,12,9,inf\n2024-01-12,10,12,9,11\n",
+     C, AnyT, {{"2024-01-02", 10, 12, 9, 11}, {"2024-01-12", 10, 12, 9, 11}}, {4, 5, 6, 7, 8, 9, 10, 11}, 0},
+};
+
+QByteArray iso(const Bar& b) { return b.date().toString(Qt::ISODate).toLatin1(); }
+
+LoadResult load(const QByteArray& text, const QLocale& locale)
+{
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    LoadOptions options;
+    options.locale = locale;
+    return loadBars(buffer, QStringLiteral("prices.csv"), options);
+}
+
+} // namespace
+
+TEST(BarHistory, FilesAndWhatLoads)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult r = load(c.text, QLocale(c.language, c.territory));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        ASSERT_EQ(r.history.bars.size(), c.bars.size());
+        for (std::size_t i = 0; i < c.bars.size(); ++i) {
+            const Bar& b = r.history.bars[i];
+            EXPECT_EQ(iso(b), QByteArray(c.bars[i].date));
+            EXPECT_DOUBLE_EQ(b.open, c.bars[i].open);
+            EXPECT_DOUBLE_EQ(b.high, c.bars[i].high);
+            EXPECT_DOUBLE_EQ(b.low, c.bars[i].low);
+            EXPECT_DOUBLE_EQ(b.close, c.bars[i].close);
+        }
+        std::vector<qint64> lines;
+        for (const BadRow& bad : r.badRows)
+            lines.push_back(bad.line);
+        EXPECT_EQ(lines, c.badLines);
+        EXPECT_EQ(r.duplicates, c.duplicates);
+    }
+}
+
+TEST(BarHistory, TimesOfDayOrderBarsOfOneDate)
+{
+    const LoadResult r = load("Date,Open,High,Low,Close\n2024-01-02 10:00,2,2,2,2\n2024-01-02 09:30:15,1,1,1,1\n",
+                              QLocale::c());
+    ASSERT_EQ(r.history.bars.size(), 2u);
+    EXPECT_TRUE(r.history.withTimes);
+    EXPECT_EQ(r.history.bars[0].secondsOfDay(), 9 * 3600 + 30 * 60 + 15);
+    EXPECT_EQ(r.history.bars[1].close, 2);
+}
+
+TEST(BarHistory, BadRowReportNamesEachLineAndWhy)
+{
+    const LoadResult r = load("Date,Open,High,Low,Close\n2024-01-02,10,8,9,9\n2024-01-03,1,2,1,2\n2024-01-04,x,2,1,2\n",
+                              QLocale::c());
+    EXPECT_EQ(badRowReport(r.badRows),
+              QStringLiteral("2 rows were skipped:\nline 2: High below Low\nline 4: unreadable Open \"x\""));
+    std::vector<BadRow> many;
+    for (int i = 0; i < 25; ++i)
+        many.push_back({i + 2, QStringLiteral("no Close")});
+    const QString report = badRowReport(many);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("25 rows were skipped:\nline 2: no Close")));
+    EXPECT_TRUE(report.endsWith(QStringLiteral("line 21: no Close\nand 5 more")));
+}
+
+TEST(BarHistory, SourcesWithoutAHistoryLoadNothingAndSayWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const struct {
+        QString path;
+        const char* error;
+    } cases[] = {
+        {write("empty.csv", ""), "empty.csv is empty"},
+        {write("blank.csv", "\n\r\n  \n"), "blank.csv is empty"},
+        {write("image.csv", binary), "image.csv is not a text file"},
+        {write("noheader.csv", "2024-01-02,1,2,1,2\n"), "noheader.csv: the first line is no header naming Date, Open, High, Low and Close"},
+        {write("headeronly.csv", "Date,Open,High,Low,Close\n"), "headeronly.csv holds a header but no bars"},
+        {write("allbad.csv", "Date,Open,High,Low,Close\n2024-01-02,1,1,2,1\n"),
+         "allbad.csv: no row could be read.\n1 row was skipped:\nline 2: High below Low"},
+        {dir.path(), "is a folder, not a file"},
+        {dir.filePath(QStringLiteral("missing.csv")), "cannot read missing.csv: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const LoadResult r = loadBarFile(c.path);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.history.bars.empty());
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.error))) << r.error.toStdString();
+    }
+}
+
+TEST(BarHistory, SymbolFromItsColumnElseTheFileName)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("ACME.daily.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Date,Open,High,Low,Close\n2024-01-02,1,2,1,2\n");
+    f.close();
+    EXPECT_EQ(loadBarFile(f.fileName()).history.symbol, QStringLiteral("ACME.daily"));
+    EXPECT_EQ(load("Ticker,Date,Open,High,Low,Close\nXYZ,2024-01-02,1,2,1,2\n", QLocale::c()).history.symbol,
+              QStringLiteral("XYZ"));
+}
+
+TEST(BarHistory, ProgressIsReportedAndCancelLoadsNothing)
+{
+    QByteArray text = "Date,Open,High,Low,Close\n";
+    QDate d(2000, 1, 1);
+    for (int i = 0; i < 2000; ++i, d = d.addDays(1))
+        text += d.toString(Qt::ISODate).toLatin1() + ",10,11,9,10\n";
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    LoadOptions options;
+    options.progressStep = 4096;
+    std::vector<qint64> seen;
+    options.progress = [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, text.size());
+        seen.push_back(done);
+        return seen.size() < 3;
+    };
+    const LoadResult r = loadBars(buffer, QStringLiteral("big.csv"), options);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.history.bars.empty());
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_LT(seen[0], seen[1]);
+    EXPECT_LT(seen[2], text.size());
+}
+
+TEST(BarHistory, AnOverlongLineIsABadRowAndReadingGoesOn)
+{
+    QByteArray text = "Date,Open,High,Low,Close\n2024-01-02,1,2,1,2," + QByteArray(kLineLimit + 10, 'x')
+                      + "\n2024-01-03,1,2,1,2\n";
+    const LoadResult r = load(text, QLocale::c());
+    ASSERT_EQ(r.badRows.size(), 1u);
+    EXPECT_EQ(r.badRows[0].line, 2);
+    ASSERT_EQ(r.history.bars.size(), 1u);
+    EXPECT_EQ(iso(r.history.bars[0]), QByteArray("2024-01-03"));
+}

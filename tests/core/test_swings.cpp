@@ -1,0 +1,129 @@
+// The zigzag rule on small histories: thresholds at the boundary, flat runs, a single bar,
+// equal highs, a bar that reverses both ways; the latest swing, thresholds as typed, and
+// prices written as the boxes read them.
+#include "core/Swings.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace core::swings;
+using core::bars::Bar;
+
+namespace {
+
+// Bars from (high, low) pairs; open and close in between.
+std::vector<Bar> barsOf(std::initializer_list<std::pair<double, double>> hl)
+{
+    std::vector<Bar> bars;
+    qint64 day = 2460000;
+    for (const auto& [h, l] : hl)
+        bars.push_back({day++ * 86400, l, h, l, h, 0});
+    return bars;
+}
+
+// Points written as "H0 L2 h5": kind, bar index; lower case for the provisional last point.
+std::string describe(const std::vector<Point>& points)
+{
+    std::string s;
+    for (const Point& p : points) {
+        if (!s.empty())
+            s += ' ';
+        const char k = p.kind == Kind::High ? 'H' : 'L';
+        s += p.confirmed ? k : char(k + ('a' - 'A'));
+        s += std::to_string(p.bar);
+    }
+    return s;
+}
+
+struct Case {
+    const char* name;
+    std::vector<Bar> bars;
+    double threshold;
+    const char* points;
+};
+
+} // namespace
+
+TEST(Swings, ZigzagCases)
+{
+    const Case cases[] = {
+        {"no bars", {}, 0.05, ""},
+        {"a single bar", barsOf({{10, 9}}), 0.05, ""},
+        {"a flat run", barsOf({{10, 10}, {10, 10}, {10, 10}, {10, 10}}), 0.05, ""},
+        {"a drift under the threshold", barsOf({{100, 99}, {101, 99}, {102, 100}, {103, 100}}), 0.05, ""},
+        {"a fall of exactly 5 % reverses", barsOf({{100, 99}, {98, 95}}), 0.05, "H0 l1"},
+        {"a fall just under 5 % does not", barsOf({{100, 99}, {98, 95.0001}}), 0.05, ""},
+        {"a rise of exactly 5 % reverses", barsOf({{21, 20}, {21, 20.5}}), 0.05, "L0 h1"},
+        {"at 10 %, the same rise does not", barsOf({{21, 20}, {21, 20.5}}), 0.10, ""},
+        {"up, down, up", barsOf({{10, 9}, {12, 10}, {15, 13}, {14, 12}, {13, 11}, {14, 12}, {16, 13}}), 0.2,
+         "L0 H2 L4 h6"},
+        {"equal highs: the first keeps the point",
+         barsOf({{10, 9}, {20, 18}, {19, 18}, {20, 18}, {15, 14}}), 0.2, "L0 H1 l4"},
+        {"equal lows: the first keeps the point",
+         barsOf({{20, 19}, {11, 10}, {11.5, 11}, {11, 10}, {15, 14}}), 0.2, "H0 L1 h4"},
+        {"a bar that sets a new high does not also reverse from it",
+         barsOf({{10, 9}, {13, 11}, {20, 10}, {19, 17}}), 0.2, "L0 h2"},
+        {"the first reversal comes only when the fall reaches the threshold",
+         barsOf({{100, 95}, {96, 85}, {99, 79}, {96, 90}}), 0.2, "H0 L2 h3"},
+        {"a long flat run between two moves", barsOf({{10, 10}, {12, 12}, {12, 12}, {12, 12}, {12, 12}, {9, 9}}),
+         0.1, "L0 H1 l5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(findSwings(c.bars, c.threshold)), c.points);
+    }
+}
+
+TEST(Swings, PointsCarryTheirBarsPrices)
+{
+    const auto bars = barsOf({{10, 9}, {12, 10}, {15, 13}, {14, 12}, {13, 11}, {14, 12}, {16, 13}});
+    const auto points = findSwings(bars, 0.2);
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0].price, 9);
+    EXPECT_EQ(points[1].price, 15);
+    EXPECT_EQ(points[2].price, 11);
+    EXPECT_EQ(points[3].price, 16);
+}
+
+TEST(Swings, LatestSwing)
+{
+    const auto points = findSwings(barsOf({{10, 9}, {12, 10}, {15, 13}, {14, 12}, {13, 11}, {14, 12}, {16, 13}}), 0.2);
+    const auto latest = latestSwing(points);
+    ASSERT_TRUE(latest);
+    EXPECT_TRUE(latest->up());
+    EXPECT_EQ(latest->from.bar, 4u);
+    EXPECT_EQ(latest->to.bar, 6u);
+    const auto down = latestSwing(points, Kind::Low);
+    ASSERT_TRUE(down);
+    EXPECT_FALSE(down->up());
+    EXPECT_EQ(down->from.bar, 2u);
+    EXPECT_EQ(down->to.bar, 4u);
+    EXPECT_FALSE(latestSwing(findSwings(barsOf({{10, 9}, {20, 18}}), 0.05), Kind::Low));
+    EXPECT_FALSE(latestSwing({}));
+}
+
+TEST(Swings, ThresholdAsTyped)
+{
+    EXPECT_DOUBLE_EQ(*parseThreshold(QStringLiteral("5%")), 0.05);
+    EXPECT_DOUBLE_EQ(*parseThreshold(QStringLiteral(" 2.5 % ")), 0.025);
+    EXPECT_DOUBLE_EQ(*parseThreshold(QStringLiteral("10")), 0.10);
+    for (const char* bad : {"", "%", "0", "-5%", "100%", "abc", "nan"})
+        EXPECT_FALSE(parseThreshold(QLatin1String(bad))) << bad;
+}
+
+TEST(Swings, PriceBoxTexts)
+{
+    const struct {
+        double price;
+        const char* text;
+    } cases[] = {
+        {123.45, "123.45"},       {10, "10"},           {0.1, "0.1"},
+        {1.0 / 3, "0.33333333"},  {98765.4321, "98765.4321"}, {123456.789012, "123456.789"},
+        {-2.5, "-2.5"},           {1234567890123.0, "1.2346E+12"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(priceBoxText(c.price, u"."), QLatin1String(c.text)) << c.price;
+        EXPECT_LE(priceBoxText(c.price, u".").size(), 10);
+    }
+    EXPECT_EQ(priceBoxText(12.5, u","), QStringLiteral("12,5"));
+}

@@ -1,0 +1,286 @@
+// File › Open Prices through the real window: the sample history opened without the file
+// dialog, a swing chosen ("Latest swing", or two clicks on the chart) fills the trend page,
+// the Dates page and their note boxes exactly as typing the same prices and picking the same
+// dates does; files with bad rows or none give one message.
+#include "support/Harness.h"
+
+#include "chart/ChartWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QDateEdit>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+#include <optional>
+
+namespace {
+
+using core::swings::Kind;
+
+const QString kSample = QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv");
+
+class PricesWindow : public testing_support::WindowTest {
+protected:
+    // Every label of a page, by name: what the trader sees of its results.
+    std::map<QString, QString> labels(const char* sheet) const
+    {
+        std::map<QString, QString> all;
+        for (const QLabel* l : find(sheet)->findChildren<QLabel*>())
+            if (!l->objectName().isEmpty())
+                all[l->objectName()] = l->text();
+        return all;
+    }
+    static QString typed(double price) { return QString::number(price, 'f', 2); }
+
+    // Picks two ratio pivots by hand and presses ENTER in the second.
+    void pickDates(const QDate& first, const QDate& second)
+    {
+        openPage("TabSheet5");
+        find<QDateEdit>("DateTimePicker2")->setDate(first);
+        find<QDateEdit>("DateTimePicker3")->setDate(second);
+        enter("DateTimePicker3");
+    }
+
+    // After a swing has filled the pages: the trend page's labels equal those of typing its
+    // prices, the Dates page's those of picking its dates, and both note boxes hold the symbol.
+    void expectSameAsTyping(const chart::SwingChoice& choice)
+    {
+        const bool up = choice.swing.up();
+        const char* sheet = up ? "TabSheet1" : "TabSheet2";
+        EXPECT_EQ(form->pageControl()->currentWidget(), find(sheet));
+        const auto filled = labels(sheet);
+        const auto filledDates = labels("TabSheet5");
+        EXPECT_EQ(text(up ? "USymbol" : "DSymbol"), QStringLiteral("HLX"));
+        EXPECT_EQ(text("LblDRPSymbol"), QStringLiteral("HLX"));
+        EXPECT_EQ(find<QDateEdit>("DateTimePicker2")->date(), choice.fromDate);
+        EXPECT_EQ(find<QDateEdit>("DateTimePicker3")->date(), choice.toDate);
+        EXPECT_FALSE(filled.at(up ? "UB24" : "DB24").isEmpty());
+
+        // The pages emptied by another move, then the same prices typed and dates picked.
+        const double low = up ? choice.swing.from.price : choice.swing.to.price;
+        const double high = up ? choice.swing.to.price : choice.swing.from.price;
+        openPage(sheet);
+        if (up) {
+            typeAll({{"UInputLow", "1"}, {"UInputHigh", "2"}});
+            EXPECT_NE(labels(sheet), filled);
+            typeAll({{"UInputLow", typed(low)}, {"UInputHigh", typed(high)}});
+        } else {
+            typeAll({{"DInputHigh", "2"}, {"DInputLow", "1"}});
+            EXPECT_NE(labels(sheet), filled);
+            typeAll({{"DInputHigh", typed(high)}, {"DInputLow", typed(low)}});
+        }
+        EXPECT_EQ(labels(sheet), filled);
+        pickDates(choice.fromDate.addDays(-3), choice.toDate);
+        EXPECT_NE(labels("TabSheet5"), filledDates);
+        pickDates(choice.fromDate, choice.toDate);
+        EXPECT_EQ(labels("TabSheet5"), filledDates);
+        EXPECT_TRUE(dialogs.seen.empty());
+    }
+
+    QString writeFile(const char* name, const QByteArray& bytes)
+    {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PricesWindow, OpenPricesIsInTheFileMenuWithCtrlO)
+{
+    QAction* open = form->action("OpenPrices1");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->text(), QStringLiteral("&Open Prices"));
+    EXPECT_EQ(open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(form->findChild<QMenu*>(QStringLiteral("File1"))->actions().first(), open);
+}
+
+TEST_F(PricesWindow, LatestSwingFillsThePagesAsTypingDoes)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartWindow* chart = form->chartWindow();
+    ASSERT_TRUE(chart);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_FALSE(chart->isModal());
+    EXPECT_EQ(chart->history().symbol, QStringLiteral("HLX"));
+    EXPECT_EQ(chart->history().bars.size(), 500u);
+    ASSERT_GE(chart->swings().size(), 3u);
+    EXPECT_DOUBLE_EQ(chart->threshold(), 0.05);
+
+    std::optional<chart::SwingChoice> seen;
+    auto fill = [&](const chart::SwingChoice& c) {
+        seen = c;
+        form->fillFromSwing(c);
+    };
+    chart->setChoiceHandler(fill);
+    QTest::mouseClick(chart->findChild<QPushButton*>(QStringLiteral("LatestSwing")), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    const auto& points = chart->swings();
+    EXPECT_EQ(seen->swing.to.bar, points.back().bar);
+    EXPECT_EQ(seen->swing.from.bar, points[points.size() - 2].bar);
+    expectSameAsTyping(*seen);
+}
+
+TEST_F(PricesWindow, TwoClicksOnTheChartChooseTheOtherDirection)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartWindow* chart = form->chartWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
+    std::optional<chart::SwingChoice> seen;
+    chart->setChoiceHandler([&](const chart::SwingChoice& c) {
+        seen = c;
+        form->fillFromSwing(c);
+    });
+    // The last pair whose later point is of the other kind than the latest swing's end.
+    const auto& points = chart->swings();
+    const Kind latestEnd = points.back().kind;
+    std::size_t later = points.size() - 2;
+    ASSERT_NE(points[later].kind, latestEnd);
+    chart::ChartView* view = chart->view();
+    view->showBars(points[later - 1].bar - 5, points[later].bar + 5);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->pointPosition(later).toPoint());
+    EXPECT_FALSE(seen);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->pointPosition(later - 1).toPoint());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->swing.from.bar, points[later - 1].bar);
+    EXPECT_EQ(seen->swing.to.bar, points[later].bar);
+    EXPECT_EQ(seen->swing.up(), latestEnd == Kind::Low);
+    expectSameAsTyping(*seen);
+}
+
+TEST_F(PricesWindow, TheChartDrawsTheFilledMovesLevels)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartWindow* chart = form->chartWindow();
+    ASSERT_TRUE(chart->chooseLatestSwing());
+    // Rendered with and without the levels: the lines make a difference in the picture.
+    chart::ChartView* view = chart->view();
+    QImage with(view->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&with);
+        view->render(p);
+    }
+    chart->setLevelsSource({});
+    QImage without(view->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&without);
+        view->render(p);
+    }
+    EXPECT_NE(with, without);
+}
+
+TEST_F(PricesWindow, WheelZoomsAroundTheMouseDragPansHomeShowsAll)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartView* view = form->chartWindow()->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->chartWindow()));
+    EXPECT_EQ(view->firstBar(), 0u);
+    EXPECT_EQ(view->lastBar(), 500u);
+    const QPointF middle(view->width() / 2.0, view->height() / 2.0);
+    auto wheel = [&](int delta) {
+        QWheelEvent e(middle, view->mapToGlobal(middle), {}, {0, delta}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+    };
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton, held, {});
+        QApplication::sendEvent(view, &e);
+    };
+    // Three notches in: about half the bars, the bar under the mouse kept under it.
+    const QRectF plot = view->plotArea();
+    const double at = (middle.x() - plot.left()) / plot.width();
+    wheel(120 * 3);
+    const std::size_t span = view->lastBar() - view->firstBar();
+    EXPECT_NEAR(double(span), 500 / 1.953125, 2);
+    EXPECT_NEAR(view->firstBar() + at * double(span), at * 500, 2);
+    // Dragging right by a fifth of the width shows earlier bars, the span kept.
+    const std::size_t first = view->firstBar();
+    mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    mouse(QEvent::MouseMove, middle + QPointF(view->width() / 5.0, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, middle + QPointF(view->width() / 5.0, 0), Qt::NoButton);
+    EXPECT_LT(view->firstBar(), first);
+    EXPECT_EQ(view->lastBar() - view->firstBar(), span);
+    wheel(-120 * 10); // out past everything: all bars, no more
+    EXPECT_EQ(view->firstBar(), 0u);
+    EXPECT_EQ(view->lastBar(), 500u);
+    wheel(120 * 2);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(view->lastBar() - view->firstBar(), 500u);
+}
+
+TEST_F(PricesWindow, BadRowsAreReportedInOneMessageNamingTheirLines)
+{
+    const QString path = writeFile("ACME.csv",
+                                   "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n2024-01-03,10,8,9,9\n"
+                                   "2024-01-04,10,12,9,11\n2024-01-05,10,x,9,9\n2024-01-08,10,12,9\n");
+    ASSERT_TRUE(form->openPrices(path));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].title, QStringLiteral("Open Prices"));
+    EXPECT_EQ(dialogs.seen[0].text, QStringLiteral("ACME.csv: 2 bars loaded.\n3 rows were skipped:\n"
+                                                   "line 3: High below Low\nline 5: unreadable High \"x\"\n"
+                                                   "line 6: no Close"));
+    EXPECT_EQ(form->chartWindow()->history().bars.size(), 2u);
+}
+
+TEST_F(PricesWindow, ALargeFileShowsItsProgressAndCancelLoadsNothing)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    QByteArray text = "Date,Open,High,Low,Close\n";
+    QDate d(1900, 1, 1);
+    for (int i = 0; i < 120000; ++i, d = d.addDays(1))
+        text += d.toString(Qt::ISODate).toLatin1() + ",10.25,11.5,9.75,10.5\n"; // about 4.6 MB
+    const QString big = writeFile("big.csv", text);
+    // The progress shows at once, and its Cancel is pressed at the first chance (the harness
+    // may come first, with ENTER on the same button).
+    form->setPricesProgressDelay(0);
+    int cancels = 0;
+    QTimer pressCancel;
+    pressCancel.setInterval(0);
+    QObject::connect(&pressCancel, &QTimer::timeout, [&] {
+        auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("PricesProgress"));
+        if (progress && progress->isVisible() && !progress->wasCanceled()) {
+            ++cancels;
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    pressCancel.start();
+    EXPECT_FALSE(form->openPrices(big));
+    pressCancel.stop();
+    EXPECT_EQ(cancels + int(dialogs.seen.size()), 1);
+    for (const auto& seen : dialogs.seen)
+        EXPECT_EQ(seen.objectName, QStringLiteral("PricesProgress"));
+    EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("HLX")); // what was shown stays
+    // When the progress never shows nobody cancels, and the same file loads whole.
+    form->setPricesProgressDelay(3600 * 1000);
+    dialogs.clear();
+    EXPECT_TRUE(form->openPrices(big));
+    EXPECT_TRUE(dialogs.seen.empty());
+    EXPECT_EQ(form->chartWindow()->history().bars.size(), 120000u);
+}
+
+TEST_F(PricesWindow, AFileWithNoGoodRowLoadsNothingAndSaysWhy)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    const QString bad = writeFile("bad.csv", "Date,Open,High,Low,Close\n2024-01-03,10,8,9,9\n");
+    EXPECT_FALSE(form->openPrices(bad));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text,
+              QStringLiteral("bad.csv: no row could be read.\n1 row was skipped:\nline 2: High below Low"));
+    // The history shown before stays.
+    EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("HLX"));
+    dialogs.clear();
+    EXPECT_FALSE(form->openPrices(dir.path()));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_TRUE(dialogs.seen[0].text.endsWith(QStringLiteral("is a folder, not a file")));
+}
+
+} // namespace
