@@ -19,6 +19,7 @@ class TOops3;
 class TSplash;
 
 namespace projection { class TrendPage; }
+namespace ladder { class LadderWindow; }
 
 // The main window: the page control with the seven calculator pages, the main menu and the
 // window modes. Closing it ends the application.
@@ -61,6 +62,9 @@ public:
 
     QAction* action(const char* name) const;
 
+    // The Price Ladder window, once PriceLadder1 has opened it.
+    ladder::LadderWindow* priceLadder() const;
+
     // The printer Print uses: the system default, or what Print Setup chose.
     QPrinter& printer();
 
@@ -73,6 +77,7 @@ public slots:
     void StayOnTop1Click();
     void Expand1Click();
     void AllModesOnClick();
+    void PriceLadder1Click();
     void InstructionsClick();
     void OnLineExamples1Click();
     void Disclaimer1Click();
@@ -99,6 +104,7 @@ private:
     TOops2* oops2_ = nullptr;
     TOops3* oops3_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    QPointer<ladder::LadderWindow> ladder_;
     bool firstShow_ = true;
     std::vector<QWidget*> enterWalk_;
     // What the window modes have set, for the pages made so far and those made later.

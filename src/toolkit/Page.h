@@ -134,6 +134,10 @@ public:
     // The ENTER rule on this page's behalf.
     void enterRule(QWidget* from) { shell_.selectNext(from); }
 
+signals:
+    // A calculation of the page has ended: its results written, or a check or a fault stopped it.
+    void computed();
+
 protected:
     // Makes the page's controls on the panel, the title picture already in place.
     virtual void build() = 0;

@@ -23,7 +23,17 @@ QColor paletteColour(core::sheets::Colour colour)
     return QColor();
 }
 
+constexpr char kValue[] = "resultValue";
+
 } // namespace
+
+std::optional<double> resultValue(const QLabel* label)
+{
+    const QVariant v = label->property(kValue);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toDouble();
+}
 
 SheetSet::SheetSet(Page& page, const core::sheets::Sheet& sheet, int set)
     : page_(page), sheet_(sheet), set_(set), write_(&writeResult)
@@ -62,6 +72,11 @@ void SheetSet::run(core::sheets::Purpose purpose)
     }
     // The regional settings are read for each press.
     const core::sheets::Formatting formatting{QLocale()};
+    // The page announces the end of the run, also when a fault ends it.
+    struct Announce {
+        Page& page;
+        ~Announce() { emit page.computed(); }
+    } announce{page_};
     core::sheets::run(sheet_, entries, formatting, *this, purpose);
 }
 
@@ -70,6 +85,7 @@ void SheetSet::result(int index, std::optional<double> value, const QString& tex
     // A result without a value this time shows the blanks it started with.
     const auto i = static_cast<std::size_t>(index);
     write_(labels_[i], value ? text : blanks_[i]);
+    labels_[i]->setProperty(kValue, value ? QVariant(*value) : QVariant());
 }
 
 void SheetSet::colour(int index, core::sheets::Colour colour)
@@ -89,6 +105,10 @@ void SheetSet::emptyInput(int index)
         box->setText(QString());
 }
 
-void SheetSet::emptyResult(int index) { write_(label(index), QString()); }
+void SheetSet::emptyResult(int index)
+{
+    write_(label(index), QString());
+    label(index)->setProperty(kValue, QVariant());
+}
 
 } // namespace toolkit

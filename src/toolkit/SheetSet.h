@@ -51,4 +51,8 @@ private:
     std::function<void(QLabel*, const QString&)> write_;
 };
 
+// The value a result label shows, as its set last wrote it; nothing while it shows blanks or
+// has not been computed.
+std::optional<double> resultValue(const QLabel* label);
+
 } // namespace toolkit
