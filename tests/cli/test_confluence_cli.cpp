@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run calc(const QStringList& args, const QByteArray& input = {})
+Outcome calc(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
     p.start(QStringLiteral(HELIXOR_CALC), args);
@@ -39,13 +39,13 @@ const QStringList kSwings{"confluence", "uptrend", "10", "20", "downtrend", "30"
 
 TEST(ConfluenceCommand, TableCsvAndJsonSayTheSame)
 {
-    const Run csv = calc(QStringList{"--csv"} + kSwings);
+    const Outcome csv = calc(QStringList{QStringLiteral("--csv")} + kSwings);
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     const std::vector<QStringList> rows = csvRows(csv.out);
     ASSERT_GT(rows.size(), 3u);
     EXPECT_EQ(rows[0], (QStringList{"Cluster", "Low", "High", "Middle", "Levels", "Pages", "Ratios"}));
 
-    const Run json = calc(kSwings + QStringList{"--json"});
+    const Outcome json = calc(kSwings + QStringList{QStringLiteral("--json")});
     ASSERT_EQ(json.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(o.value("command").toString(), QStringLiteral("confluence"));
@@ -59,7 +59,7 @@ TEST(ConfluenceCommand, TableCsvAndJsonSayTheSame)
     }
 
     // The table: the same cells, the ratios left-aligned after two blanks.
-    const Run table = calc(kSwings);
+    const Outcome table = calc(kSwings);
     ASSERT_EQ(table.exitCode, 0);
     const QStringList tableLines = lines(table.out);
     ASSERT_EQ(static_cast<std::size_t>(tableLines.size()), rows.size());
@@ -73,9 +73,9 @@ TEST(ConfluenceCommand, TableCsvAndJsonSayTheSame)
 
 TEST(ConfluenceCommand, ABatchLineEqualsTheCommandLine)
 {
-    const Run line = calc({"--csv", "--tolerance", "0.05", "confluence", "uptrend", "10", "20", "gap-up", "10", "15", "17"});
+    const Outcome line = calc({"--csv", "--tolerance", "0.05", "confluence", "uptrend", "10", "20", "gap-up", "10", "15", "17"});
     ASSERT_EQ(line.exitCode, 0);
-    const Run batch = calc({"--csv", "--batch", "-"},
+    const Outcome batch = calc({"--csv", "--batch", "-"},
                            "# two swings\nconfluence,uptrend,10,20,gap-up,10,15,17,--tolerance=0.05\n"
                            "confluence,--tolerance,0.05,uptrend,10,20,gap-up,10,15,17\n");
     ASSERT_EQ(batch.exitCode, 0) << batch.err.toStdString();
@@ -93,7 +93,7 @@ TEST(ConfluenceCommand, ABatchLineEqualsTheCommandLine)
     EXPECT_EQ(first, expected);
     EXPECT_EQ(second, expected);
     // The command line's --tolerance holds for every line of a batch.
-    const Run global = calc({"--csv", "--tolerance", "0.05", "--batch", "-"}, "confluence,uptrend,10,20,gap-up,10,15,17\n");
+    const Outcome global = calc({"--csv", "--tolerance", "0.05", "--batch", "-"}, "confluence,uptrend,10,20,gap-up,10,15,17\n");
     QStringList all;
     for (const QString& l : lines(global.out))
         all << QStringLiteral("2,") + l.mid(2);
@@ -103,9 +103,9 @@ TEST(ConfluenceCommand, ABatchLineEqualsTheCommandLine)
 TEST(ConfluenceCommand, TheToleranceDecidesWhatJoins)
 {
     // Exactly equal prices only, then within a cent, then a wide 2 %.
-    const Run exact = calc({"--csv", "confluence", "uptrend", "10", "20", "--tolerance", "0"});
-    const Run cent = calc({"--csv", "confluence", "uptrend", "10", "20", "--tolerance", "0.01"});
-    const Run wide = calc({"--csv", "--tolerance=2%", "confluence", "uptrend", "10", "20"});
+    const Outcome exact = calc({"--csv", "confluence", "uptrend", "10", "20", "--tolerance", "0"});
+    const Outcome cent = calc({"--csv", "confluence", "uptrend", "10", "20", "--tolerance", "0.01"});
+    const Outcome wide = calc({"--csv", "--tolerance=2%", "confluence", "uptrend", "10", "20"});
     ASSERT_EQ(exact.exitCode, 0);
     ASSERT_EQ(wide.exitCode, 0) << wide.err.toStdString();
     for (const QStringList& row : csvRows(exact.out))
@@ -145,7 +145,7 @@ TEST(ConfluenceCommand, WrongLinesAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-        const Run r = calc(c.args);
+        const Outcome r = calc(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
@@ -155,7 +155,7 @@ TEST(ConfluenceCommand, WrongLinesAreRefused)
 TEST(ConfluenceCommand, AWarningOfAPageIsReportedBesideTheClusters)
 {
     // Going down the gap page only warns about the order and shows its targets.
-    const Run r = calc({"--csv", "confluence", "gap-down", "15", "20", "17", "gap-down", "15", "20", "17"});
+    const Outcome r = calc({"--csv", "confluence", "gap-down", "15", "20", "17", "gap-down", "15", "20", "17"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("OOPS"))) << r.err.toStdString();
     EXPECT_EQ(csvRows(r.out).size(), 4u); // the header, then the three targets twice over
@@ -163,7 +163,7 @@ TEST(ConfluenceCommand, AWarningOfAPageIsReportedBesideTheClusters)
 
 TEST(ConfluenceCommand, NegativePricesStayPrices)
 {
-    const Run r = calc({"--csv", "confluence", "uptrend", "-20", "-10", "downtrend", "-10", "-20", "--tolerance", "0"});
+    const Outcome r = calc({"--csv", "confluence", "uptrend", "-20", "-10", "downtrend", "-10", "-20", "--tolerance", "0"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_GT(csvRows(r.out).size(), 1u);
 }
@@ -171,15 +171,15 @@ TEST(ConfluenceCommand, NegativePricesStayPrices)
 TEST(TimeConfluenceCommand, PivotsAndRatioDatesJoinWithinTheDays)
 {
     // Two pivots a day apart: their eight dates pair up within one day, not within none.
-    const Run one = calc({"--csv", "--iso", "time-confluence", "pivot", "2002-01-01", "pivot", "2002-01-02"});
+    const Outcome one = calc({"--csv", "--iso", "time-confluence", "pivot", "2002-01-01", "pivot", "2002-01-02"});
     ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
     const std::vector<QStringList> rows = csvRows(one.out);
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[0], (QStringList{"Cluster", "From", "To", "Dates", "Sources"}));
     EXPECT_EQ(rows[1], (QStringList{"1", "2002-01-14", "2002-01-15", "2", "Pivot 1 +13; Pivot 2 +13"}));
-    const Run none = calc({"--csv", "time-confluence", "pivot", "2002-01-01", "pivot", "2002-01-02", "--days", "0"});
+    const Outcome none = calc({"--csv", "time-confluence", "pivot", "2002-01-01", "pivot", "2002-01-02", "--days", "0"});
     EXPECT_EQ(csvRows(none.out).size(), 1u);
-    const Run ratio = calc({"--csv", "--iso", "time-confluence", "ratio", "2002-01-01", "2002-03-01", "pivot", "2002-02-01"});
+    const Outcome ratio = calc({"--csv", "--iso", "time-confluence", "ratio", "2002-01-01", "2002-03-01", "pivot", "2002-02-01"});
     ASSERT_EQ(ratio.exitCode, 0);
     bool mixed = false;
     for (const QStringList& row : csvRows(ratio.out))
