@@ -12,7 +12,9 @@ namespace ladder {
 namespace {
 
 constexpr int kAxisWidth = 64;  // room for the price captions left of the axis
-constexpr int kLaneWidth = 30;
+// The plot is split into four lanes, one per page, each a tick wide less a small gap.
+int laneWidth(const QRect& plot) { return std::max(6, (plot.width() - 6) / 4); }
+int laneLeft(const QRect& plot, int page) { return plot.left() + 4 + std::clamp(page, 0, 3) * laneWidth(plot); }
 constexpr int kRankWidth = 26;
 constexpr int kHoverPixels = 3;
 
@@ -110,25 +112,34 @@ void LadderView::render(QPainter& painter, const QRect& area, Scheme scheme) con
     }
 
     // The clusters, weakest first so that the strongest lies on top.
-    for (std::size_t k = clusters_.size(); k-- > 0;) {
+    const auto band = [&](std::size_t k) {
         const core::confluence::Cluster& c = clusters_[k];
-        const int top = qRound(axis.y(c.high)) - 3;
-        const int bottom = qRound(axis.y(c.low)) + 3;
-        QColor band = paper ? QColor(120, 120, 120) : QColor(90, 120, 255);
-        band.setAlpha(k == 0 ? 120 : k < 3 ? 80 : 45);
-        painter.fillRect(QRect(plot.left() + 1, top, plot.width() + kRankWidth - 1, bottom - top), band);
-        painter.setPen(ink);
-        painter.drawText(QRect(plot.right(), top, kRankWidth, std::max(bottom - top, metrics.height())),
-                         Qt::AlignCenter, QString::number(k + 1));
+        return QRect(plot.left() + 1, qRound(axis.y(c.high)) - 3, plot.width() + kRankWidth - 1,
+                     qRound(axis.y(c.low)) - qRound(axis.y(c.high)) + 6);
+    };
+    for (std::size_t k = clusters_.size(); k-- > 0;) {
+        QColor shade = paper ? QColor(110, 110, 110) : QColor(80, 110, 255);
+        shade.setAlpha(k == 0 ? 150 : k < 3 ? 105 : k < 10 ? 70 : 40);
+        painter.fillRect(band(k), shade);
+    }
+    // Their ranks beside them, strongest first, each where it does not cover a stronger one's.
+    std::vector<QRect> ranks;
+    painter.setPen(ink);
+    for (std::size_t k = 0; k < clusters_.size(); ++k) {
+        const QRect b = band(k);
+        const QRect r(plot.right() + 1, b.center().y() - metrics.height() / 2, kRankWidth, metrics.height());
+        if (std::any_of(ranks.begin(), ranks.end(), [&](const QRect& o) { return o.intersects(r); }))
+            continue;
+        ranks.push_back(r);
+        painter.drawText(r, Qt::AlignCenter, QString::number(k + 1));
     }
 
     // One lane per page, a tick per level.
     for (const core::confluence::NamedLevel& l : levels_) {
-        const int lane = std::clamp(l.page, 0, 3);
-        const int x = plot.left() + 6 + lane * kLaneWidth;
+        const int x = laneLeft(plot, l.page);
         const int y = qRound(axis.y(l.value));
         painter.setPen(QPen(pageColour(l.page, scheme), 2));
-        painter.drawLine(x, y, x + kLaneWidth - 8, y);
+        painter.drawLine(x, y, x + laneWidth(plot) - 5, y);
     }
     painter.restore();
 }
@@ -138,10 +149,9 @@ QString LadderView::levelsAt(const QPoint& point) const
     const Axis axis = axisFor(rect());
     QStringList names;
     for (const core::confluence::NamedLevel& l : levels_) {
-        const int lane = std::clamp(l.page, 0, 3);
-        const int x = axis.plot.left() + 6 + lane * kLaneWidth;
-        if (std::abs(qRound(axis.y(l.value)) - point.y()) <= kHoverPixels && point.x() >= x - 4
-            && point.x() <= x + kLaneWidth)
+        const int x = laneLeft(axis.plot, l.page);
+        if (std::abs(qRound(axis.y(l.value)) - point.y()) <= kHoverPixels && point.x() >= x - 2
+            && point.x() <= x + laneWidth(axis.plot))
             names << l.shown + QLatin1Char(' ') + l.name;
     }
     if (names.size() > 16) {

@@ -35,7 +35,7 @@ public:
     QString levelsAt(const QPoint& point) const;
 
     QSize sizeHint() const override { return {260, 420}; }
-    QSize minimumSizeHint() const override { return {160, 160}; }
+    QSize minimumSizeHint() const override { return {200, 160}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

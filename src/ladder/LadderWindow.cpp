@@ -36,6 +36,7 @@ QTableWidget* makeTable(const char* name, const QString& accessibleName, QWidget
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
     table->setWordWrap(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     return table;
 }
 
@@ -77,19 +78,23 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     settings->addWidget(amount_);
     settings->addWidget(kind_);
     settings->addStretch(1);
-    settings->addWidget(printButton);
-    settings->addWidget(saveButton);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(printButton);
+    buttons->addWidget(saveButton);
 
     auto* splitter = new QSplitter(Qt::Horizontal, priceTab);
     view_ = new LadderView(splitter);
     clusters_ = makeTable("ClusterList", QStringLiteral("Price clusters"), splitter);
     splitter->addWidget(view_);
     splitter->addWidget(clusters_);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setChildrenCollapsible(false);
     auto* priceLayout = new QVBoxLayout(priceTab);
     priceLayout->addLayout(settings);
     priceLayout->addWidget(splitter, 1);
+    priceLayout->addLayout(buttons);
     tabs_->addTab(priceTab, QStringLiteral("Price Ladder"));
 
     // Time confluence: the days, the list.
@@ -221,12 +226,18 @@ void LadderWindow::fill(QTableWidget* table, const QStringList& header,
     table->setUpdatesEnabled(true);
 }
 
-void LadderWindow::renderSheet(QPainter& painter, const QRect& area) const
+void LadderWindow::renderSheet(QPainter& painter, const QRect& device) const
 {
-    // The ladder on the left, the list of clusters on the right, in paper colours.
-    painter.fillRect(area, Qt::white);
+    // The ladder on the left, the list of clusters on the right, in paper colours. Drawn in
+    // units of a 96 dpi screen, so that the ladder's measures keep their size on any printer.
+    painter.fillRect(device, Qt::white);
+    const double k = std::max(1.0, painter.device()->logicalDpiX() / 96.0);
+    painter.save();
+    painter.translate(device.topLeft());
+    painter.scale(k, k);
+    const QRect area(0, 0, static_cast<int>(device.width() / k), static_cast<int>(device.height() / k));
     QFont font = painter.font();
-    font.setPointSizeF(9);
+    font.setPixelSize(12);
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int line = metrics.height();
@@ -252,6 +263,7 @@ void LadderWindow::renderSheet(QPainter& painter, const QRect& area) const
     }
     if (priceRows_.empty())
         painter.drawText(list, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("No clusters"));
+    painter.restore();
 }
 
 void LadderWindow::printTo(QPrinter& printer) const
