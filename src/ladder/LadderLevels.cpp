@@ -28,6 +28,15 @@ std::vector<confluence::NamedLevel> LevelReader::prices(const core::sheets::Form
         const auto page = static_cast<confluence::PricePage>(p);
         const Found& found = labelsOf(pages_.prices[static_cast<std::size_t>(p)],
                                       confluence::sheetOf(page), priceLabels_[static_cast<std::size_t>(p)]);
+        Found& names = priceLabels_[static_cast<std::size_t>(p)];
+        if (names.names.size() != found.sets.size()) {
+            names.names.clear();
+            for (std::size_t s = 0; s < found.sets.size(); ++s) {
+                names.names.emplace_back();
+                for (std::size_t r = 0; r < found.sets[s].size(); ++r)
+                    names.names.back().push_back(confluence::levelName(page, static_cast<int>(s), static_cast<int>(r)));
+            }
+        }
         for (std::size_t s = 0; s < found.sets.size(); ++s) {
             const std::vector<QLabel*>& labels = found.sets[s];
             for (std::size_t r = 0; r < labels.size(); ++r) {
@@ -36,8 +45,7 @@ std::vector<confluence::NamedLevel> LevelReader::prices(const core::sheets::Form
                     continue;
                 const QString text = label->text();
                 if (const auto price = confluence::shownPrice(text, formatting))
-                    levels.push_back({confluence::levelName(page, static_cast<int>(s), static_cast<int>(r)),
-                                      text, *price, p});
+                    levels.push_back({names.names[s][r], text, *price, p});
             }
         }
     }

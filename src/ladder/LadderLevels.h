@@ -33,6 +33,7 @@ public:
 private:
     struct Found {
         std::vector<std::vector<QLabel*>> sets; // by set, by result; empty until the page is made
+        std::vector<std::vector<QString>> names; // the levels' names, made once beside them
     };
     const Found& labelsOf(toolkit::Page* page, const core::sheets::Sheet& sheet, Found& found);
 

@@ -1,5 +1,6 @@
 #include "ladder/LadderWindow.h"
 
+#include "ladder/ClusterModel.h"
 #include "ladder/LadderView.h"
 
 #include <QAction>
@@ -18,7 +19,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace ladder {
@@ -26,17 +27,27 @@ namespace {
 
 namespace confluence = core::confluence;
 
-QTableWidget* makeTable(const char* name, const QString& accessibleName, QWidget* parent)
+QTableView* makeTable(const char* name, const QString& accessibleName, ClusterModel* model, QWidget* parent)
 {
-    auto* table = new QTableWidget(parent);
+    auto* table = new QTableView(parent);
     table->setObjectName(QLatin1String(name));
     table->setAccessibleName(accessibleName);
+    table->setModel(model);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setWordWrap(false);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->setWordWrap(false);
+    // Widths fixed once, for the widest number a column usually holds: measuring every cell
+    // after each press would cost more than the press.
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(true);
+    const QFontMetrics metrics = table->fontMetrics();
+    for (int c = 0; c + 1 < model->columnCount(); ++c) {
+        const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString sample = c == 0 ? QStringLiteral("000") : QStringLiteral("00000.00");
+        header->resizeSection(c, std::max(metrics.horizontalAdvance(caption), metrics.horizontalAdvance(sample)) + 14);
+    }
     return table;
 }
 
@@ -85,7 +96,8 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
 
     auto* splitter = new QSplitter(Qt::Horizontal, priceTab);
     view_ = new LadderView(splitter);
-    clusters_ = makeTable("ClusterList", QStringLiteral("Price clusters"), splitter);
+    priceModel_ = new ClusterModel(confluence::priceHeader(), this);
+    clusters_ = makeTable("ClusterList", QStringLiteral("Price clusters"), priceModel_, splitter);
     splitter->addWidget(view_);
     splitter->addWidget(clusters_);
     splitter->setStretchFactor(0, 2);
@@ -113,7 +125,8 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     daysRow->addWidget(daysCaption);
     daysRow->addWidget(days_);
     daysRow->addStretch(1);
-    dates_ = makeTable("DateClusterList", QStringLiteral("Date clusters"), timeTab);
+    dateModel_ = new ClusterModel(confluence::dateHeader(), this);
+    dates_ = makeTable("DateClusterList", QStringLiteral("Date clusters"), dateModel_, timeTab);
     auto* timeLayout = new QVBoxLayout(timeTab);
     timeLayout->addLayout(daysRow);
     timeLayout->addWidget(dates_, 1);
@@ -132,25 +145,27 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     connect(printAction, &QAction::triggered, this, &LadderWindow::print);
     connect(printButton, &QPushButton::clicked, this, &LadderWindow::print);
     connect(saveButton, &QPushButton::clicked, this, &LadderWindow::save);
-    connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LadderWindow::refresh);
     connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
         // Switching kinds starts from that kind's default amount.
         amount_->setValue(kind_->currentIndex() == 0 ? 0.25 : 0.05);
-        refresh();
+        refreshPrices();
     });
-    connect(days_, qOverload<int>(&QSpinBox::valueChanged), this, &LadderWindow::refresh);
 
     // Every calculation of the pages is followed at once while the window shows; once shown
     // again it reads the pages anew.
-    const auto follow = [this] {
-        if (isVisible())
-            refresh();
-    };
     for (toolkit::Page* page : pages.prices)
         if (page)
-            connect(page, &toolkit::Page::computed, this, follow);
+            connect(page, &toolkit::Page::computed, this, [this] {
+                if (isVisible())
+                    refreshPrices();
+            });
     if (pages.dates)
-        connect(pages.dates, &toolkit::Page::computed, this, follow);
+        connect(pages.dates, &toolkit::Page::computed, this, [this] {
+            if (isVisible())
+                refreshDates();
+        });
+    connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LadderWindow::refreshPrices);
+    connect(days_, qOverload<int>(&QSpinBox::valueChanged), this, &LadderWindow::refreshDates);
 
     resize(620, 460);
     refresh();
@@ -167,7 +182,7 @@ void LadderWindow::setTolerance(const confluence::Tolerance& tolerance)
     const QSignalBlocker block(kind_);
     kind_->setCurrentIndex(tolerance.kind == confluence::Tolerance::Kind::Percent ? 0 : 1);
     amount_->setValue(tolerance.amount); // refreshes when it changes
-    refresh();
+    refreshPrices();
 }
 
 int LadderWindow::days() const { return days_->value(); }
@@ -182,48 +197,27 @@ void LadderWindow::showEvent(QShowEvent* event)
 
 void LadderWindow::refresh()
 {
+    refreshPrices();
+    refreshDates();
+}
+
+void LadderWindow::refreshPrices()
+{
     const core::sheets::Formatting formatting{QLocale()};
     std::vector<confluence::NamedLevel> levels = reader_.prices(formatting);
     std::vector<confluence::Cluster> found = confluence::priceClusters(levels, tolerance());
     priceRows_ = confluence::priceRows(levels, found, formatting);
-    fill(clusters_, confluence::priceHeader(), priceRows_, QStringLiteral("levels"));
+    priceModel_->setRows(priceRows_);
+    clusters_->setAccessibleDescription(QStringLiteral("%1 clusters of %2 levels").arg(priceRows_.size()).arg(levels.size()));
     view_->setLevels(std::move(levels), std::move(found));
-
-    const std::vector<confluence::NamedLevel> dates = reader_.dates();
-    dateRows_ = confluence::dateRows(dates, confluence::timeClusters(dates, days()));
-    fill(dates_, confluence::dateHeader(), dateRows_, QStringLiteral("dates"));
 }
 
-void LadderWindow::fill(QTableWidget* table, const QStringList& header,
-                        const std::vector<QStringList>& rows, const QString& what)
+void LadderWindow::refreshDates()
 {
-    table->setUpdatesEnabled(false);
-    table->clearContents();
-    table->setColumnCount(static_cast<int>(header.size()));
-    table->setHorizontalHeaderLabels(header);
-    table->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const QStringList& row = rows[static_cast<std::size_t>(r)];
-        // A screen reader reads a row as one sentence: "Cluster 1: 19.95 to 20.05, 5 levels
-        // from 2 pages: …".
-        QString spoken = header[0] + QLatin1Char(' ') + row[0] + QStringLiteral(": ") + row[1]
-                         + QStringLiteral(" to ") + row[2];
-        for (qsizetype c = 3; c < row.size(); ++c)
-            spoken += QStringLiteral(", ") + header[c] + QStringLiteral(" ") + row[c];
-        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
-            auto* item = new QTableWidgetItem(row[c]);
-            item->setData(Qt::AccessibleTextRole, spoken);
-            item->setToolTip(c + 1 == row.size() ? QString(row[c]).replace(QStringLiteral("; "), QStringLiteral("\n"))
-                                                 : QString());
-            if (c > 0 && c + 1 < row.size())
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table->setItem(r, c, item);
-        }
-    }
-    table->setAccessibleDescription(rows.empty() ? QStringLiteral("No clusters of %1").arg(what)
-                                                 : QStringLiteral("%1 clusters").arg(rows.size()));
-    table->resizeColumnsToContents();
-    table->setUpdatesEnabled(true);
+    const std::vector<confluence::NamedLevel> dates = reader_.dates();
+    dateRows_ = confluence::dateRows(dates, confluence::timeClusters(dates, days()));
+    dateModel_->setRows(dateRows_);
+    dates_->setAccessibleDescription(QStringLiteral("%1 clusters of %2 dates").arg(dateRows_.size()).arg(dates.size()));
 }
 
 void LadderWindow::renderSheet(QPainter& painter, const QRect& device) const

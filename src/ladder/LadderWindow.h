@@ -12,10 +12,11 @@ class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 
 namespace ladder {
 
+class ClusterModel;
 class LadderView;
 
 // "Price Ladder": a window beside the main window showing where the levels of the UpTrend,
@@ -27,8 +28,11 @@ class LadderWindow : public QWidget {
 public:
     explicit LadderWindow(const Pages& pages, QWidget* parent = nullptr);
 
-    // Reads the pages' labels again and lists the clusters.
+    // Reads the pages' labels again and lists the clusters: of both tabs, of the prices, of
+    // the dates.
     void refresh();
+    void refreshPrices();
+    void refreshDates();
 
     core::confluence::Tolerance tolerance() const;
     void setTolerance(const core::confluence::Tolerance& tolerance);
@@ -40,8 +44,8 @@ public:
     std::vector<QStringList> dateRows() const { return dateRows_; }
 
     LadderView* view() const { return view_; }
-    QTableWidget* clusterList() const { return clusters_; }
-    QTableWidget* dateList() const { return dates_; }
+    QTableView* clusterList() const { return clusters_; }
+    QTableView* dateList() const { return dates_; }
 
     // The ladder and its list on paper: the printer's pages, a PDF file.
     void printTo(QPrinter& printer) const;
@@ -58,15 +62,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fill(QTableWidget* table, const QStringList& header, const std::vector<QStringList>& rows,
-              const QString& what);
     void renderSheet(QPainter& painter, const QRect& area) const;
 
     LevelReader reader_;
     QTabWidget* tabs_ = nullptr;
     LadderView* view_ = nullptr;
-    QTableWidget* clusters_ = nullptr;
-    QTableWidget* dates_ = nullptr;
+    QTableView* clusters_ = nullptr;
+    QTableView* dates_ = nullptr;
+    ClusterModel* priceModel_ = nullptr;
+    ClusterModel* dateModel_ = nullptr;
     QDoubleSpinBox* amount_ = nullptr;
     QComboBox* kind_ = nullptr;
     QSpinBox* days_ = nullptr;

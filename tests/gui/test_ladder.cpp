@@ -15,7 +15,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
@@ -82,13 +82,14 @@ protected:
     }
 
     // The list's rows as its cells read.
-    static std::vector<QStringList> listed(const QTableWidget* table)
+    static std::vector<QStringList> listed(const QTableView* table)
     {
+        const QAbstractItemModel* model = table->model();
         std::vector<QStringList> rows;
-        for (int r = 0; r < table->rowCount(); ++r) {
+        for (int r = 0; r < model->rowCount(); ++r) {
             QStringList row;
-            for (int c = 0; c < table->columnCount(); ++c)
-                row << table->item(r, c)->text();
+            for (int c = 0; c < model->columnCount(); ++c)
+                row << model->index(r, c).data().toString();
             rows.push_back(row);
         }
         return rows;
@@ -116,7 +117,7 @@ TEST_F(Ladder, F7OpensOneNonModalWindowBesideTheMainWindow)
     EXPECT_GE(window->x(), form->frameGeometry().right());
     // Nothing computed yet: no levels, no clusters.
     EXPECT_TRUE(window->view()->levels().empty());
-    EXPECT_EQ(window->clusterList()->rowCount(), 0);
+    EXPECT_EQ(window->clusterList()->model()->rowCount(), 0);
     // Opening it again shows the same window.
     form->action("PriceLadder1")->trigger();
     EXPECT_EQ(form->priceLadder(), window);
@@ -263,12 +264,17 @@ TEST_F(Ladder, ScreenReadersHearEachCluster)
 {
     ladder::LadderWindow* window = open();
     press(PricePage::UpTrend, 0, {"10", "20"});
-    QTableWidget* list = window->clusterList();
+    QTableView* list = window->clusterList();
     EXPECT_EQ(list->accessibleName(), QStringLiteral("Price clusters"));
-    ASSERT_GT(list->rowCount(), 0);
-    const QString spoken = list->item(0, 3)->data(Qt::AccessibleTextRole).toString();
+    const QAbstractItemModel* model = list->model();
+    ASSERT_GT(model->rowCount(), 0);
+    const QString spoken = model->index(0, 3).data(Qt::AccessibleTextRole).toString();
     EXPECT_TRUE(spoken.startsWith(QStringLiteral("Cluster 1: "))) << spoken.toStdString();
-    EXPECT_TRUE(spoken.contains(list->item(0, 6)->text())) << spoken.toStdString();
+    EXPECT_TRUE(spoken.contains(QStringLiteral(", Levels ") + model->index(0, 4).data().toString()))
+        << spoken.toStdString();
+    EXPECT_TRUE(spoken.contains(model->index(0, 6).data().toString())) << spoken.toStdString();
+    EXPECT_TRUE(list->accessibleDescription().contains(QStringLiteral("143 levels")))
+        << list->accessibleDescription().toStdString();
     EXPECT_FALSE(window->view()->accessibleName().isEmpty());
     EXPECT_EQ(window->dateList()->accessibleName(), QStringLiteral("Date clusters"));
 }
