@@ -27,6 +27,7 @@ struct NamedLevel {
     QString shown; // the text its label shows: "20.00"
     double value = 0;
     int page = 0;  // a PricePage, or for dates the source group (0 the ratio dates, k pivot k)
+    QString label; // the window's label that shows it ("UT3862"); empty where there is none
 };
 
 // The name of a result of a page's swing. The first swing of a page goes by the page's name,

@@ -45,7 +45,7 @@ std::vector<confluence::NamedLevel> LevelReader::prices(const core::sheets::Form
                     continue;
                 const QString text = label->text();
                 if (const auto price = confluence::shownPrice(text, formatting))
-                    levels.push_back({names.names[s][r], text, *price, p});
+                    levels.push_back({names.names[s][r], text, *price, p, label->objectName()});
             }
         }
     }
@@ -60,7 +60,7 @@ std::vector<confluence::NamedLevel> LevelReader::dates()
             return;
         const auto day = toolkit::resultValue(label);
         if (day && !label->text().trimmed().isEmpty())
-            dates.push_back({name, label->text(), *day, group});
+            dates.push_back({name, label->text(), *day, group, label->objectName()});
     };
     const Found& ratio = labelsOf(pages_.dates, core::sheets::datesByRatio(), ratioLabels_);
     for (const std::vector<QLabel*>& labels : ratio.sets)

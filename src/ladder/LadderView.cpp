@@ -152,7 +152,8 @@ QString LadderView::levelsAt(const QPoint& point) const
         const int x = laneLeft(axis.plot, l.page);
         if (std::abs(qRound(axis.y(l.value)) - point.y()) <= kHoverPixels && point.x() >= x - 2
             && point.x() <= x + laneWidth(axis.plot))
-            names << l.shown + QLatin1Char(' ') + l.name;
+            names << l.shown + QLatin1Char(' ') + l.name
+                         + (l.label.isEmpty() ? QString() : QStringLiteral(" (") + l.label + QLatin1Char(')'));
     }
     if (names.size() > 16) {
         const qsizetype more = names.size() - 15;

@@ -294,6 +294,8 @@ TEST_F(Ladder, HoveringATickNamesItsLevels)
             found = names;
     }
     EXPECT_TRUE(found.contains(QStringLiteral("UpTrend"))) << found.toStdString();
+    // The High 20.00 shows in UT2424, column .236 and row .236, among others.
+    EXPECT_TRUE(found.contains(QStringLiteral("20.00 UpTrend .236 × .236 (UT2424)"))) << found.toStdString();
     EXPECT_TRUE(view->levelsAt(QPoint(view->width() - 2, 2)).isEmpty());
 }
 
