@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -136,13 +138,28 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tabs_);
 
-    // Ctrl+P prints the ladder while its window is active.
-    auto* printAction = new QAction(QStringLiteral("Print"), this);
+    // Its own File menu: Print (Ctrl+P, as in the main window) and Save, while it is active.
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("LadderMenu"));
+    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("LadderFile"));
+    QAction* printAction = file->addAction(QStringLiteral("&Print"));
     printAction->setObjectName(QStringLiteral("LadderPrintAction"));
     printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    printAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(printAction);
+    QAction* saveAction = file->addAction(QStringLiteral("&Save As…"));
+    saveAction->setObjectName(QStringLiteral("LadderSaveAction"));
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
+    QAction* closeAction = file->addAction(QStringLiteral("&Close"));
+    closeAction->setObjectName(QStringLiteral("LadderCloseAction"));
+    for (QAction* a : {printAction, saveAction}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
     connect(printAction, &QAction::triggered, this, &LadderWindow::print);
+    connect(saveAction, &QAction::triggered, this, &LadderWindow::save);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    layout->setMenuBar(menuBar);
     connect(printButton, &QPushButton::clicked, this, &LadderWindow::print);
     connect(saveButton, &QPushButton::clicked, this, &LadderWindow::save);
     connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {

@@ -118,6 +118,15 @@ TEST_F(Ladder, F7OpensOneNonModalWindowBesideTheMainWindow)
     // Nothing computed yet: no levels, no clusters.
     EXPECT_TRUE(window->view()->levels().empty());
     EXPECT_EQ(window->clusterList()->model()->rowCount(), 0);
+    // Its own File menu prints and saves while it is active.
+    auto* print = window->findChild<QAction*>(QStringLiteral("LadderPrintAction"));
+    auto* save = window->findChild<QAction*>(QStringLiteral("LadderSaveAction"));
+    ASSERT_TRUE(print && save);
+    EXPECT_EQ(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The main window's captions and shortcuts stay as they were.
+    EXPECT_EQ(form->action("Print1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(form->action("Expand1")->shortcut(), QKeySequence(Qt::Key_F6));
     // Opening it again shows the same window.
     form->action("PriceLadder1")->trigger();
     EXPECT_EQ(form->priceLadder(), window);
