@@ -28,6 +28,9 @@ public:
     void DateTimePicker4Change();
     void DateTimePicker5Change();
 
+    // The ratio set, then the three sequence pivots' sets.
+    std::vector<const toolkit::SheetSet*> sheetSets() const override;
+
     // The three sequence pivots' pickers show in the wide modes.
     void applyModes(const toolkit::WindowModes& modes) override;
 

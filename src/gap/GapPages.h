@@ -25,6 +25,8 @@ public:
     void FDLInputLow1KeyPress();
     void FDLInputLow1bKeyPress();
 
+    std::vector<const toolkit::SheetSet*> sheetSets() const override;
+
     // The second set's boxes show while Expand has them shown.
     void applyModes(const toolkit::WindowModes& modes) override;
 

@@ -3,7 +3,6 @@
 #include "core/ConfluenceLevels.h"
 #include "toolkit/Page.h"
 
-#include <QLabel>
 #include <array>
 #include <vector>
 
@@ -17,9 +16,9 @@ struct Pages {
     toolkit::Page* dates = nullptr;
 };
 
-// Reads the levels the pages' labels show now, found by the names their sheets give them.
-// A label that shows blanks, or was never computed, gives no level; a label's price is the one
-// its text shows. Labels are looked up once per page, after it has made them.
+// Reads the levels the pages' labels show now, through the pages' sheet sets: a label that
+// shows blanks, or was never computed, gives no level; a label's price is the one its text
+// shows.
 class LevelReader {
 public:
     explicit LevelReader(const Pages& pages) : pages_(pages) {}
@@ -31,16 +30,9 @@ public:
     std::vector<core::confluence::NamedLevel> dates();
 
 private:
-    struct Found {
-        std::vector<std::vector<QLabel*>> sets; // by set, by result; empty until the page is made
-        std::vector<std::vector<QString>> names; // the levels' names, made once beside them
-    };
-    const Found& labelsOf(toolkit::Page* page, const core::sheets::Sheet& sheet, Found& found);
-
     Pages pages_;
-    std::array<Found, core::confluence::kPricePages> priceLabels_;
-    Found ratioLabels_;
-    Found sequenceLabels_;
+    // The price levels' names by page, set and result, made once.
+    std::array<std::vector<std::vector<QString>>, core::confluence::kPricePages> names_;
 };
 
 } // namespace ladder

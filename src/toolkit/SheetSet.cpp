@@ -23,17 +23,7 @@ QColor paletteColour(core::sheets::Colour colour)
     return QColor();
 }
 
-constexpr char kValue[] = "resultValue";
-
 } // namespace
-
-std::optional<double> resultValue(const QLabel* label)
-{
-    const QVariant v = label->property(kValue);
-    if (!v.isValid())
-        return std::nullopt;
-    return v.toDouble();
-}
 
 SheetSet::SheetSet(Page& page, const core::sheets::Sheet& sheet, int set)
     : page_(page), sheet_(sheet), set_(set), write_(&writeResult)
@@ -57,6 +47,7 @@ void SheetSet::bind()
         labels_.push_back(label);
         blanks_.push_back(label->text());
     }
+    values_.assign(labels_.size(), std::nullopt);
 }
 
 void SheetSet::run(core::sheets::Purpose purpose)
@@ -85,7 +76,7 @@ void SheetSet::result(int index, std::optional<double> value, const QString& tex
     // A result without a value this time shows the blanks it started with.
     const auto i = static_cast<std::size_t>(index);
     write_(labels_[i], value ? text : blanks_[i]);
-    labels_[i]->setProperty(kValue, value ? QVariant(*value) : QVariant());
+    values_[i] = value;
 }
 
 void SheetSet::colour(int index, core::sheets::Colour colour)
@@ -108,7 +99,7 @@ void SheetSet::emptyInput(int index)
 void SheetSet::emptyResult(int index)
 {
     write_(label(index), QString());
-    label(index)->setProperty(kValue, QVariant());
+    values_[static_cast<std::size_t>(index)].reset();
 }
 
 } // namespace toolkit
