@@ -13,6 +13,7 @@
 #include "app/WindowSystem.h"
 #include "dates/DatesPage.h"
 #include "gap/GapPages.h"
+#include "ladder/LadderWindow.h"
 #include "planning/RiskPage.h"
 #include "planning/ScalpPage.h"
 #include "projection/TrendPage.h"
@@ -89,6 +90,7 @@ void TCalcForm::buildMenu()
         {"Mode1", "StayOnTop1", "Stay On Top", QKeySequence(Qt::Key_F5), &TCalcForm::StayOnTop1Click, true},
         {"Mode1", "Expand1", "Expand", QKeySequence(Qt::Key_F6), &TCalcForm::Expand1Click, true},
         {"Mode1", "AllModesOn", "All Modes On", QKeySequence(Qt::Key_F12), &TCalcForm::AllModesOnClick, true},
+        {"Mode1", "PriceLadder1", "Price Ladder", QKeySequence(Qt::Key_F7), &TCalcForm::PriceLadder1Click, false},
         {"Help1", "Instructions", "INSTRUCTIONS", {}, &TCalcForm::InstructionsClick, false},
         {"Help1", "OnLineExamples1", "Online Examples", {}, &TCalcForm::OnLineExamples1Click, false},
         {"Help1", "N1", nullptr, {}, nullptr, false},
@@ -276,6 +278,11 @@ void TCalcForm::CopyPage1Click()
 
 void TCalcForm::Print1Click()
 {
+    // While the Price Ladder is the active window, Print prints the ladder.
+    if (ladder_ && ladder_->isActiveWindow()) {
+        ladder_->print();
+        return;
+    }
     toolkit::runGuarded([this] {
         // A page that refreshes after a printout and was never opened is made first, so that
         // it goes through paper colours and back like every page made before, and the print

@@ -22,6 +22,7 @@ class TSplash;
 
 namespace chart { class ChartWindow; struct SwingChoice; }
 namespace projection { class TrendPage; }
+namespace ladder { class LadderWindow; }
 
 // The main window: the page control with the seven calculator pages, the main menu and the
 // window modes. Closing it ends the application.
@@ -64,6 +65,9 @@ public:
 
     QAction* action(const char* name) const;
 
+    // The Price Ladder window, once PriceLadder1 has opened it.
+    ladder::LadderWindow* priceLadder() const;
+
     // The printer Print uses: the system default, or what Print Setup chose.
     QPrinter& printer();
 
@@ -87,6 +91,7 @@ public slots:
     void StayOnTop1Click();
     void Expand1Click();
     void AllModesOnClick();
+    void PriceLadder1Click();
     void InstructionsClick();
     void OnLineExamples1Click();
     void Disclaimer1Click();
@@ -122,6 +127,7 @@ private:
         QString low, high; // as written into the boxes
     };
     std::optional<ChartMove> chartMove_;
+    QPointer<ladder::LadderWindow> ladder_;
     bool firstShow_ = true;
     std::vector<QWidget*> enterWalk_;
     // What the window modes have set, for the pages made so far and those made later.

@@ -17,6 +17,7 @@ struct Block {
     QStringList header;
     std::vector<QStringList> rows;
     QStringList warnings; // order-check dialogs that do not stop the calculation
+    bool textLast = false; // the last column is words, left-aligned in the table
 };
 
 struct Options {

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Calculators.h"
+#include "cli/ConfluenceCommands.h"
 #include "cli/LineSource.h"
 #include "cli/Streams.h"
 #include "cli/SwingCommands.h"
@@ -39,8 +40,15 @@ struct OptionSet {
                                             "standard input; blank lines and lines starting with # "
                                             "are skipped; CR, LF and CR LF end a line)"),
                              QStringLiteral("FILE")};
+    QCommandLineOption tolerance{QStringLiteral("tolerance"),
+                                 QStringLiteral("confluence: how close levels join, 0.25% of the "
+                                                "price unless set, or an amount such as 0.05"),
+                                 QStringLiteral("T")};
+    QCommandLineOption days{QStringLiteral("days"),
+                            QStringLiteral("time-confluence: dates within N days join, 1 unless set"),
+                            QStringLiteral("N")};
 
-    QList<QCommandLineOption> all() const { return {help, version, csv, json, iso, batch}; }
+    QList<QCommandLineOption> all() const { return {help, version, csv, json, iso, batch, tolerance, days}; }
 };
 
 void setUp(QCommandLineParser& parser, const OptionSet& options)
@@ -69,6 +77,11 @@ QString helpOf(const QCommandLineParser& parser)
                          QString::fromUtf8(c.summary), QLatin1String(c.example));
     }
     text += swingHelp();
+    for (const ConfluenceCommand& c : confluenceCommands()) {
+        text += QStringLiteral("  %1 %2\n      %3\n      example: helixor-calc %4\n")
+                    .arg(QLatin1String(c.name), QLatin1String(c.arguments), QString::fromUtf8(c.summary),
+                         QLatin1String(c.example));
+    }
     text += QStringLiteral(
         "\nExit status: 0 when every calculation succeeded, 1 when one reported an error\n"
         "(an invalid number, a floating-point fault, prices in the wrong order, a date --iso\n"
@@ -128,8 +141,8 @@ QString csvField(const QString& f)
 
 class Runner {
 public:
-    Runner(Streams& streams, Style style, const Options& options)
-        : streams_(streams), style_(style), options_(options)
+    Runner(Streams& streams, Style style, const Options& options, const ConfluenceSettings& settings)
+        : streams_(streams), style_(style), options_(options), settings_(settings)
     {}
 
     // Runs one calculation and prints its block; returns the exit status it stands for.
@@ -146,6 +159,7 @@ private:
     Streams& streams_;
     Style style_;
     const Options& options_;
+    const ConfluenceSettings& settings_;
 };
 
 void Runner::report(qint64 line, const QString& message)
@@ -184,6 +198,8 @@ void Runner::printTable(const Block& b)
             if (i == 0) {
                 line += cell;
                 line.resize(widths[0], QLatin1Char(' '));
+            } else if (b.textLast && i + 1 == l->size()) {
+                line += QStringLiteral("  ") + cell;
             } else {
                 line.resize(line.size() + 2 + widths[i] - cell.size(), QLatin1Char(' '));
                 line += cell;
@@ -241,15 +257,16 @@ int Runner::runOne(const QString& command, const QStringList& args, qint64 line)
     const Command* c = findCommand(command);
     if (!c)
         c = findSwingCommand(command);
-    if (!c)
+    const ConfluenceCommand* several = c ? nullptr : findConfluenceCommand(command);
+    if (!c && !several)
         return fail(QStringLiteral("unknown command '%1' (see helixor-calc --help)").arg(command), kUsage);
-    if (args.size() != c->arguments.size())
+    if (c && args.size() != c->arguments.size())
         return fail(QStringLiteral("%1 takes %2: %1 %3")
                         .arg(command).arg(c->arguments.size()).arg(c->arguments.join(QLatin1Char(' '))),
                     kUsage);
     Block block;
     try {
-        block = c->run(args, options_);
+        block = c ? c->run(args, options_) : several->run(args, options_, settings_);
     } catch (const core::CalcError& e) {
         return fail(e.message(), kCalculationError);
     } catch (const OrderError& e) {
@@ -445,6 +462,7 @@ struct Request {
     bool isoDates = false;
     bool batch = false;
     QString batchPath;
+    ConfluenceSettings confluence;
     QStringList args; // the command and its arguments
 };
 
@@ -460,7 +478,9 @@ Request readCommandLine(const QStringList& arguments)
     if (!parser.unknownOptionNames().isEmpty())
         r.usageError = QStringLiteral("unknown option --") + parser.unknownOptionNames().first();
     else if (!arranged.missingValue.isEmpty())
-        r.usageError = batchUsage;
+        r.usageError = arranged.missingValue == QLatin1String("--batch")
+                           ? batchUsage
+                           : arranged.missingValue + QStringLiteral(" takes a value");
     else if (!parsed)
         r.usageError = parser.errorText();
     if (!r.usageError.isEmpty())
@@ -485,6 +505,8 @@ Request readCommandLine(const QStringList& arguments)
               : parser.isSet(options.csv) ? Style::Csv
                                           : Style::Table;
     r.isoDates = parser.isSet(options.iso);
+    r.confluence.tolerance = parser.values(options.tolerance).value(0);
+    r.confluence.days = parser.values(options.days).value(0);
     r.batch = !batches.isEmpty();
     if (r.batch)
         r.batchPath = batches.first();
@@ -520,7 +542,7 @@ int run(const QStringList& arguments, const Descriptors& fds)
 
     Options options;
     options.isoDates = request.isoDates;
-    Runner runner(streams, request.style, options);
+    Runner runner(streams, request.style, options, request.confluence);
     if (request.batch)
         return finish(streams, runBatch(request.batchPath, fds, streams, runner));
     if (request.args.isEmpty()) {
@@ -529,7 +551,7 @@ int run(const QStringList& arguments, const Descriptors& fds)
     }
     const QString& command = request.args.first();
     const int status = runner.runOne(command, request.args.mid(1), 0);
-    if (status == kUsage && !findCommand(command))
+    if (status == kUsage && !findCommand(command) && !findConfluenceCommand(command))
         streams.message(QLatin1Char('\n') + helpText());
     return finish(streams, status);
 }

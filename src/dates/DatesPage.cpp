@@ -357,4 +357,11 @@ toolkit::Page* createDatesPage(toolkit::Shell& shell)
     return new DatesPage(shell);
 }
 
+std::vector<const toolkit::SheetSet*> DatesPage::sheetSets() const
+{
+    if (!isBuilt())
+        return {};
+    return {&ratio_, &sequence_[0], &sequence_[1], &sequence_[2]};
+}
+
 } // namespace dates

@@ -33,6 +33,8 @@ public:
     // Two pivots handed over whole (from a chart): the symbol into the note box, the dates
     // into the ratio pickers, then ENTER in the second, as if picked.
     void enterPivots(const QString& symbol, const QDate& first, const QDate& second);
+    // The ratio set, then the three sequence pivots' sets.
+    std::vector<const toolkit::SheetSet*> sheetSets() const override;
 
     // The three sequence pivots' pickers show in the wide modes.
     void applyModes(const toolkit::WindowModes& modes) override;

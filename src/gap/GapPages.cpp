@@ -163,4 +163,11 @@ toolkit::Page* createGapUpPage(toolkit::Shell& shell) { return new GapPage(shell
 
 toolkit::Page* createGapDownPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Down); }
 
+std::vector<const toolkit::SheetSet*> GapPage::sheetSets() const
+{
+    if (!isBuilt())
+        return {};
+    return {&sets_[0], &sets_[1]};
+}
+
 } // namespace gap

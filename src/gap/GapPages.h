@@ -27,6 +27,7 @@ public slots:
     void FDLInputLow1bKeyPress();
 
 public:
+    std::vector<const toolkit::SheetSet*> sheetSets() const override;
 
     // The second set's boxes show while Expand has them shown.
     void applyModes(const toolkit::WindowModes& modes) override;

@@ -243,4 +243,9 @@ void TrendPage::markColumn(int column)
     rightMarker_->move(screenPixels(s, col.markerRight), rightMarker_->y());
 }
 
+std::vector<const toolkit::SheetSet*> TrendPage::sheetSets() const
+{
+    return isBuilt() ? std::vector<const toolkit::SheetSet*>{&sheet_} : std::vector<const toolkit::SheetSet*>{};
+}
+
 } // namespace projection

@@ -33,6 +33,8 @@ public:
     // in the first two columns as on screen.
     QString copyText() const override;
 
+    std::vector<const toolkit::SheetSet*> sheetSets() const override;
+
     // The separator under the bounce row follows the window's width.
     QFrame* separator() const { return separator_; }
 

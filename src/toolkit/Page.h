@@ -20,6 +20,8 @@
 
 namespace toolkit {
 
+class SheetSet;
+
 
 enum class Align { Left, Right, Center };
 
@@ -112,6 +114,10 @@ public:
     virtual bool refreshesAfterPrint() const { return false; }
     // The page's own refresh once a printout has put the screen colours back.
     virtual void refreshAfterPrint() {}
+    // The page's calculators, each a set of a sheet with the labels it writes and the values
+    // they show, in the sheet's set order; none before the page has made its controls.
+    virtual std::vector<const SheetSet*> sheetSets() const { return {}; }
+
     // Labels whose colour carries a value: a printout leaves their colour to the refresh
     // instead of putting the design colour back.
     virtual std::vector<const QLabel*> valueColouredLabels() const { return {}; }
@@ -133,6 +139,10 @@ public:
 
     // The ENTER rule on this page's behalf.
     void enterRule(QWidget* from) { shell_.selectNext(from); }
+
+signals:
+    // A calculation of the page has ended: its results written, or a check or a fault stopped it.
+    void computed();
 
 protected:
     // Makes the page's controls on the panel, the title picture already in place.

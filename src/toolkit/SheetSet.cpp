@@ -47,6 +47,7 @@ void SheetSet::bind()
         labels_.push_back(label);
         blanks_.push_back(label->text());
     }
+    values_.assign(labels_.size(), std::nullopt);
 }
 
 void SheetSet::run(core::sheets::Purpose purpose)
@@ -62,6 +63,11 @@ void SheetSet::run(core::sheets::Purpose purpose)
     }
     // The regional settings are read for each press.
     const core::sheets::Formatting formatting{QLocale()};
+    // The page announces the end of the run, also when a fault ends it.
+    struct Announce {
+        Page& page;
+        ~Announce() { emit page.computed(); }
+    } announce{page_};
     core::sheets::run(sheet_, entries, formatting, *this, purpose);
 }
 
@@ -70,6 +76,7 @@ void SheetSet::result(int index, std::optional<double> value, const QString& tex
     // A result without a value this time shows the blanks it started with.
     const auto i = static_cast<std::size_t>(index);
     write_(labels_[i], value ? text : blanks_[i]);
+    values_[i] = value;
 }
 
 void SheetSet::colour(int index, core::sheets::Colour colour)
@@ -89,6 +96,10 @@ void SheetSet::emptyInput(int index)
         box->setText(QString());
 }
 
-void SheetSet::emptyResult(int index) { write_(label(index), QString()); }
+void SheetSet::emptyResult(int index)
+{
+    write_(label(index), QString());
+    values_[static_cast<std::size_t>(index)].reset();
+}
 
 } // namespace toolkit

@@ -28,6 +28,9 @@ public:
     QWidget* input(int index) const { return inputs_[static_cast<std::size_t>(index)]; }
     QLabel* label(int index) const { return labels_[static_cast<std::size_t>(index)]; }
     const std::vector<QLabel*>& labels() const { return labels_; }
+    // The value a result's label shows, as the set last wrote it; nothing while it shows
+    // blanks or has not been computed.
+    std::optional<double> value(int index) const { return values_[static_cast<std::size_t>(index)]; }
 
     // How a text reaches its label: toolkit::writeResult unless the page writes otherwise.
     void setWriter(std::function<void(QLabel*, const QString&)> write) { write_ = std::move(write); }
@@ -48,6 +51,7 @@ private:
     std::vector<QWidget*> inputs_;
     std::vector<QLabel*> labels_;
     std::vector<QString> blanks_; // what each label shows before its first result
+    std::vector<std::optional<double>> values_;
     std::function<void(QLabel*, const QString&)> write_;
 };
 

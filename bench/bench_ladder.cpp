@@ -1,0 +1,150 @@
+// The price ladder: the cluster rule on 100,000 levels beside sorting their prices alone, and
+// the ladder's update after an UpTrend press beside the press alone, through the real window
+// on the offscreen platform.
+#include "Summary.h"
+
+#include "app/HelixorUnit1.h"
+#include "app/StartUp.h"
+#include "core/Confluence.h"
+#include "ladder/LadderWindow.h"
+#include "projection/TrendPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+using core::confluence::Level;
+
+constexpr int kLevels = 100000;
+
+std::vector<Level> randomLevels()
+{
+    // Four pages' worth of prices between 1 and 1,000 in cents, many of them close together.
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int> cents(100, 100000);
+    std::vector<Level> levels(kLevels);
+    for (int i = 0; i < kLevels; ++i)
+        levels[static_cast<std::size_t>(i)] = {cents(random) / 100.0, i % 4};
+    return levels;
+}
+
+void clusterLevels(benchmark::State& state)
+{
+    const std::vector<Level> levels = randomLevels();
+    const auto tolerance = core::confluence::Tolerance::percent(0.25);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto clusters = core::confluence::clusters(levels, tolerance);
+        found = clusters.size();
+        benchmark::DoNotOptimize(clusters.data());
+    }
+    state.counters["clusters"] = static_cast<double>(found);
+}
+
+void sortPrices(benchmark::State& state)
+{
+    const std::vector<Level> levels = randomLevels();
+    std::vector<double> prices;
+    for (auto _ : state) {
+        prices.clear();
+        for (const Level& l : levels)
+            prices.push_back(l.price);
+        std::sort(prices.begin(), prices.end());
+        benchmark::DoNotOptimize(prices.data());
+    }
+}
+
+TCalcForm* form = nullptr;
+ladder::LadderWindow* ladderWindow = nullptr;
+projection::TrendPage* upTrend = nullptr;
+
+// Types one of two moves, so that every label changes with each press.
+void typeMove(int set)
+{
+    form->findChild<QLineEdit*>(QStringLiteral("UInputLow"))->setText(set ? QStringLiteral("11") : QStringLiteral("10"));
+    form->findChild<QLineEdit*>(QStringLiteral("UInputHigh"))->setText(set ? QStringLiteral("23") : QStringLiteral("20"));
+}
+
+void pressAlone(benchmark::State& state)
+{
+    const QSignalBlocker quiet(upTrend); // the ladder does not hear of it
+    int set = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set = 1 - set;
+        typeMove(set);
+        state.ResumeTiming();
+        upTrend->UInputHighKeyPress();
+    }
+}
+
+void ladderUpdate(benchmark::State& state)
+{
+    const QSignalBlocker quiet(upTrend);
+    int set = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set = 1 - set;
+        typeMove(set);
+        upTrend->UInputHighKeyPress();
+        state.ResumeTiming();
+        ladderWindow->refresh();
+    }
+    state.counters["clusters"] = static_cast<double>(ladderWindow->priceRows().size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    app::Windows windows = app::createWindows(TCalcForm::Hold::None);
+    form = windows.form;
+    form->buildAllPages();
+    form->show();
+    upTrend = static_cast<projection::TrendPage*>(form->pages()[0]);
+    form->action("PriceLadder1")->trigger();
+    ladderWindow = form->priceLadder();
+    if (!ladderWindow) {
+        std::fprintf(stderr, "the Price Ladder did not open\n");
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark("cluster 100,000 levels", clusterLevels);
+    benchmark::RegisterBenchmark("sort 100,000 prices", sortPrices);
+    benchmark::RegisterBenchmark("ladder update, UpTrend", ladderUpdate)->MinTime(0.1);
+    benchmark::RegisterBenchmark("UpTrend press alone", pressAlone)->MinTime(0.1);
+
+    bench::Row cluster;
+    cluster.group = "ladder";
+    cluster.measured = "cluster 100,000 levels";
+    cluster.floor = "sort 100,000 prices";
+    cluster.goalRatio = 10;
+    cluster.limitNs = 50e6;
+    cluster.note = "sort and one sweep; limit 50 ms";
+    bench::addRow(cluster);
+
+    bench::Row update;
+    update.group = "ladder";
+    update.measured = "ladder update, UpTrend";
+    update.floor = "UpTrend press alone";
+    update.goalRatio = 2;
+    update.note = "reading 143 labels, clustering, filling the list";
+    bench::addRow(update);
+
+    const int status = bench::runBenchmarks(argc, argv);
+    app::destroyWindows(windows);
+    return status;
+}

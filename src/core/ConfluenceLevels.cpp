@@ -1,0 +1,147 @@
+#include "core/ConfluenceLevels.h"
+
+#include "core/NumberFormat.h"
+#include "core/PivotDates.h"
+#include "core/PriceText.h"
+#include "core/Projection.h"
+#include "core/Sheets.h"
+
+#include <cmath>
+
+namespace core::confluence {
+namespace {
+
+std::vector<Level> plain(const std::vector<NamedLevel>& levels)
+{
+    std::vector<Level> out;
+    out.reserve(levels.size());
+    for (const NamedLevel& l : levels)
+        out.push_back({l.value, l.page});
+    return out;
+}
+
+QString names(const std::vector<NamedLevel>& levels, const Cluster& c)
+{
+    QStringList out;
+    for (int m : c.members)
+        out << levels[static_cast<std::size_t>(m)].name;
+    return out.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+QString pageName(PricePage page)
+{
+    switch (page) {
+    case PricePage::UpTrend: return QStringLiteral("UpTrend");
+    case PricePage::DownTrend: return QStringLiteral("DownTrend");
+    case PricePage::GapUp: return QStringLiteral("50%Up");
+    case PricePage::GapDown: return QStringLiteral("50%Down");
+    }
+    return QString();
+}
+
+const sheets::Sheet& sheetOf(PricePage page)
+{
+    switch (page) {
+    case PricePage::UpTrend: return sheets::trend(projection::Trend::Up);
+    case PricePage::DownTrend: return sheets::trend(projection::Trend::Down);
+    case PricePage::GapUp: return sheets::gap(gap::Direction::Up);
+    case PricePage::GapDown: break;
+    }
+    return sheets::gap(gap::Direction::Down);
+}
+
+QString levelName(PricePage page, int swing, int result)
+{
+    QString name = pageName(page);
+    if (swing > 0)
+        name += QStringLiteral(" #%1").arg(swing + 1);
+    const sheets::Sheet& sheet = sheetOf(page);
+    const sheets::Set& set = sheet.sets[static_cast<std::size_t>(swing) % sheet.sets.size()];
+    if (page == PricePage::UpTrend || page == PricePage::DownTrend) {
+        // The grid's header row holds the retracement ratios (after "Retrace"), its rows below
+        // the bounce row the projection ratios.
+        const QStringList& header = set.layout.header;
+        if (result < projection::kColumns)
+            return name + QLatin1Char(' ') + header[1 + result];
+        const int column = (result - projection::kColumns) / projection::kRows;
+        const int row = (result - projection::kColumns) % projection::kRows;
+        return name + QLatin1Char(' ') + header[1 + column] + QStringLiteral(" × ")
+               + set.layout.rows[static_cast<std::size_t>(1 + row)].caption;
+    }
+    return name + QLatin1Char(' ') + set.results[static_cast<std::size_t>(result)].caption;
+}
+
+std::optional<double> shownPrice(const QString& text, const sheets::Formatting& formatting)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<long double> v = parseExtended(text, formatting.decimalPoint);
+    if (!v || !std::isfinite(static_cast<double>(*v)))
+        return std::nullopt;
+    return static_cast<double>(*v);
+}
+
+QStringList priceHeader()
+{
+    return {QStringLiteral("Cluster"), QStringLiteral("Low"),    QStringLiteral("High"),
+            QStringLiteral("Middle"),  QStringLiteral("Levels"), QStringLiteral("Pages"),
+            QStringLiteral("Ratios")};
+}
+
+std::vector<Cluster> priceClusters(const std::vector<NamedLevel>& levels, const Tolerance& tolerance)
+{
+    return clusters(plain(levels), tolerance);
+}
+
+std::vector<QStringList> priceRows(const std::vector<NamedLevel>& levels,
+                                   const std::vector<Cluster>& clusters,
+                                   const sheets::Formatting& formatting)
+{
+    std::vector<QStringList> rows;
+    int rank = 0;
+    for (const Cluster& c : clusters) {
+        rows.push_back({QString::number(++rank),
+                        levels[static_cast<std::size_t>(c.members.front())].shown,
+                        levels[static_cast<std::size_t>(c.members.back())].shown,
+                        money(c.middle(), formatting.decimalPoint), QString::number(c.count()),
+                        QString::number(c.pages), names(levels, c)});
+    }
+    return rows;
+}
+
+QString ratioDateName(int row)
+{
+    return QStringLiteral("Ratio ") + sheets::datesByRatio().sets[0].results[static_cast<std::size_t>(row)].caption;
+}
+
+QString sequenceDateName(int pivot, int column)
+{
+    return QStringLiteral("Pivot %1 +%2").arg(pivot).arg(pivotdates::kDayCount[static_cast<std::size_t>(column)]);
+}
+
+QStringList dateHeader()
+{
+    return {QStringLiteral("Cluster"), QStringLiteral("From"), QStringLiteral("To"),
+            QStringLiteral("Dates"), QStringLiteral("Sources")};
+}
+
+std::vector<Cluster> timeClusters(const std::vector<NamedLevel>& dates, int days)
+{
+    return dateClusters(plain(dates), days);
+}
+
+std::vector<QStringList> dateRows(const std::vector<NamedLevel>& dates,
+                                  const std::vector<Cluster>& clusters)
+{
+    std::vector<QStringList> rows;
+    int rank = 0;
+    for (const Cluster& c : clusters)
+        rows.push_back({QString::number(++rank), dates[static_cast<std::size_t>(c.members.front())].shown,
+                        dates[static_cast<std::size_t>(c.members.back())].shown,
+                        QString::number(c.count()), names(dates, c)});
+    return rows;
+}
+
+} // namespace core::confluence

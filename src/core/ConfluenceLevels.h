@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/Confluence.h"
+#include "core/SheetRunner.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// The levels the calculators' results give, named as the trader reads them, and the rows in
+// which the price ladder lists their clusters and helixor-calc prints them. Both front ends
+// name, cluster and write through here, so they list the same clusters in the same words.
+namespace core::confluence {
+
+// The pages whose results are price levels, in the window's order.
+enum class PricePage { UpTrend = 0, DownTrend = 1, GapUp = 2, GapDown = 3 };
+constexpr int kPricePages = 4;
+
+// "UpTrend", "DownTrend", "50%Up", "50%Down": the tab captions.
+QString pageName(PricePage page);
+const sheets::Sheet& sheetOf(PricePage page);
+
+// One level: where it comes from and what it shows.
+struct NamedLevel {
+    QString name;  // "UpTrend .382 × 1.618", "UpTrend .382" (a bounce level), "50%Up Gap High"
+    QString shown; // the text its label shows: "20.00"
+    double value = 0;
+    int page = 0;  // a PricePage, or for dates the source group (0 the ratio dates, k pivot k)
+    QString label; // the window's label that shows it ("UT3862"); empty where there is none
+};
+
+// The name of a result of a page's swing. The first swing of a page goes by the page's name,
+// a later one by the page's name and its number: "50%Up #2 Gap High".
+QString levelName(PricePage page, int swing, int result);
+
+// The price a label's text shows, or nothing for blanks and for anything else that is no
+// price (a label not yet computed).
+std::optional<double> shownPrice(const QString& text, const sheets::Formatting& formatting);
+
+// The ladder's list and helixor-calc's rows: rank, lowest and highest level as shown, the
+// middle price, the number of levels and of pages, and the names of the levels, lowest first,
+// separated by "; ".
+QStringList priceHeader();
+std::vector<QStringList> priceRows(const std::vector<NamedLevel>& levels,
+                                   const std::vector<Cluster>& clusters,
+                                   const sheets::Formatting& formatting);
+std::vector<Cluster> priceClusters(const std::vector<NamedLevel>& levels, const Tolerance& tolerance);
+
+// Dates: the ratio dates go by "Ratio .618", the sequence dates by "Pivot 2 +55".
+QString ratioDateName(int row);
+QString sequenceDateName(int pivot, int column); // pivot 1 to 3
+QStringList dateHeader();
+std::vector<QStringList> dateRows(const std::vector<NamedLevel>& dates,
+                                  const std::vector<Cluster>& clusters);
+std::vector<Cluster> timeClusters(const std::vector<NamedLevel>& dates, int days);
+
+} // namespace core::confluence

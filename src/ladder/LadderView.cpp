@@ -1,0 +1,186 @@
+#include "ladder/LadderView.h"
+
+#include "core/NumberFormat.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+namespace ladder {
+namespace {
+
+constexpr int kAxisWidth = 64;  // room for the price captions left of the axis
+// The plot is split into four lanes, one per page, each a tick wide less a small gap.
+int laneWidth(const QRect& plot) { return std::max(6, (plot.width() - 6) / 4); }
+int laneLeft(const QRect& plot, int page) { return plot.left() + 4 + std::clamp(page, 0, 3) * laneWidth(plot); }
+constexpr int kRankWidth = 26;
+constexpr int kHoverPixels = 3;
+
+// A step of 1, 2 or 5 times a power of ten that gives about `count` captions over the span.
+double niceStep(double span, int count)
+{
+    const double raw = span / std::max(1, count);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= raw)
+            return m * power;
+    return 10 * power;
+}
+
+} // namespace
+
+QColor pageColour(int page, Scheme scheme)
+{
+    static const QColor screen[] = {QColor(0, 255, 0), QColor(255, 96, 96), QColor(0, 255, 255),
+                                    QColor(255, 255, 0)};
+    static const QColor paper[] = {QColor(0, 120, 0), QColor(176, 0, 0), QColor(0, 110, 130),
+                                   QColor(140, 90, 0)};
+    const int k = std::clamp(page, 0, 3);
+    return scheme == Scheme::Screen ? screen[k] : paper[k];
+}
+
+LadderView::LadderView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LadderView"));
+    setAccessibleName(QStringLiteral("Price ladder"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LadderView::setLevels(std::vector<core::confluence::NamedLevel> levels,
+                           std::vector<core::confluence::Cluster> clusters)
+{
+    levels_ = std::move(levels);
+    clusters_ = std::move(clusters);
+    setAccessibleDescription(QStringLiteral("%1 levels, %2 clusters").arg(levels_.size()).arg(clusters_.size()));
+    update();
+}
+
+double LadderView::Axis::y(double price) const
+{
+    const double f = top == bottom ? 0.5 : (top - price) / (top - bottom);
+    return plot.top() + f * plot.height();
+}
+
+LadderView::Axis LadderView::axisFor(const QRect& area) const
+{
+    Axis axis;
+    axis.plot = area.adjusted(kAxisWidth, 12, -kRankWidth, -12);
+    if (levels_.empty())
+        return axis;
+    const auto [low, high] = std::minmax_element(levels_.begin(), levels_.end(),
+                                                 [](const auto& a, const auto& b) { return a.value < b.value; });
+    double span = high->value - low->value;
+    if (span <= 0)
+        span = std::max(1.0, std::fabs(low->value) * 0.01);
+    axis.top = high->value + span * 0.04;
+    axis.bottom = low->value - span * 0.04;
+    return axis;
+}
+
+void LadderView::render(QPainter& painter, const QRect& area, Scheme scheme) const
+{
+    const bool paper = scheme == Scheme::Paper;
+    const QColor ground = paper ? Qt::white : Qt::black;
+    const QColor ink = paper ? Qt::black : QColor(220, 220, 220);
+    painter.save();
+    painter.fillRect(area, ground);
+    painter.setClipRect(area);
+    const Axis axis = axisFor(area);
+    const QRect& plot = axis.plot;
+
+    painter.setPen(ink);
+    painter.drawLine(plot.left(), plot.top(), plot.left(), plot.bottom());
+    if (levels_.empty()) {
+        painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap,
+                         QStringLiteral("No levels yet: compute a page"));
+        painter.restore();
+        return;
+    }
+
+    // Price captions at round steps.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const double step = niceStep(axis.top - axis.bottom, std::max(2, plot.height() / (3 * metrics.height())));
+    const QChar point = QLatin1Char('.');
+    for (double p = std::ceil(axis.bottom / step) * step; p <= axis.top; p += step) {
+        const int y = qRound(axis.y(p));
+        painter.drawLine(plot.left() - 4, y, plot.left(), y);
+        painter.drawText(QRect(area.left(), y - metrics.height() / 2, kAxisWidth - 8, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, core::money(std::fabs(p) < step / 1e6 ? 0 : p, QStringView(&point, 1)));
+    }
+
+    // The clusters, weakest first so that the strongest lies on top.
+    const auto band = [&](std::size_t k) {
+        const core::confluence::Cluster& c = clusters_[k];
+        return QRect(plot.left() + 1, qRound(axis.y(c.high)) - 3, plot.width() + kRankWidth - 1,
+                     qRound(axis.y(c.low)) - qRound(axis.y(c.high)) + 6);
+    };
+    for (std::size_t k = clusters_.size(); k-- > 0;) {
+        QColor shade = paper ? QColor(110, 110, 110) : QColor(80, 110, 255);
+        shade.setAlpha(k == 0 ? 150 : k < 3 ? 105 : k < 10 ? 70 : 40);
+        painter.fillRect(band(k), shade);
+    }
+    // Their ranks beside them, strongest first, each where it does not cover a stronger one's.
+    std::vector<QRect> ranks;
+    painter.setPen(ink);
+    for (std::size_t k = 0; k < clusters_.size(); ++k) {
+        const QRect b = band(k);
+        const QRect r(plot.right() + 1, b.center().y() - metrics.height() / 2, kRankWidth, metrics.height());
+        if (std::any_of(ranks.begin(), ranks.end(), [&](const QRect& o) { return o.intersects(r); }))
+            continue;
+        ranks.push_back(r);
+        painter.drawText(r, Qt::AlignCenter, QString::number(k + 1));
+    }
+
+    // One lane per page, a tick per level.
+    for (const core::confluence::NamedLevel& l : levels_) {
+        const int x = laneLeft(plot, l.page);
+        const int y = qRound(axis.y(l.value));
+        painter.setPen(QPen(pageColour(l.page, scheme), 2));
+        painter.drawLine(x, y, x + laneWidth(plot) - 5, y);
+    }
+    painter.restore();
+}
+
+QString LadderView::levelsAt(const QPoint& point) const
+{
+    const Axis axis = axisFor(rect());
+    QStringList names;
+    for (const core::confluence::NamedLevel& l : levels_) {
+        const int x = laneLeft(axis.plot, l.page);
+        if (std::abs(qRound(axis.y(l.value)) - point.y()) <= kHoverPixels && point.x() >= x - 2
+            && point.x() <= x + laneWidth(axis.plot))
+            names << l.shown + QLatin1Char(' ') + l.name
+                         + (l.label.isEmpty() ? QString() : QStringLiteral(" (") + l.label + QLatin1Char(')'));
+    }
+    if (names.size() > 16) {
+        const qsizetype more = names.size() - 15;
+        names = names.mid(0, 15);
+        names << QStringLiteral("… and %1 more").arg(more);
+    }
+    return names.join(QLatin1Char('\n'));
+}
+
+void LadderView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    render(painter, rect(), Scheme::Screen);
+}
+
+bool LadderView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = levelsAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace ladder

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/ConfluenceLevels.h"
+
+#include <QColor>
+#include <QWidget>
+#include <vector>
+
+namespace ladder {
+
+// Colours for the black screen or for white paper.
+enum class Scheme { Screen, Paper };
+
+// A page's tick colour: lime, light red, aqua and yellow on black; dark green, dark red, teal
+// and brown on paper.
+QColor pageColour(int page, Scheme scheme);
+
+// The price ladder: a vertical price axis over every level, each level a tick in its page's
+// colour (one lane per page), the clusters shaded behind them with their rank beside. Hovering
+// a tick names its levels.
+class LadderView : public QWidget {
+    Q_OBJECT
+public:
+    explicit LadderView(QWidget* parent = nullptr);
+
+    void setLevels(std::vector<core::confluence::NamedLevel> levels,
+                   std::vector<core::confluence::Cluster> clusters);
+    const std::vector<core::confluence::NamedLevel>& levels() const { return levels_; }
+
+    // Draws the ladder into a rectangle, on screen or on paper.
+    void render(QPainter& painter, const QRect& area, Scheme scheme) const;
+
+    // The levels whose ticks lie within a few pixels of a point of the widget, as the tooltip
+    // names them.
+    QString levelsAt(const QPoint& point) const;
+
+    QSize sizeHint() const override { return {260, 420}; }
+    QSize minimumSizeHint() const override { return {200, 160}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Axis {
+        double top = 1, bottom = 0; // prices at the top and the bottom of the drawing
+        QRect plot;
+        double y(double price) const;
+    };
+    Axis axisFor(const QRect& area) const;
+
+    std::vector<core::confluence::NamedLevel> levels_;
+    std::vector<core::confluence::Cluster> clusters_;
+};
+
+} // namespace ladder

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/Confluence.h"
+#include "ladder/LadderLevels.h"
+
+#include <QWidget>
+#include <vector>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QPrinter;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace ladder {
+
+class ClusterModel;
+class LadderView;
+
+// "Price Ladder": a window beside the main window showing where the levels of the UpTrend,
+// DownTrend, 50%Up and 50%Down pages cluster, and on its second tab where the Dates page's
+// dates do. It follows every calculation of those pages at once. It prints, and saves as PNG
+// or PDF.
+class LadderWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LadderWindow(const Pages& pages, QWidget* parent = nullptr);
+
+    // Reads the pages' labels again and lists the clusters: of both tabs, of the prices, of
+    // the dates.
+    void refresh();
+    void refreshPrices();
+    void refreshDates();
+
+    core::confluence::Tolerance tolerance() const;
+    void setTolerance(const core::confluence::Tolerance& tolerance);
+    int days() const;
+    void setDays(int days);
+
+    // The listed rows, as helixor-calc prints them.
+    std::vector<QStringList> priceRows() const { return priceRows_; }
+    std::vector<QStringList> dateRows() const { return dateRows_; }
+
+    LadderView* view() const { return view_; }
+    QTableView* clusterList() const { return clusters_; }
+    QTableView* dateList() const { return dates_; }
+
+    // The ladder and its list on paper: the printer's pages, a PDF file.
+    void printTo(QPrinter& printer) const;
+    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen. False
+    // when it could not be written.
+    bool saveTo(const QString& path);
+
+public slots:
+    // Print and Save buttons: the printer dialog, the file dialog.
+    void print();
+    void save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void renderSheet(QPainter& painter, const QRect& area) const;
+
+    LevelReader reader_;
+    QTabWidget* tabs_ = nullptr;
+    LadderView* view_ = nullptr;
+    QTableView* clusters_ = nullptr;
+    QTableView* dates_ = nullptr;
+    ClusterModel* priceModel_ = nullptr;
+    ClusterModel* dateModel_ = nullptr;
+    QDoubleSpinBox* amount_ = nullptr;
+    QComboBox* kind_ = nullptr;
+    QSpinBox* days_ = nullptr;
+    std::vector<QStringList> priceRows_;
+    std::vector<QStringList> dateRows_;
+};
+
+} // namespace ladder

@@ -1,0 +1,381 @@
+// The Price Ladder window: it follows the pages' presses, lists the clusters of what their
+// labels show, and lists exactly what helixor-calc confluence prints for the same swings.
+#include "cases/ConfluenceCases.h"
+#include "core/ConfluenceLevels.h"
+#include "core/Sheets.h"
+#include "ladder/LadderView.h"
+#include "ladder/LadderWindow.h"
+#include "support/Harness.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+#include <set>
+
+namespace {
+
+namespace confluence = core::confluence;
+using confluence::PricePage;
+
+QStringList runCalc(const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral(HELIXOR_CALC), args);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+PricePage pageOfWord(const QString& word)
+{
+    if (word == QLatin1String("uptrend"))
+        return PricePage::UpTrend;
+    if (word == QLatin1String("downtrend"))
+        return PricePage::DownTrend;
+    return word == QLatin1String("gap-up") ? PricePage::GapUp : PricePage::GapDown;
+}
+
+class Ladder : public testing_support::WindowTest {
+protected:
+    ladder::LadderWindow* open()
+    {
+        form->action("PriceLadder1")->trigger();
+        QApplication::processEvents();
+        return form->priceLadder();
+    }
+
+    // Types a swing into its page's set and presses ENTER in the set's last box.
+    void press(PricePage page, int set, const QStringList& prices)
+    {
+        const core::sheets::Sheet& sheet = confluence::sheetOf(page);
+        openPage(sheet.page.toLatin1().constData());
+        const core::sheets::Set& boxes = sheet.sets[static_cast<std::size_t>(set)];
+        std::vector<std::pair<const char*, QString>> typed;
+        names_.clear();
+        for (const core::sheets::Box& box : boxes.inputs)
+            names_.push_back(box.name.toLatin1());
+        for (std::size_t i = 0; i < boxes.inputs.size(); ++i)
+            typed.push_back({names_[i].constData(), prices[static_cast<qsizetype>(i)]});
+        typeAll(typed);
+    }
+
+    // The price labels of a page's first set that show this text.
+    QStringList levelsShowing(PricePage page, const QString& text)
+    {
+        QStringList names;
+        const core::sheets::Set& set = confluence::sheetOf(page).sets[0];
+        for (std::size_t r = 0; r < set.results.size(); ++r)
+            if (this->text(set.results[r].name.toLatin1().constData()) == text)
+                names << confluence::levelName(page, 0, static_cast<int>(r));
+        return names;
+    }
+
+    // The list's rows as its cells read.
+    static std::vector<QStringList> listed(const QTableView* table)
+    {
+        const QAbstractItemModel* model = table->model();
+        std::vector<QStringList> rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < model->columnCount(); ++c)
+                row << model->index(r, c).data().toString();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::vector<QByteArray> names_;
+};
+
+TEST_F(Ladder, F7OpensOneNonModalWindowBesideTheMainWindow)
+{
+    QAction* action = form->action("PriceLadder1");
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), QStringLiteral("Price Ladder"));
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::Key_F7));
+    form->move(0, 0); // room on the right of the main window
+    QTest::keyClick(form, Qt::Key_F7);
+    QApplication::processEvents();
+    ladder::LadderWindow* window = form->priceLadder();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Price Ladder"));
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_FALSE(window->frameGeometry().intersects(form->frameGeometry()));
+    EXPECT_GE(window->x(), form->frameGeometry().right());
+    // Nothing computed yet: no levels, no clusters.
+    EXPECT_TRUE(window->view()->levels().empty());
+    EXPECT_EQ(window->clusterList()->model()->rowCount(), 0);
+    // Its own File menu prints and saves while it is active.
+    auto* print = window->findChild<QAction*>(QStringLiteral("LadderPrintAction"));
+    auto* save = window->findChild<QAction*>(QStringLiteral("LadderSaveAction"));
+    ASSERT_TRUE(print && save);
+    EXPECT_EQ(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The main window's captions and shortcuts stay as they were.
+    EXPECT_EQ(form->action("Print1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(form->action("Expand1")->shortcut(), QKeySequence(Qt::Key_F6));
+    // Opening it again shows the same window.
+    form->action("PriceLadder1")->trigger();
+    EXPECT_EQ(form->priceLadder(), window);
+    EXPECT_EQ(form->findChildren<ladder::LadderWindow*>().size(), 1);
+}
+
+TEST_F(Ladder, AnUpTrendPressListsTheClusterAtTheHigh)
+{
+    ladder::LadderWindow* window = open();
+    press(PricePage::UpTrend, 0, {"10", "20"});
+    const QStringList at20 = levelsShowing(PricePage::UpTrend, QStringLiteral("20.00"));
+    ASSERT_GE(at20.size(), 2);
+
+    // The page's 143 labels, every one a tick.
+    EXPECT_EQ(window->view()->levels().size(), 143u);
+    const std::vector<QStringList> rows = window->priceRows();
+    const auto cluster = std::find_if(rows.begin(), rows.end(), [](const QStringList& row) {
+        return row[1].toDouble() <= 20 && row[2].toDouble() >= 20;
+    });
+    ASSERT_NE(cluster, rows.end());
+    const QStringList members = (*cluster)[6].split(QStringLiteral("; "));
+    for (const QString& name : at20)
+        EXPECT_TRUE(members.contains(name)) << name.toStdString();
+    EXPECT_EQ((*cluster)[3], QStringLiteral("20.00"));
+    EXPECT_EQ((*cluster)[5], QStringLiteral("1"));
+    // The list shows the rows.
+    EXPECT_EQ(listed(window->clusterList()), rows);
+}
+
+TEST_F(Ladder, PagesCountsAddUpAfterADownTrendPress)
+{
+    ladder::LadderWindow* window = open();
+    press(PricePage::UpTrend, 0, {"10", "20"});
+    press(PricePage::DownTrend, 0, {"30", "25"});
+    EXPECT_EQ(window->view()->levels().size(), 286u);
+    int inClusters = 0;
+    bool bothPages = false;
+    for (const QStringList& row : window->priceRows()) {
+        const QStringList members = row[6].split(QStringLiteral("; "));
+        EXPECT_EQ(row[4].toInt(), members.size());
+        std::set<QString> pages;
+        for (const QString& m : members)
+            pages.insert(m.section(QLatin1Char(' '), 0, 0));
+        EXPECT_EQ(row[5].toInt(), static_cast<int>(pages.size())) << row.join(QLatin1Char('|')).toStdString();
+        bothPages = bothPages || pages.size() == 2;
+        inClusters += row[4].toInt();
+    }
+    EXPECT_TRUE(bothPages);
+    EXPECT_LE(inClusters, 286);
+    EXPECT_GT(inClusters, 0);
+}
+
+TEST_F(Ladder, AFailedCheckOrAFaultLeavesTheLadderAsTheLabelsAre)
+{
+    ladder::LadderWindow* window = open();
+    press(PricePage::UpTrend, 0, {"10", "20"});
+    const std::vector<QStringList> before = window->priceRows();
+    ASSERT_FALSE(before.empty());
+
+    press(PricePage::UpTrend, 0, {"30", "20"}); // the Low above the High
+    EXPECT_EQ(dialogNames(), (std::vector<QString>{"TOKRightDlg"}));
+    EXPECT_EQ(window->priceRows(), before);
+
+    dialogs.clear();
+    press(PricePage::UpTrend, 0, {"abc", "20"}); // no number
+    EXPECT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(window->priceRows(), before);
+
+    // A fault part-way: the labels written before it stand, and the ladder shows them.
+    dialogs.clear();
+    press(PricePage::UpTrend, 0, {"1", "1e308"});
+    EXPECT_EQ(dialogs.seen.size(), 1u);
+    const std::vector<QStringList> followed = window->priceRows();
+    std::size_t shown = 0;
+    const core::sheets::Set& set = confluence::sheetOf(PricePage::UpTrend).sets[0];
+    const core::sheets::Formatting formatting{QLocale()};
+    for (const core::sheets::Label& l : set.results)
+        if (confluence::shownPrice(text(l.name.toLatin1().constData()), formatting))
+            ++shown;
+    EXPECT_EQ(window->view()->levels().size(), shown);
+    window->refresh();
+    EXPECT_EQ(window->priceRows(), followed);
+}
+
+// One table drives both the window and helixor-calc confluence --csv.
+TEST_F(Ladder, ListsWhatHelixorCalcPrintsForTheSameSwings)
+{
+    for (const cases::ConfluenceCase& c : cases::confluenceCases()) {
+        SCOPED_TRACE(c.what);
+        // A fresh window for each case: no page holds results of an earlier one.
+        TearDown();
+        SetUp();
+        form->action("Expand1")->trigger(); // the second gap sets show
+        ladder::LadderWindow* window = open();
+        const auto tolerance = confluence::parseTolerance(QString::fromLatin1(c.tolerance));
+        ASSERT_TRUE(tolerance);
+        window->setTolerance(*tolerance);
+
+        QStringList args{QStringLiteral("--csv"), QStringLiteral("confluence"), QStringLiteral("--tolerance"),
+                         QString::fromLatin1(c.tolerance)};
+        std::map<PricePage, int> sets;
+        for (const cases::Swing& s : c.swings) {
+            const PricePage page = pageOfWord(QLatin1String(s.word));
+            press(page, sets[page]++, s.prices);
+            args << QLatin1String(s.word) << s.prices;
+        }
+        EXPECT_TRUE(dialogs.seen.empty());
+        int status = -1;
+        const QStringList lines = runCalc(args, &status);
+        EXPECT_EQ(status, 0);
+        ASSERT_FALSE(lines.isEmpty());
+        std::vector<QStringList> expected;
+        for (const QString& line : lines)
+            expected.push_back(line.split(QLatin1Char(',')));
+        std::vector<QStringList> shown{confluence::priceHeader()};
+        for (const QStringList& row : listed(window->clusterList()))
+            shown.push_back(row);
+        EXPECT_EQ(shown, expected);
+        EXPECT_GT(shown.size(), 1u);
+    }
+}
+
+TEST_F(Ladder, TheToleranceIsSetInTheWindow)
+{
+    ladder::LadderWindow* window = open();
+    press(PricePage::UpTrend, 0, {"10", "20"});
+    auto* amount = window->findChild<QDoubleSpinBox*>(QStringLiteral("ToleranceAmount"));
+    auto* kind = window->findChild<QComboBox*>(QStringLiteral("ToleranceKind"));
+    ASSERT_TRUE(amount && kind);
+    EXPECT_EQ(amount->value(), 0.25);
+    EXPECT_EQ(kind->currentIndex(), 0);
+    const auto narrow = window->priceRows().size();
+    kind->setCurrentIndex(1); // absolute, 0.05 to start with
+    EXPECT_EQ(window->tolerance().kind, confluence::Tolerance::Kind::Absolute);
+    EXPECT_EQ(window->tolerance().amount, 0.05);
+    amount->setValue(5); // one wide cluster over most of the grid
+    const std::vector<QStringList> wide = window->priceRows();
+    EXPECT_LT(wide.size(), narrow);
+    ASSERT_FALSE(wide.empty());
+    EXPECT_GT(wide[0][4].toInt(), 100);
+}
+
+TEST_F(Ladder, ScreenReadersHearEachCluster)
+{
+    ladder::LadderWindow* window = open();
+    press(PricePage::UpTrend, 0, {"10", "20"});
+    QTableView* list = window->clusterList();
+    EXPECT_EQ(list->accessibleName(), QStringLiteral("Price clusters"));
+    const QAbstractItemModel* model = list->model();
+    ASSERT_GT(model->rowCount(), 0);
+    const QString spoken = model->index(0, 3).data(Qt::AccessibleTextRole).toString();
+    EXPECT_TRUE(spoken.startsWith(QStringLiteral("Cluster 1: "))) << spoken.toStdString();
+    EXPECT_TRUE(spoken.contains(QStringLiteral(", Levels ") + model->index(0, 4).data().toString()))
+        << spoken.toStdString();
+    EXPECT_TRUE(spoken.contains(model->index(0, 6).data().toString())) << spoken.toStdString();
+    EXPECT_TRUE(list->accessibleDescription().contains(QStringLiteral("143 levels")))
+        << list->accessibleDescription().toStdString();
+    EXPECT_FALSE(window->view()->accessibleName().isEmpty());
+    EXPECT_EQ(window->dateList()->accessibleName(), QStringLiteral("Date clusters"));
+}
+
+TEST_F(Ladder, HoveringATickNamesItsLevels)
+{
+    ladder::LadderWindow* window = open();
+    window->resize(700, 500);
+    QApplication::processEvents();
+    press(PricePage::UpTrend, 0, {"10", "20"});
+    ladder::LadderView* view = window->view();
+    // Somewhere along the UpTrend lane lies a tick at the High, 20.00.
+    QString found;
+    for (int y = 0; y < view->height() && found.isEmpty(); ++y) {
+        const QString names = view->levelsAt(QPoint(80, y));
+        if (names.contains(QStringLiteral("20.00 UpTrend")))
+            found = names;
+    }
+    EXPECT_TRUE(found.contains(QStringLiteral("UpTrend"))) << found.toStdString();
+    // The High 20.00 shows in UT2424, column .236 and row .236, among others.
+    EXPECT_TRUE(found.contains(QStringLiteral("20.00 UpTrend .236 × .236 (UT2424)"))) << found.toStdString();
+    EXPECT_TRUE(view->levelsAt(QPoint(view->width() - 2, 2)).isEmpty());
+}
+
+TEST_F(Ladder, SavesAsPngAndPdfAndPrints)
+{
+    ladder::LadderWindow* window = open();
+    press(PricePage::UpTrend, 0, {"10", "20"});
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("ladder.png"));
+    const QString pdf = dir.filePath(QStringLiteral("ladder.pdf"));
+    ASSERT_TRUE(window->saveTo(png));
+    const QImage image(png);
+    EXPECT_EQ(image.size(), window->size());
+    ASSERT_TRUE(window->saveTo(pdf));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    EXPECT_GT(file.size(), 1000);
+    EXPECT_FALSE(window->saveTo(dir.filePath(QStringLiteral("no/such/folder/ladder.png"))));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    window->printTo(printer);
+    EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 1000);
+}
+
+TEST_F(Ladder, PaperColoursAreDarkAndScreenColoursLight)
+{
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_GT(ladder::pageColour(page, ladder::Scheme::Screen).lightnessF(), 0.45) << page;
+        EXPECT_LT(ladder::pageColour(page, ladder::Scheme::Paper).lightnessF(), 0.4) << page;
+    }
+}
+
+TEST_F(Ladder, TimeConfluenceFollowsTheDatesPage)
+{
+    ladder::LadderWindow* window = open();
+    form->action("Expand1")->trigger(); // the sequence pickers show
+    openPage("TabSheet5");
+    find<QDateEdit>("DateTimePicker2")->setDate(QDate(2002, 1, 1));
+    find<QDateEdit>("DateTimePicker3")->setDate(QDate(2002, 3, 1));
+    enter("DateTimePicker3");
+    find<QDateEdit>("DateTimePicker1")->setDate(QDate(2002, 2, 1));
+    ASSERT_TRUE(dialogs.seen.empty());
+    const std::vector<QStringList> rows = window->dateRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(listed(window->dateList()), rows);
+
+    int status = -1;
+    const QStringList lines = runCalc({QStringLiteral("--csv"), QStringLiteral("time-confluence"),
+                                       QStringLiteral("ratio"), QStringLiteral("2002-01-01"),
+                                       QStringLiteral("2002-03-01"), QStringLiteral("pivot"),
+                                       QStringLiteral("2002-02-01")},
+                                      &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(static_cast<std::size_t>(lines.size()), rows.size() + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const QStringList cells = lines[static_cast<qsizetype>(r + 1)].split(QLatin1Char(','));
+        // The dates are written in each program's locale; the rest is the same.
+        EXPECT_EQ(cells[0], rows[r][0]);
+        EXPECT_EQ(cells[3], rows[r][3]);
+        EXPECT_EQ(cells[4], rows[r][4]);
+    }
+    // A wider window of days joins more.
+    auto* days = window->findChild<QSpinBox*>(QStringLiteral("ConfluenceDays"));
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->value(), 1);
+    days->setValue(30);
+    ASSERT_FALSE(window->dateRows().empty());
+    EXPECT_GT(window->dateRows()[0][3].toInt(), rows[0][3].toInt());
+}
+
+} // namespace
