@@ -60,8 +60,12 @@ void LadderView::setLevels(std::vector<core::confluence::NamedLevel> levels,
 
 double LadderView::Axis::y(double price) const
 {
-    const double f = top == bottom ? 0.5 : (top - price) / (top - bottom);
-    return plot.top() + f * plot.height();
+    double f = top == bottom ? 0.5 : (top - price) / (top - bottom);
+    // Levels near the ends of the double range make a scale wider than a double can span:
+    // such a level is drawn at the edge it lies beyond, never at a coordinate no pixel has.
+    if (!std::isfinite(f))
+        f = price > 0 ? 0.0 : price < 0 ? 1.0 : 0.5;
+    return plot.top() + std::clamp(f, -1.0, 2.0) * plot.height();
 }
 
 LadderView::Axis LadderView::axisFor(const QRect& area) const
@@ -104,7 +108,7 @@ void LadderView::render(QPainter& painter, const QRect& area, Scheme scheme) con
     const QFontMetrics metrics = painter.fontMetrics();
     const double step = niceStep(axis.top - axis.bottom, std::max(2, plot.height() / (3 * metrics.height())));
     const QChar point = QLatin1Char('.');
-    for (double p = std::ceil(axis.bottom / step) * step; p <= axis.top; p += step) {
+    for (double p = std::ceil(axis.bottom / step) * step; std::isfinite(step) && p <= axis.top && p + step > p; p += step) {
         const int y = qRound(axis.y(p));
         painter.drawLine(plot.left() - 4, y, plot.left(), y);
         painter.drawText(QRect(area.left(), y - metrics.height() / 2, kAxisWidth - 8, metrics.height()),
