@@ -9,44 +9,23 @@ namespace {
 
 namespace sheets = core::sheets;
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-// Exactly YYYY-MM-DD, a day the calendar has: nothing before or after it, no time of day.
-QDate isoDate(const QString& text)
-{
-    bool shaped = text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-');
-    for (int i = 0; shaped && i < text.size(); ++i)
-        shaped = i == 4 || i == 7 || isAsciiDigit(text[i]);
-    const QDate d = shaped ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
-    if (!d.isValid())
-        throw UsageError{QStringLiteral("'%1' is not a date in the form YYYY-MM-DD").arg(text)};
-    return d;
-}
-
 // A result date as the page writes it (text), or as YYYY-MM-DD with --iso. The window writes
 // every date in the locale's short format, years beyond 9999 and before 1 included;
 // YYYY-MM-DD holds only the years 1 to 9999, so a date outside them is an error there, as is a
 // day number no calendar holds (the page would show an empty label).
-QString dateOut(const QString& caption, double day, const QString& text, const Options& o)
+QString dateOut(const QString& caption, double day, const QString& text, const Output& o)
 {
     if (text.isEmpty())
         throw core::CalcError(QStringLiteral("%1: the date lies beyond every calendar").arg(caption));
-    if (!o.isoDates)
-        return text;
-    const QDate date = core::dateOfDayNumber(day);
-    if (date.year() < 1 || date.year() > 9999)
-        throw core::CalcError(
-            QStringLiteral("%1: %2 is outside the dates YYYY-MM-DD can write (0001-01-01 to 9999-12-31)")
-                .arg(caption, text));
-    return date.toString(Qt::ISODate);
+    return o.isoDates ? isoDateText(caption, day, text) : text;
 }
 
 // What a run hands the command line: every result's text and colour, and the dialogs of the
 // failed checks.
 class Collected : public sheets::Delivery {
 public:
-    Collected(const sheets::Sheet& sheet, const sheets::Set& set, const Options& options)
-        : sheet_(sheet), set_(set), options_(options),
+    Collected(const sheets::Sheet& sheet, const sheets::Set& set, const Output& output)
+        : sheet_(sheet), set_(set), output_(output),
           texts(static_cast<std::size_t>(sheet.resultCount())),
           colours(static_cast<std::size_t>(sheet.resultCount()), sheets::Colour::Keep)
     {}
@@ -55,7 +34,7 @@ public:
     {
         const auto i = static_cast<std::size_t>(index);
         texts[i] = sheet_.formats[i] == sheets::Format::Date
-                       ? dateOut(set_.results[i].caption, *value, text, options_)
+                       ? dateOut(set_.results[i].caption, *value, text, output_)
                        : text;
     }
     void colour(int index, sheets::Colour colour) override
@@ -71,7 +50,7 @@ public:
 private:
     const sheets::Sheet& sheet_;
     const sheets::Set& set_;
-    const Options& options_;
+    const Output& output_;
 
 public:
     std::vector<QString> texts;
@@ -80,9 +59,9 @@ public:
     bool emptied = false;
 };
 
-// Runs a set of a sheet on the command's arguments (its inputs in typed order) and lays the
-// results out in the sheet's rows.
-Block calculate(const sheets::Sheet& sheet, int setIndex, const QStringList& args, const Options& o)
+} // namespace
+
+Block calculate(const sheets::Sheet& sheet, int setIndex, const QStringList& args, const Output& o)
 {
     const sheets::Set& set = sheet.sets[static_cast<std::size_t>(setIndex)];
     std::vector<sheets::Entry> entries;
@@ -114,52 +93,22 @@ Block calculate(const sheets::Sheet& sheet, int setIndex, const QStringList& arg
     return b;
 }
 
-Command command(const char* name, const sheets::Sheet& sheet, int set, const char* summary,
-                const char* example)
+Command sheetCommand(const char* name, const sheets::Sheet& sheet, int set, const char* summary,
+                     const char* example)
 {
     QStringList arguments;
     for (const sheets::Box& box : sheet.sets[static_cast<std::size_t>(set)].inputs)
         arguments << box.argument;
-    return {name, &sheet, set, arguments, summary, example,
-            [&sheet, set](const QStringList& a, const Options& o) { return calculate(sheet, set, a, o); }};
-}
-
-} // namespace
-
-const std::vector<Command>& commands()
-{
-    using core::gap::Direction;
-    using core::projection::Trend;
-    static const std::vector<Command> table = {
-        command("uptrend", sheets::trend(Trend::Up), 0, "bounce levels and targets of an upward move",
-                "uptrend 10 20"),
-        command("downtrend", sheets::trend(Trend::Down), 0, "bounce levels and targets of a downward move",
-                "downtrend 20 10"),
-        command("gap-up", sheets::gap(Direction::Up), 0, "50% targets above a gap", "gap-up 10 15 17"),
-        command("gap-down", sheets::gap(Direction::Down), 0, "50% targets below a gap", "gap-down 30 20 18"),
-        command("dates-ratio", sheets::datesByRatio(), 0, "24 turning dates from two pivots (YYYY-MM-DD)",
-                "dates-ratio 2002-01-01 2002-01-11"),
-        command("dates-seq", sheets::datesBySequence(), 0, "the pivot plus 13, 21 … 377 days (YYYY-MM-DD)",
-                "dates-seq 2002-01-01"),
-        command("scalp", sheets::scalpTable(), 0, "net profit of moves .05 … 3.00 per share",
-                "scalp 1000 10 1"),
-        command("shares", sheets::shareCount(), sheets::SharesForPrice,
-                "shares that capital × margin buys at a price", "shares 10000 2 25"),
-        command("price", sheets::shareCount(), sheets::PriceForShares,
-                "highest price for a number of shares", "price 10000 2 800"),
-        command("risk", sheets::riskPlan(), 0, "risk/return plan of one trade", "risk 10 9 13 100 5"),
-        command("ma5", sheets::fiveDay(), 0, "five-day average and STF value", "ma5 10 11 12 13 14"),
-        command("stf", sheets::stfRatio(), 0, "STF ratio and range of a high and a low", "stf 50 40"),
-    };
-    return table;
-}
-
-const Command* findCommand(const QString& name)
-{
-    for (const Command& c : commands())
-        if (name == QLatin1String(c.name))
-            return &c;
-    return nullptr;
+    Command c;
+    c.name = name;
+    c.forms = QStringList{arguments.join(QLatin1Char(' '))};
+    c.least = c.most = static_cast<int>(arguments.size());
+    c.summary = QString::fromUtf8(summary);
+    c.examples = QStringList{QLatin1String(example)};
+    c.sheet = &sheet;
+    c.set = set;
+    c.run = [&sheet, set](const Call& call) { return calculate(sheet, set, call.arguments, call.output); };
+    return c;
 }
 
 } // namespace cli

@@ -1,52 +1,19 @@
 #pragma once
 
-#include "core/SheetRunner.h"
-
-#include <QString>
-#include <QStringList>
-#include <functional>
-#include <vector>
+#include "cli/CommandTable.h"
 
 // The calculators of the window as command-line sub-commands: each prints a sheet of the
 // window, run by the same runner, with the same formats, messages and checks.
 namespace cli {
 
-// What one calculation produced, laid out as its page shows it: an optional header row, then
-// rows whose first cell names the row.
-struct Block {
-    QStringList header;
-    std::vector<QStringList> rows;
-    QStringList warnings; // order-check dialogs that do not stop the calculation
-    bool textLast = false; // the last column is words, left-aligned in the table
-};
+// The command that prints one set of a sheet: its arguments are the set's inputs in typed
+// order.
+Command sheetCommand(const char* name, const core::sheets::Sheet& sheet, int set, const char* summary,
+                     const char* example);
 
-struct Options {
-    core::sheets::Formatting formatting;
-    bool isoDates = false;
-};
-
-// A sub-command prints one set of a sheet.
-struct Command {
-    const char* name;
-    const core::sheets::Sheet* sheet;
-    int set;
-    QStringList arguments;   // names of the arguments (the set's inputs), for the usage text
-    const char* summary;     // UTF-8
-    const char* example;
-    std::function<Block(const QStringList& args, const Options& options)> run;
-};
-
-const std::vector<Command>& commands();
-const Command* findCommand(const QString& name);
-
-// Thrown for an order check after which the window shows no results: the dialog's lines.
-struct OrderError {
-    QString message;
-};
-
-// Thrown for arguments that are not what the command takes.
-struct UsageError {
-    QString message;
-};
+// Runs a set of a sheet on its inputs and lays the results out in the sheet's rows. A failed
+// check after which the page shows no results throws OrderError; one after which they stand
+// is a warning of the block.
+Block calculate(const core::sheets::Sheet& sheet, int set, const QStringList& inputs, const Output& output);
 
 } // namespace cli

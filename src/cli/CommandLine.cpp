@@ -1,10 +1,9 @@
 #include "cli/CommandLine.h"
 
-#include "cli/Calculators.h"
-#include "cli/ConfluenceCommands.h"
+#include "cli/Arguments.h"
+#include "cli/CommandTable.h"
 #include "cli/LineSource.h"
 #include "cli/Streams.h"
-#include "cli/SwingCommands.h"
 #include "core/CalcError.h"
 
 #include <QCommandLineParser>
@@ -27,44 +26,20 @@ namespace {
 
 enum class Style { Table, Csv, Json };
 
-// The options, as the parser reads them and the help text lists them.
-struct OptionSet {
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("this text")};
-    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("the program's version")};
-    QCommandLineOption csv{QStringLiteral("csv"), QStringLiteral("comma-separated rows")};
-    QCommandLineOption json{QStringLiteral("json"), QStringLiteral("one JSON object per calculation")};
-    QCommandLineOption iso{QStringLiteral("iso"), QStringLiteral("dates as YYYY-MM-DD")};
-    QCommandLineOption batch{QStringLiteral("batch"),
-                             QStringLiteral("one calculation per line: COMMAND,ARG,ARG,... ('-' reads "
-                                            "standard input; blank lines and lines starting with # "
-                                            "are skipped; CR, LF and CR LF end a line)"),
-                             QStringLiteral("FILE")};
-    QCommandLineOption tolerance{QStringLiteral("tolerance"),
-                                 QStringLiteral("confluence: how close levels join, 0.25% of the "
-                                                "price unless set, or an amount such as 0.05"),
-                                 QStringLiteral("T")};
-    QCommandLineOption days{QStringLiteral("days"),
-                            QStringLiteral("time-confluence: dates within N days join, 1 unless set"),
-                            QStringLiteral("N")};
-
-    QList<QCommandLineOption> all() const { return {help, version, csv, json, iso, batch, tolerance, days}; }
-};
-
-void setUp(QCommandLineParser& parser, const OptionSet& options)
+// Text wrapped at the width of the parser's own help, each line indented.
+QString wrapped(const QString& text, int indent)
 {
-    parser.setApplicationDescription(QStringLiteral(
-        "       helixor-calc [options] --batch FILE\n"
-        "\n"
-        "Runs the calculators of Helixor 3 Fibonacci Calculator and prints the texts the window\n"
-        "shows. Prices are read as the window reads its boxes (the first ten characters, the\n"
-        "locale's decimal separator); dates are given as YYYY-MM-DD and printed in the locale's\n"
-        "short date format, or as YYYY-MM-DD with --iso. Options may stand anywhere on the line;\n"
-        "an argument after -- is never an option."));
-    parser.addOptions(options.all());
-    parser.addPositionalArgument(QStringLiteral("COMMAND"),
-                                 QStringLiteral("one of the commands below, then its arguments"),
-                                 QStringLiteral("COMMAND ARGUMENTS..."));
+    constexpr int kWidth = 79;
+    const QString margin(indent, QLatin1Char(' '));
+    QString out, line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && margin.size() + line.size() + 1 + word.size() > kWidth) {
+            out += margin + line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return out + margin + line + QLatin1Char('\n');
 }
 
 QString helpOf(const QCommandLineParser& parser)
@@ -72,15 +47,11 @@ QString helpOf(const QCommandLineParser& parser)
     QString text = parser.helpText();
     text += QStringLiteral("\nCommands:\n");
     for (const Command& c : commands()) {
-        text += QStringLiteral("  %1 %2\n      %3\n      example: helixor-calc %4\n")
-                    .arg(QLatin1String(c.name), c.arguments.join(QLatin1Char(' ')),
-                         QString::fromUtf8(c.summary), QLatin1String(c.example));
-    }
-    text += swingHelp();
-    for (const ConfluenceCommand& c : confluenceCommands()) {
-        text += QStringLiteral("  %1 %2\n      %3\n      example: helixor-calc %4\n")
-                    .arg(QLatin1String(c.name), QLatin1String(c.arguments), QString::fromUtf8(c.summary),
-                         QLatin1String(c.example));
+        for (const QString& form : c.forms)
+            text += QStringLiteral("  %1 %2\n").arg(QLatin1String(c.name), form);
+        text += wrapped(c.summary, 6);
+        for (const QString& example : c.examples)
+            text += QStringLiteral("      example: helixor-calc %1\n").arg(example);
     }
     text += QStringLiteral(
         "\nExit status: 0 when every calculation succeeded, 1 when one reported an error\n"
@@ -90,44 +61,16 @@ QString helpOf(const QCommandLineParser& parser)
     return text;
 }
 
-// The arguments in the parser's terms: every option first, then "--" and the rest in order.
-// Only "--name" and "-h" are options: anything else that starts with "-" is an argument of
-// a command, a price such as -5, -.5 or -1e3, which the parser would take for an option.
-struct Arranged {
-    QStringList forParser;
-    QString missingValue; // an option that takes a value (--batch) but ends the line
-};
-
-Arranged arrange(const QStringList& args, const OptionSet& options)
+// What follows a usage error about the command line as a whole: how the program is called and
+// which commands it has.
+QString programUsage()
 {
-    QStringList withValue;
-    for (const QCommandLineOption& o : options.all())
-        if (!o.valueName().isEmpty())
-            withValue += o.names();
-    Arranged a;
-    QStringList optionArgs, positional;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--")) {
-            positional += args.mid(i + 1);
-            break;
-        }
-        const bool isOption = (arg.startsWith(QLatin1String("--")) && arg.size() > 2)
-                              || arg == QLatin1String("-h");
-        if (!isOption) {
-            positional << arg;
-            continue;
-        }
-        optionArgs << arg;
-        if (withValue.contains(arg.mid(2))) { // "--batch FILE"; "--batch=FILE" is one argument
-            if (i + 1 < args.size())
-                optionArgs << args[++i];
-            else
-                a.missingValue = arg;
-        }
-    }
-    a.forParser << QStringLiteral("helixor-calc") << optionArgs << QStringLiteral("--") << positional;
-    return a;
+    return QStringLiteral("Usage: helixor-calc [options] COMMAND ARGUMENTS...\n"
+                          "       helixor-calc [options] --batch FILE\n")
+           + wrapped(QStringLiteral("The commands are %1; helixor-calc --help shows each with its "
+                                    "arguments and an example.")
+                         .arg(commandNames()),
+                     0);
 }
 
 QString csvField(const QString& f)
@@ -139,15 +82,25 @@ QString csvField(const QString& f)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// One calculation to run: the command's name, and its words as given (a batch line's fields
+// after the command) read into arguments and options.
+struct Invocation {
+    QString command;
+    QStringList words;
+    Reading reading;
+};
+
 class Runner {
 public:
-    Runner(Streams& streams, Style style, const Options& options, const ConfluenceSettings& settings)
-        : streams_(streams), style_(style), options_(options), settings_(settings)
+    // defaults: options given on the command line with --batch, for every line whose command
+    // takes them.
+    Runner(Streams& streams, Style style, const Output& output, std::map<Option, QString> defaults = {})
+        : streams_(streams), style_(style), output_(output), defaults_(std::move(defaults))
     {}
 
     // Runs one calculation and prints its block; returns the exit status it stands for.
     // line: the batch line it came from, 0 on the command line.
-    int runOne(const QString& command, const QStringList& args, qint64 line);
+    int runOne(const Invocation& invocation, qint64 line);
 
 private:
     void printTable(const Block& b);
@@ -158,14 +111,18 @@ private:
 
     Streams& streams_;
     Style style_;
-    const Options& options_;
-    const ConfluenceSettings& settings_;
+    const Output& output_;
+    const std::map<Option, QString> defaults_;
 };
 
 void Runner::report(qint64 line, const QString& message)
 {
-    const QString context = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
-    streams_.message(context + escapeControls(message) + QLatin1Char('\n'));
+    // A batch line's message that runs over several lines has them indented under its first,
+    // so that its own lines never pass for another batch line's.
+    QString text = escapeControls(message);
+    if (line > 0)
+        text = QStringLiteral("line %1: ").arg(line) + text.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
+    streams_.message(text + QLatin1Char('\n'));
 }
 
 void Runner::printJson(QJsonObject& json)
@@ -234,45 +191,80 @@ void Runner::printCsv(const Block& b, qint64 line)
     streams_.result(text);
 }
 
-int Runner::runOne(const QString& command, const QStringList& args, qint64 line)
+int Runner::runOne(const Invocation& invocation, qint64 line)
 {
-    auto jsonOf = [&] {
+    const QString& name = invocation.command;
+    const Reading& given = invocation.reading;
+    auto jsonOf = [&](const QStringList& arguments, const std::map<Option, QString>& options) {
         QJsonObject o;
-        o.insert(QStringLiteral("command"), command);
-        o.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(args));
+        o.insert(QStringLiteral("command"), name);
+        o.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(arguments));
+        if (!options.empty()) {
+            QJsonObject values;
+            for (const auto& [option, value] : options)
+                values.insert(QLatin1String(optionInfo(option).name), value);
+            o.insert(QStringLiteral("options"), values);
+        }
         return o;
     };
-    auto fail = [&](const QString& message, int status) {
+    // On the command line a usage error is followed by the usage of its command, or of the
+    // program when the command is unknown; in a batch the line's message says it all.
+    enum class Usage { None, Command, Program };
+    const Command* command = findCommand(name);
+    auto fail = [&](const QString& message, int status, Usage usage = Usage::Command) {
         if (style_ == Style::Json) {
-            QJsonObject json = jsonOf();
+            QJsonObject json = jsonOf(given.arguments, {});
             json.insert(QStringLiteral("error"), message);
             if (line > 0)
                 json.insert(QStringLiteral("line"), line);
             printJson(json);
         }
         report(line, message);
+        if (line == 0 && status == kUsage && usage == Usage::Command)
+            streams_.message(command->usage());
+        else if (line == 0 && status == kUsage && usage == Usage::Program)
+            streams_.message(programUsage());
         return status;
     };
 
-    const Command* c = findCommand(command);
-    if (!c)
-        c = findSwingCommand(command);
-    const ConfluenceCommand* several = c ? nullptr : findConfluenceCommand(command);
-    if (!c && !several)
-        return fail(QStringLiteral("unknown command '%1' (see helixor-calc --help)").arg(command), kUsage);
-    if (c && args.size() != c->arguments.size())
-        return fail(QStringLiteral("%1 takes %2: %1 %3")
-                        .arg(command).arg(c->arguments.size()).arg(c->arguments.join(QLatin1Char(' '))),
+    if (!command)
+        return fail(QStringLiteral("unknown command '%1' (see helixor-calc --help)").arg(name), kUsage,
+                    Usage::Program);
+    if (!given.fault.isEmpty())
+        return fail(given.fault, kUsage);
+    if (!given.runOptions.isEmpty())
+        return fail(QStringLiteral("%1 holds for the whole run: give it on the command line")
+                        .arg(given.runOptions.first()),
                     kUsage);
+    Call call{given.arguments, {}, output_};
+    bool replaced = false; // the arguments come from an option (--from FILE)
+    for (const auto& [option, values] : given.options) {
+        if (!command->takesOption(option))
+            return fail(command->refusal(option), kUsage);
+        const QString fault = valueFault(option, values);
+        if (!fault.isEmpty())
+            return fail(fault, kUsage);
+        call.options.emplace(option, values.first());
+        replaced = replaced || optionInfo(option).replacesArguments;
+    }
+    for (const auto& [option, value] : defaults_)
+        if (command->takesOption(option))
+            call.options.emplace(option, value); // the line's own stays
+    const qsizetype count = call.arguments.size();
+    if (!replaced && (count < command->least || (command->most >= 0 && count > command->most)))
+        return fail(command->countMessage(), kUsage);
+
     Block block;
     try {
-        block = c ? c->run(args, options_) : several->run(args, options_, settings_);
+        block = command->run(call);
     } catch (const core::CalcError& e) {
         return fail(e.message(), kCalculationError);
     } catch (const OrderError& e) {
         return fail(e.message, kCalculationError);
     } catch (const UsageError& e) {
         return fail(e.message, kUsage);
+    } catch (const FileError& e) {
+        return fail(e.message, kUsage, Usage::None);
     }
 
     for (const QString& w : block.warnings)
@@ -281,8 +273,8 @@ int Runner::runOne(const QString& command, const QStringList& args, qint64 line)
     case Style::Table:
         if (line > 0)
             streams_.result(escapeControls(QStringLiteral("line ") + QString::number(line)
-                                           + QStringLiteral(": ") + command + QLatin1Char(' ')
-                                           + args.join(QLatin1Char(' ')))
+                                           + QStringLiteral(": ") + name + QLatin1Char(' ')
+                                           + invocation.words.join(QLatin1Char(' ')))
                             + QLatin1Char('\n'));
         printTable(block);
         if (line > 0)
@@ -292,7 +284,7 @@ int Runner::runOne(const QString& command, const QStringList& args, qint64 line)
         printCsv(block, line);
         break;
     case Style::Json: {
-        QJsonObject json = jsonOf();
+        QJsonObject json = jsonOf(block.inputs.isEmpty() ? call.arguments : block.inputs, call.options);
         if (!block.header.isEmpty())
             json.insert(QStringLiteral("header"), QJsonArray::fromStringList(block.header));
         QJsonArray rows;
@@ -417,9 +409,12 @@ int runBatch(const QString& path, const Descriptors& fds, Streams& streams, Runn
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
             continue;
-        QStringList fields = splitCsv(line);
-        const QString command = fields.takeFirst().trimmed();
-        if (runner.runOne(command, fields, source.number()) != kOk)
+        // A line takes what the command line takes: the command, then its arguments and options.
+        Invocation invocation;
+        invocation.words = splitCsv(line);
+        invocation.command = invocation.words.takeFirst().trimmed();
+        invocation.reading = readWords(invocation.words);
+        if (runner.runOne(invocation, source.number()) != kOk)
             status = kCalculationError; // a bad line is reported; the others are still computed
         if (streams.results().failed())
             break; // nobody reads the results any more
@@ -445,7 +440,7 @@ int finish(Streams& streams, int status)
 
 QString helpText()
 {
-    const OptionSet options;
+    const RunOptions options;
     QCommandLineParser parser;
     setUp(parser, options);
     return helpOf(parser);
@@ -462,54 +457,52 @@ struct Request {
     bool isoDates = false;
     bool batch = false;
     QString batchPath;
-    ConfluenceSettings confluence;
-    QStringList args; // the command and its arguments
+    std::map<Option, QString> batchOptions; // the commands' options that hold for every line
+    Reading words;                          // the command and its arguments, its options
 };
 
 Request readCommandLine(const QStringList& arguments)
 {
-    const OptionSet options;
-    QCommandLineParser parser;
-    setUp(parser, options);
-    const Arranged arranged = arrange(arguments, options);
-    const bool parsed = parser.parse(arranged.forParser);
     Request r;
-    const QString batchUsage = QStringLiteral("--batch takes a file name ('-' reads standard input)");
-    if (!parser.unknownOptionNames().isEmpty())
-        r.usageError = QStringLiteral("unknown option --") + parser.unknownOptionNames().first();
-    else if (!arranged.missingValue.isEmpty())
-        r.usageError = arranged.missingValue == QLatin1String("--batch")
-                           ? batchUsage
-                           : arranged.missingValue + QStringLiteral(" takes a value");
-    else if (!parsed)
-        r.usageError = parser.errorText();
-    if (!r.usageError.isEmpty())
+    r.words = readWords(arguments);
+    const Reading& w = r.words;
+    if (!w.fault.isEmpty()) {
+        r.usageError = w.fault;
         return r;
-
+    }
     // --help and --version win over everything but a line the parser cannot read.
-    r.help = parser.isSet(options.help);
-    r.version = parser.isSet(options.version);
+    r.help = w.has("--help");
+    r.version = w.has("--version");
     if (r.help || r.version)
         return r;
-    const QStringList batches = parser.values(options.batch);
-    r.args = parser.positionalArguments();
-    if (parser.isSet(options.csv) && parser.isSet(options.json))
+    const QString batchUsage = QStringLiteral("--batch takes a file name ('-' reads standard input)");
+    if (w.has("--csv") && w.has("--json"))
         r.usageError = QStringLiteral("--csv and --json cannot be used together");
-    else if (batches.size() > 1)
+    else if (w.batches.size() > 1)
         r.usageError = QStringLiteral("--batch takes one file");
-    else if (!batches.isEmpty() && batches.first().isEmpty())
+    else if (!w.batches.isEmpty() && w.batches.first().isEmpty())
         r.usageError = batchUsage;
-    else if (!batches.isEmpty() && !r.args.isEmpty())
+    else if (!w.batches.isEmpty() && !w.arguments.isEmpty())
         r.usageError = QStringLiteral("--batch takes no command");
-    r.style = parser.isSet(options.json) ? Style::Json
-              : parser.isSet(options.csv) ? Style::Csv
-                                          : Style::Table;
-    r.isoDates = parser.isSet(options.iso);
-    r.confluence.tolerance = parser.values(options.tolerance).value(0);
-    r.confluence.days = parser.values(options.days).value(0);
-    r.batch = !batches.isEmpty();
-    if (r.batch)
-        r.batchPath = batches.first();
+    r.style = w.has("--json") ? Style::Json : w.has("--csv") ? Style::Csv : Style::Table;
+    r.isoDates = w.has("--iso");
+    r.batch = !w.batches.isEmpty();
+    if (!r.batch || !r.usageError.isEmpty())
+        return r;
+    r.batchPath = w.batches.first();
+    for (const auto& [option, values] : w.options) {
+        const QString fault = valueFault(option, values);
+        if (!optionInfo(option).wholeBatch)
+            r.usageError = QStringLiteral("%1 holds for one command, not a whole batch: give it on the "
+                                          "batch lines that take it")
+                               .arg(optionName(option));
+        else if (!fault.isEmpty())
+            r.usageError = fault;
+        else
+            r.batchOptions.emplace(option, values.first());
+        if (!r.usageError.isEmpty())
+            break;
+    }
     return r;
 }
 
@@ -519,16 +512,9 @@ int run(const QStringList& arguments, const Descriptors& fds)
 {
     Streams streams(fds.output, fds.messages);
 
-    const SwingRewrite rewritten = rewriteSwingArguments(arguments);
-    if (!rewritten.warning.isEmpty())
-        streams.message(escapeControls(rewritten.warning) + QLatin1Char('\n'));
-    if (rewritten.status != kOk) {
-        streams.message(escapeControls(rewritten.error) + QLatin1Char('\n'));
-        return finish(streams, rewritten.status);
-    }
-    const Request request = readCommandLine(rewritten.arguments);
+    const Request request = readCommandLine(arguments);
     if (!request.usageError.isEmpty()) {
-        streams.message(escapeControls(request.usageError) + QStringLiteral("\n\n") + helpText());
+        streams.message(escapeControls(request.usageError) + QLatin1Char('\n') + programUsage());
         return finish(streams, kUsage);
     }
     if (request.help) {
@@ -540,20 +526,20 @@ int run(const QStringList& arguments, const Descriptors& fds)
         return finish(streams, kOk);
     }
 
-    Options options;
-    options.isoDates = request.isoDates;
-    Runner runner(streams, request.style, options, request.confluence);
+    Output output;
+    output.isoDates = request.isoDates;
+    Runner runner(streams, request.style, output, request.batchOptions);
     if (request.batch)
         return finish(streams, runBatch(request.batchPath, fds, streams, runner));
-    if (request.args.isEmpty()) {
-        streams.message(helpText());
+    if (request.words.arguments.isEmpty()) {
+        streams.message(programUsage());
         return finish(streams, kUsage);
     }
-    const QString& command = request.args.first();
-    const int status = runner.runOne(command, request.args.mid(1), 0);
-    if (status == kUsage && !findCommand(command) && !findConfluenceCommand(command))
-        streams.message(QLatin1Char('\n') + helpText());
-    return finish(streams, status);
+    Invocation invocation;
+    invocation.reading = request.words;
+    invocation.command = invocation.reading.arguments.takeFirst();
+    invocation.reading.runOptions.clear(); // the run's own, read above
+    return finish(streams, runner.runOne(invocation, 0));
 }
 
 } // namespace cli

@@ -45,7 +45,7 @@ public:
 
 // Runs a sheet's set on the entries; a run a check stops is an error.
 Shown runSheet(const sheets::Sheet& sheet, const std::vector<sheets::Entry>& entries,
-               const Options& options, QStringList& warnings)
+               const Output& options, QStringList& warnings)
 {
     Shown shown(sheet);
     const sheets::Outcome outcome = sheets::run(sheet, entries, options.formatting, shown);
@@ -55,58 +55,39 @@ Shown runSheet(const sheets::Sheet& sheet, const std::vector<sheets::Entry>& ent
     return shown;
 }
 
-// Takes "--name=value" and "--name value" out of a batch line's fields.
-QStringList takeSettings(const QStringList& args, ConfluenceSettings& settings)
+confluence::Tolerance toleranceOf(const Call& call)
 {
-    QStringList rest;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString a = args[i].trimmed();
-        QString* target = nullptr;
-        QString name;
-        if (a.startsWith(QLatin1String("--tolerance"))) {
-            target = &settings.tolerance;
-            name = QStringLiteral("--tolerance");
-        } else if (a.startsWith(QLatin1String("--days"))) {
-            target = &settings.days;
-            name = QStringLiteral("--days");
-        }
-        if (!target) {
-            rest << a;
-            continue;
-        }
-        if (a == name) {
-            if (i + 1 >= args.size())
-                throw UsageError{name + QStringLiteral(" takes a value")};
-            *target = args[++i].trimmed();
-        } else if (a.startsWith(name + QLatin1Char('='))) {
-            *target = a.mid(name.size() + 1);
-        } else {
-            throw UsageError{QStringLiteral("unknown option ") + a};
-        }
-    }
-    return rest;
-}
-
-confluence::Tolerance toleranceOf(const ConfluenceSettings& s)
-{
-    if (s.tolerance.isEmpty())
+    if (!call.has(Option::Tolerance))
         return confluence::Tolerance::percent(0.25);
-    const auto t = confluence::parseTolerance(s.tolerance);
+    const QString text = call.value(Option::Tolerance);
+    const auto t = confluence::parseTolerance(text);
     if (!t)
         throw UsageError{QStringLiteral("--tolerance takes a percentage such as 0.25% or an amount "
-                                        "such as 0.05, not '%1'").arg(s.tolerance)};
+                                        "such as 0.05, not '%1'").arg(text)};
     return *t;
 }
 
-int daysOf(const ConfluenceSettings& s)
+int daysOf(const Call& call)
 {
-    if (s.days.isEmpty())
+    if (!call.has(Option::Days))
         return 1;
+    const QString text = call.value(Option::Days);
     bool ok = false;
-    const int days = s.days.toInt(&ok);
+    const int days = text.toInt(&ok);
     if (!ok || days < 0)
-        throw UsageError{QStringLiteral("--days takes a whole number of days, 0 or more, not '%1'").arg(s.days)};
+        throw UsageError{QStringLiteral("--days takes a whole number of days, 0 or more, not '%1'").arg(text)};
     return days;
+}
+
+// The words of a confluence line, blanks around them dropped (a batch line may have them after
+// its commas).
+QStringList wordsOf(const QStringList& arguments)
+{
+    QStringList words;
+    words.reserve(arguments.size());
+    for (const QString& a : arguments)
+        words << a.trimmed();
+    return words;
 }
 
 struct PageWord {
@@ -118,11 +99,11 @@ const PageWord kPageWords[] = {{"uptrend", PricePage::UpTrend},
                                {"gap-up", PricePage::GapUp},
                                {"gap-down", PricePage::GapDown}};
 
-Block priceConfluence(const QStringList& input, const Options& options, const ConfluenceSettings& given)
+Block priceConfluence(const Call& call)
 {
-    ConfluenceSettings settings = given;
-    const QStringList args = takeSettings(input, settings);
-    const confluence::Tolerance tolerance = toleranceOf(settings);
+    const QStringList args = wordsOf(call.arguments);
+    const Output& options = call.output;
+    const confluence::Tolerance tolerance = toleranceOf(call);
     const QString usage = QStringLiteral(
         "confluence takes swings, each a page word (uptrend, downtrend, gap-up, gap-down) and its "
         "prices as the page reads them: confluence uptrend 10 20 downtrend 30 25");
@@ -142,7 +123,7 @@ Block priceConfluence(const QStringList& input, const Options& options, const Co
         const sheets::Sheet& sheet = confluence::sheetOf(word->page);
         const int count = sheet.inputCount();
         if (i + count >= args.size())
-            throw UsageError{QStringLiteral("%1 takes %2 prices").arg(args[i]).arg(count)};
+            throw UsageError{QStringLiteral("%1 takes %2").arg(args[i], counted(count, "price", "prices"))};
         std::vector<sheets::Entry> entries;
         for (int k = 1; k <= count; ++k)
             entries.emplace_back(args[i + k]);
@@ -162,22 +143,11 @@ Block priceConfluence(const QStringList& input, const Options& options, const Co
     return block;
 }
 
-QDate strictDate(const QString& text)
+Block timeConfluence(const Call& call)
 {
-    bool shaped = text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-');
-    for (int i = 0; shaped && i < text.size(); ++i)
-        shaped = i == 4 || i == 7 || (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'));
-    const QDate d = shaped ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
-    if (!d.isValid())
-        throw UsageError{QStringLiteral("'%1' is not a date in the form YYYY-MM-DD").arg(text)};
-    return d;
-}
-
-Block timeConfluence(const QStringList& input, const Options& options, const ConfluenceSettings& given)
-{
-    ConfluenceSettings settings = given;
-    const QStringList args = takeSettings(input, settings);
-    const int days = daysOf(settings);
+    const QStringList args = wordsOf(call.arguments);
+    const Output& options = call.output;
+    const int days = daysOf(call);
     const QString usage = QStringLiteral(
         "time-confluence takes 'ratio PIVOT1 PIVOT2' once and 'pivot DATE' up to three times, "
         "dates as YYYY-MM-DD");
@@ -192,29 +162,24 @@ Block timeConfluence(const QStringList& input, const Options& options, const Con
             if (!shown.values[r] || shown.texts[r].isEmpty())
                 continue; // a date no calendar holds shows nothing
             const double day = *shown.values[r];
-            QString text = shown.texts[r];
-            if (options.isoDates) {
-                const QDate date = core::dateOfDayNumber(day);
-                if (date.year() < 1 || date.year() > 9999)
-                    throw core::CalcError(QStringLiteral("%1 is outside the dates YYYY-MM-DD can write").arg(text));
-                text = date.toString(Qt::ISODate);
-            }
-            dates.push_back({name(static_cast<int>(r)), text, day, group});
+            const QString source = name(static_cast<int>(r));
+            const QString& text = shown.texts[r];
+            dates.push_back({source, options.isoDates ? isoDateText(source, day, text) : text, day, group});
         }
     };
     for (qsizetype i = 0; i < args.size();) {
         if (args[i] == QLatin1String("ratio")) {
             if (++ratios > 1 || i + 2 >= args.size())
                 throw UsageError{usage};
-            const std::vector<sheets::Entry> entries{core::dayNumber(strictDate(args[i + 1])),
-                                                     core::dayNumber(strictDate(args[i + 2]))};
+            const std::vector<sheets::Entry> entries{core::dayNumber(isoDate(args[i + 1])),
+                                                     core::dayNumber(isoDate(args[i + 2]))};
             add(runSheet(sheets::datesByRatio(), entries, options, block.warnings), 0,
                 [](int r) { return confluence::ratioDateName(r); });
             i += 3;
         } else if (args[i] == QLatin1String("pivot")) {
             if (++pivots > 3 || i + 1 >= args.size())
                 throw UsageError{usage};
-            const std::vector<sheets::Entry> entries{core::dayNumber(strictDate(args[i + 1]))};
+            const std::vector<sheets::Entry> entries{core::dayNumber(isoDate(args[i + 1]))};
             const int pivot = pivots;
             add(runSheet(sheets::datesBySequence(), entries, options, block.warnings), pivot,
                 [pivot](int c) { return confluence::sequenceDateName(pivot, c); });
@@ -231,26 +196,31 @@ Block timeConfluence(const QStringList& input, const Options& options, const Con
 
 } // namespace
 
-const std::vector<ConfluenceCommand>& confluenceCommands()
+Command priceConfluenceCommand()
 {
-    static const std::vector<ConfluenceCommand> list{
-        {"confluence", "PAGE PRICES... [PAGE PRICES...]",
-         "clusters of the levels of several swings (pages: uptrend, downtrend, gap-up, gap-down; "
-         "--tolerance 0.25% or an amount such as 0.05)",
-         "confluence uptrend 10 20 downtrend 30 25 gap-up 5 8 10", priceConfluence},
-        {"time-confluence", "[ratio PIVOT1 PIVOT2] [pivot DATE]...",
-         "ratio and sequence dates within ±N days of each other (--days N, 1 unless set)",
-         "time-confluence ratio 2002-01-01 2002-03-01 pivot 2002-02-01", timeConfluence},
-    };
-    return list;
+    Command c;
+    c.name = "confluence";
+    c.forms = QStringList{QStringLiteral("PAGE PRICES... [PAGE PRICES...] [--tolerance 0.25%]")};
+    c.most = -1;
+    c.options = {Option::Tolerance};
+    c.summary = QStringLiteral("clusters of the levels of several swings (pages: uptrend, downtrend, "
+                               "gap-up, gap-down; --tolerance 0.25% or an amount such as 0.05)");
+    c.examples = QStringList{QStringLiteral("confluence uptrend 10 20 downtrend 30 25 gap-up 5 8 10")};
+    c.run = priceConfluence;
+    return c;
 }
 
-const ConfluenceCommand* findConfluenceCommand(const QString& name)
+Command timeConfluenceCommand()
 {
-    for (const ConfluenceCommand& c : confluenceCommands())
-        if (name == QLatin1String(c.name))
-            return &c;
-    return nullptr;
+    Command c;
+    c.name = "time-confluence";
+    c.forms = QStringList{QStringLiteral("[ratio PIVOT1 PIVOT2] [pivot DATE]... [--days 1]")};
+    c.most = -1;
+    c.options = {Option::Days};
+    c.summary = QStringLiteral("ratio and sequence dates within ±N days of each other (--days N, 1 unless set)");
+    c.examples = QStringList{QStringLiteral("time-confluence ratio 2002-01-01 2002-03-01 pivot 2002-02-01")};
+    c.run = timeConfluence;
+    return c;
 }
 
 } // namespace cli

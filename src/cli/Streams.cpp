@@ -12,6 +12,9 @@ constexpr qsizetype kBufferSize = 64 * 1024;
 
 bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
+// A message's own line breaks stay line breaks; every other control character is escaped.
+bool isEscaped(char16_t c) { return c != u'\n' && isControl(c); }
+
 const char kHex[] = "0123456789abcdef";
 
 } // namespace
@@ -86,14 +89,14 @@ void Streams::message(const QString& text)
 QString escapeControls(const QString& text)
 {
     qsizetype i = 0;
-    while (i < text.size() && !isControl(text[i].unicode()))
+    while (i < text.size() && !isEscaped(text[i].unicode()))
         ++i;
     if (i == text.size())
         return text;
     QString escaped = text.left(i);
     for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (!isControl(c)) {
+        if (!isEscaped(c)) {
             escaped += text[i];
             continue;
         }

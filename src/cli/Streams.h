@@ -52,8 +52,9 @@ private:
     OutputFile messages_;
 };
 
-// Control characters (C0, DEL, C1) written as \xHH, so that a message quoting what was typed
-// or read cannot move the cursor, recolour or otherwise drive the terminal.
+// Control characters (C0, DEL, C1) but the line feed written as \xHH, so that a message
+// quoting what was typed or read cannot move the cursor, recolour or otherwise drive the
+// terminal. A line feed only starts a new line, as the message means it to.
 QString escapeControls(const QString& text);
 
 // A compact JSON document with DEL and the C1 controls escaped as well (JSON itself escapes

@@ -1,13 +1,13 @@
 #include "cli/SwingCommands.h"
 
-#include "cli/CommandLine.h"
+#include "cli/Calculators.h"
 #include "core/BarHistory.h"
+#include "core/CalcError.h"
 #include "core/DayNumber.h"
 #include "core/NumberFormat.h"
 #include "core/Swings.h"
 
 #include <cmath>
-#include <tuple>
 
 namespace cli {
 namespace {
@@ -16,20 +16,29 @@ using core::swings::Kind;
 
 const QString kDefaultThreshold = QStringLiteral("5%");
 
-bool isOption(const QString& arg)
+double thresholdOf(const QString& text)
 {
-    return (arg.startsWith(QLatin1String("--")) && arg.size() > 2) || arg == QLatin1String("-h");
+    const auto threshold = core::swings::parseThreshold(text);
+    if (!threshold)
+        throw UsageError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%")};
+    return *threshold;
 }
 
 // A file's bars, its dates and numbers read as the locale writes them besides the ISO forms.
-core::bars::LoadResult load(const QString& path, const QLocale& locale)
+// Rows left out are said in `skipped`, on one line.
+core::bars::History load(const QString& path, const Output& o, QString& skipped)
 {
     core::bars::LoadOptions options;
-    options.locale = locale;
-    return core::bars::loadBarFile(path, options);
+    options.locale = o.formatting.locale;
+    core::bars::LoadResult loaded = core::bars::loadBarFile(path, options);
+    if (!loaded.ok())
+        throw FileError{loaded.error};
+    if (!loaded.badRows.empty())
+        skipped = core::bars::badRowReport(loaded.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
+    return std::move(loaded.history);
 }
 
-QString dateOf(const core::bars::Bar& bar, bool withTime, const Options& o)
+QString dateOf(const core::bars::Bar& bar, bool withTime, const Output& o)
 {
     QString text = o.isoDates ? bar.date().toString(Qt::ISODate)
                               : core::dateText(core::dayNumber(bar.date()), o.formatting.locale);
@@ -40,17 +49,24 @@ QString dateOf(const core::bars::Bar& bar, bool withTime, const Options& o)
     return text;
 }
 
-Block swings(const QStringList& args, const Options& o)
+// swings FILE [THRESHOLD]: the threshold is --threshold on the command line; a batch line may
+// also give it as its second field.
+Block swings(const Call& call)
 {
-    const auto threshold = core::swings::parseThreshold(args[1]);
-    if (!threshold)
-        throw UsageError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%")};
-    core::bars::LoadResult loaded = load(args[0], o.formatting.locale);
-    if (!loaded.ok())
-        throw UsageError{loaded.error};
-    const core::bars::History& h = loaded.history;
-    const auto points = core::swings::findSwings(h.bars, *threshold);
+    const QString& file = call.arguments[0];
+    if (file.isEmpty())
+        throw UsageError{QStringLiteral("swings takes a file name")};
+    if (call.arguments.size() > 1 && call.has(Option::Threshold))
+        throw UsageError{QStringLiteral("swings takes one threshold")};
+    const QString thresholdText = call.arguments.size() > 1 ? call.arguments[1]
+                                                            : call.value(Option::Threshold, kDefaultThreshold);
+    const double threshold = thresholdOf(thresholdText);
+    QString skipped;
+    const core::bars::History h = load(file, call.output, skipped);
+    const auto points = core::swings::findSwings(h.bars, threshold);
+    const core::sheets::Formatting& f = call.output.formatting;
     Block b;
+    b.inputs = QStringList{file, thresholdText};
     b.header << QStringLiteral("Date") << QStringLiteral("Swing") << QStringLiteral("Price")
              << QStringLiteral("Change %") << QStringLiteral("Bars");
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -61,137 +77,81 @@ Block swings(const QStringList& args, const Options& o)
         QString change, bars;
         if (i > 0) {
             const auto& before = points[i - 1];
-            change = core::money((p.price - before.price) / std::fabs(before.price) * 100, o.formatting.decimalPoint);
+            change = core::money((p.price - before.price) / std::fabs(before.price) * 100, f.decimalPoint);
             bars = QString::number(p.bar - before.bar);
         }
-        b.rows.push_back({dateOf(h.bars[p.bar], h.withTimes, o), kind, core::money(p.price, o.formatting.decimalPoint),
-                          change, bars});
+        b.rows.push_back({dateOf(h.bars[p.bar], h.withTimes, call.output), kind,
+                          core::money(p.price, f.decimalPoint), change, bars});
     }
     // Rows left out are said, and make the exit status 1: a table silently short would mislead.
-    if (!loaded.badRows.empty())
-        b.warnings << core::bars::badRowReport(loaded.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
+    if (!skipped.isEmpty())
+        b.warnings << skipped;
+    return b;
+}
+
+// The page of the file's latest swing, as if its two prices had been typed: going up the Low
+// first, going down the High, the swing's own order.
+Block fromSwing(const char* name, const core::sheets::Sheet& sheet, int set, bool up, const Call& call)
+{
+    if (!call.arguments.isEmpty())
+        throw UsageError{QStringLiteral("%1 --from FILE takes no prices").arg(QLatin1String(name))};
+    const QString file = call.value(Option::From);
+    const QString thresholdText = call.value(Option::Threshold, kDefaultThreshold);
+    const double threshold = thresholdOf(thresholdText);
+    QString skipped;
+    const core::bars::History h = load(file, call.output, skipped);
+    const auto points = core::swings::findSwings(h.bars, threshold);
+    const auto swing = core::swings::latestSwing(points, up ? Kind::High : Kind::Low);
+    if (!swing)
+        throw core::CalcError(QStringLiteral("%1 holds no %2 swing of %3")
+                                  .arg(file, up ? QStringLiteral("upward") : QStringLiteral("downward"),
+                                       thresholdText));
+    const QString& sep = call.output.formatting.decimalPoint;
+    const QStringList typed{core::swings::priceBoxText(swing->from.price, sep),
+                            core::swings::priceBoxText(swing->to.price, sep)};
+    Block b = calculate(sheet, set, typed, call.output);
+    b.inputs = typed;
+    if (!skipped.isEmpty())
+        b.warnings.prepend(skipped);
     return b;
 }
 
 } // namespace
 
-const Command* findSwingCommand(const QString& name)
+Command swingsCommand()
 {
-    static const Command command{
-        "swings", nullptr, 0, {QStringLiteral("FILE"), QStringLiteral("THRESHOLD")},
-        "swing points of a bar history (CSV with Date, Open, High, Low, Close); on the command "
-        "line the threshold is --threshold, 5% unless given",
-        "swings prices.csv --threshold 8%", swings};
-    return name == QLatin1String(command.name) ? &command : nullptr;
+    Command c;
+    c.name = "swings";
+    c.forms = QStringList{QStringLiteral("FILE [--threshold 5%]")};
+    c.least = 1;
+    c.most = 2; // FILE THRESHOLD, the form a batch line could always take
+    c.takes = "a file";
+    c.options = {Option::Threshold};
+    c.summary = QStringLiteral("the swing points of a bar history (CSV with Date, Open, High, Low, "
+                               "Close) by the zigzag rule: a reversal of at least the threshold from "
+                               "the last extreme; the last point stays open");
+    c.examples = QStringList{QStringLiteral("swings prices.csv --threshold 8%")};
+    c.run = swings;
+    return c;
 }
 
-QString swingHelp()
+Command withSwingFrom(Command page, core::projection::Trend trend)
 {
-    return QStringLiteral(
-        "  swings FILE [--threshold 5%]\n"
-        "      the swing points of a bar history by the zigzag rule: a reversal of at least the\n"
-        "      threshold from the last extreme; the last point stays open\n"
-        "      example: helixor-calc swings prices.csv --threshold 8%\n"
-        "  uptrend --from FILE [--threshold 5%], downtrend --from FILE [--threshold 5%]\n"
-        "      the page for the file's latest upward (downward) swing\n"
-        "      example: helixor-calc uptrend --from prices.csv\n");
-}
-
-SwingRewrite rewriteSwingArguments(const QStringList& arguments, const QLocale& locale)
-{
-    SwingRewrite r;
-    auto usage = [&](const QString& message) {
-        r.error = message;
-        r.status = kUsage;
-        return r;
+    const bool up = trend == core::projection::Trend::Up;
+    page.forms << QStringLiteral("--from FILE [--threshold 5%]");
+    page.options = {Option::From, Option::Threshold};
+    page.summary += up ? QStringLiteral("; with --from, of the latest upward swing of a bar history")
+                       : QStringLiteral("; with --from, of the latest downward swing of a bar history");
+    page.examples << QStringLiteral("%1 --from prices.csv").arg(QLatin1String(page.name));
+    auto typed = std::move(page.run);
+    page.run = [typed, name = page.name, sheet = page.sheet, set = page.set, up](const Call& call) {
+        if (call.has(Option::From))
+            return fromSwing(name, *sheet, set, up, call);
+        if (call.has(Option::Threshold))
+            throw UsageError{QStringLiteral("--threshold goes with swings or --from")};
+        return typed(call);
     };
-    QString threshold, from;
-    bool haveThreshold = false, haveFrom = false;
-    QStringList kept;
-    std::vector<qsizetype> positions; // where the command and its arguments stand in `kept`
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (arg == QLatin1String("--")) {
-            kept << arg;
-            for (qsizetype k = i + 1; k < arguments.size(); ++k) {
-                positions.push_back(kept.size());
-                kept << arguments[k];
-            }
-            break;
-        }
-        if (!isOption(arg)) {
-            positions.push_back(kept.size());
-            kept << arg;
-            continue;
-        }
-        bool taken = false;
-        for (auto [name, value, seen] : {std::tuple{QStringLiteral("--threshold"), &threshold, &haveThreshold},
-                                         std::tuple{QStringLiteral("--from"), &from, &haveFrom}}) {
-            if (arg != name && !arg.startsWith(name + QLatin1Char('=')))
-                continue;
-            if (*seen)
-                return usage(QStringLiteral("%1 is given twice").arg(name));
-            *seen = true;
-            taken = true;
-            if (arg != name)
-                *value = arg.mid(name.size() + 1);
-            else if (i + 1 < arguments.size())
-                *value = arguments[++i];
-            else
-                return usage(QStringLiteral("%1 takes a value").arg(name));
-        }
-        if (!taken)
-            kept << arg;
-    }
-    const QString command = positions.empty() ? QString() : kept[positions[0]];
-
-    if (command == QLatin1String("swings")) {
-        if (haveFrom)
-            return usage(QStringLiteral("swings takes its file as an argument, not --from"));
-        if (positions.size() == 1)
-            return usage(QStringLiteral("swings takes a file: swings FILE [--threshold 5%]"));
-        if (haveThreshold && positions.size() > 2)
-            return usage(QStringLiteral("swings takes one threshold"));
-        // After the file: the threshold given, or the usual one.
-        if (positions.size() == 2)
-            kept.insert(positions[1] + 1, haveThreshold ? threshold : kDefaultThreshold);
-        r.arguments = kept;
-        return r;
-    }
-    if (!haveFrom) {
-        if (haveThreshold)
-            return usage(QStringLiteral("--threshold goes with swings or --from"));
-        r.arguments = kept;
-        return r;
-    }
-    const bool up = command == QLatin1String("uptrend");
-    if (!up && command != QLatin1String("downtrend"))
-        return usage(QStringLiteral("--from goes with uptrend or downtrend"));
-    if (positions.size() != 1)
-        return usage(QStringLiteral("%1 --from FILE takes no prices").arg(command));
-    const QString thresholdText = haveThreshold ? threshold : kDefaultThreshold;
-    const auto fraction = core::swings::parseThreshold(thresholdText);
-    if (!fraction)
-        return usage(QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%"));
-    const core::bars::LoadResult loaded = load(from, locale);
-    if (!loaded.ok())
-        return usage(loaded.error);
-    if (!loaded.badRows.empty())
-        r.warning = core::bars::badRowReport(loaded.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
-    const auto points = core::swings::findSwings(loaded.history.bars, *fraction);
-    // Going up the Low is typed first, going down the High: the swing's own order.
-    const auto swing = core::swings::latestSwing(points, up ? Kind::High : Kind::Low);
-    if (!swing) {
-        r.error = QStringLiteral("%1 holds no %2 swing of %3")
-                      .arg(from, up ? QStringLiteral("upward") : QStringLiteral("downward"), thresholdText);
-        r.status = kCalculationError;
-        return r;
-    }
-    const QString sep = locale.decimalPoint();
-    kept.insert(positions[0] + 1, core::swings::priceBoxText(swing->to.price, sep));
-    kept.insert(positions[0] + 1, core::swings::priceBoxText(swing->from.price, sep));
-    r.arguments = kept;
-    return r;
+    return page;
 }
 
 } // namespace cli
