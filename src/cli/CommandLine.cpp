@@ -263,7 +263,7 @@ int Runner::runOne(const Invocation& invocation, qint64 line)
         return fail(e.message, kCalculationError);
     } catch (const UsageError& e) {
         return fail(e.message, kUsage);
-    } catch (const FileError& e) {
+    } catch (const InputError& e) {
         return fail(e.message, kUsage, Usage::None);
     }
 

@@ -161,7 +161,7 @@ QDate isoDate(const QString& text)
         shaped = i == 4 || i == 7 || isAsciiDigit(text[i]);
     const QDate d = shaped ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
     if (!d.isValid())
-        throw UsageError{QStringLiteral("'%1' is not a date in the form YYYY-MM-DD").arg(text)};
+        throw InputError{QStringLiteral("'%1' is not a date in the form YYYY-MM-DD").arg(text)};
     return d;
 }
 

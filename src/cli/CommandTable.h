@@ -111,20 +111,21 @@ struct OrderError {
     QString message;
 };
 
-// Thrown for arguments that are not what the command takes; the command line follows it with
-// the command's usage.
+// Thrown for a call that is not shaped as the command takes it (too few words, a word where
+// none belongs); the command line follows it with the command's usage.
 struct UsageError {
     QString message;
 };
 
-// Thrown for a file a command cannot read: a usage error too (exit status 2), but one the
-// usage lines would not help with.
-struct FileError {
+// Thrown for one value the command cannot use: a date not in the form, a threshold out of
+// range, a file it cannot read. A usage error too (exit status 2), but its message says what
+// the value must be, which the usage lines would not.
+struct InputError {
     QString message;
 };
 
 // Exactly YYYY-MM-DD, a day the calendar has: nothing before or after it, no time of day.
-// Anything else is a usage error.
+// Anything else is an InputError.
 QDate isoDate(const QString& text);
 
 // A result date as --iso writes it. YYYY-MM-DD holds only the years 1 to 9999; a date outside

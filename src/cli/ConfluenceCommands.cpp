@@ -62,7 +62,7 @@ confluence::Tolerance toleranceOf(const Call& call)
     const QString text = call.value(Option::Tolerance);
     const auto t = confluence::parseTolerance(text);
     if (!t)
-        throw UsageError{QStringLiteral("--tolerance takes a percentage such as 0.25% or an amount "
+        throw InputError{QStringLiteral("--tolerance takes a percentage such as 0.25% or an amount "
                                         "such as 0.05, not '%1'").arg(text)};
     return *t;
 }
@@ -75,7 +75,7 @@ int daysOf(const Call& call)
     bool ok = false;
     const int days = text.toInt(&ok);
     if (!ok || days < 0)
-        throw UsageError{QStringLiteral("--days takes a whole number of days, 0 or more, not '%1'").arg(text)};
+        throw InputError{QStringLiteral("--days takes a whole number of days, 0 or more, not '%1'").arg(text)};
     return days;
 }
 

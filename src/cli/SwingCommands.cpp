@@ -20,7 +20,7 @@ double thresholdOf(const QString& text)
 {
     const auto threshold = core::swings::parseThreshold(text);
     if (!threshold)
-        throw UsageError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%")};
+        throw InputError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%")};
     return *threshold;
 }
 
@@ -32,7 +32,7 @@ core::bars::History load(const QString& path, const Output& o, QString& skipped)
     options.locale = o.formatting.locale;
     core::bars::LoadResult loaded = core::bars::loadBarFile(path, options);
     if (!loaded.ok())
-        throw FileError{loaded.error};
+        throw InputError{loaded.error};
     if (!loaded.badRows.empty())
         skipped = core::bars::badRowReport(loaded.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
     return std::move(loaded.history);

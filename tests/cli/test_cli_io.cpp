@@ -3,13 +3,14 @@
 // dates, text encodings and the order of results and messages. Each run has a generous time
 // limit and a memory limit, so that a program that hangs or grows fails the test instead of
 // the machine. HELIXOR_CALC in the environment runs the tests against another build.
+#include "process/CalcProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -30,44 +31,12 @@ extern char** environ;
 
 namespace {
 
-constexpr int kTimeoutMs = 60000;       // a run takes well under a second
-constexpr qint64 kMemoryLimitKb = 256 * 1024;
+using calcprocess::program;
+using Outcome = calcprocess::Run;
 
-QString program()
-{
-    const QByteArray fromEnvironment = qgetenv("HELIXOR_CALC");
-    return fromEnvironment.isEmpty() ? QStringLiteral(HELIXOR_CALC)
-                                     : QString::fromLocal8Bit(fromEnvironment);
-}
+const calcprocess::Options kLimits;
 
-qint64 residentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-struct Outcome {
-    bool ended = false; // by itself, within the time and memory limits
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    qint64 peakKb = 0;
-};
-
-std::ostream& operator<<(std::ostream& os, const Outcome& r)
-{
-    return os << (r.ended ? "" : "[killed: time or memory limit] ") << "exit " << r.exitCode
-              << ", out [" << r.out.left(600).toStdString() << "], err ["
-              << r.err.left(600).toStdString() << "]";
-}
-
-// Runs a bash script with $B the program and $D a scratch directory. Scripts start the
-// program with exec where they can, so that the memory watched is the program's own.
+// Runs bash scripts with $B the program and $D a scratch directory.
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -81,46 +50,12 @@ protected:
         f.write(content);
     }
 
-    Outcome shell(const QString& script) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("B"), program());
-        env.insert(QStringLiteral("D"), dir.path());
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
-        Outcome r;
-        if (!p.waitForStarted())
-            return r;
-        QElapsedTimer clock;
-        clock.start();
-        bool killed = false;
-        while (p.state() != QProcess::NotRunning) {
-            if (p.waitForFinished(20))
-                break;
-            r.peakKb = std::max(r.peakKb, residentKb(p.processId()));
-            if (r.peakKb > kMemoryLimitKb || clock.elapsed() > kTimeoutMs) {
-                killed = true;
-                p.kill();
-                p.waitForFinished();
-            }
-        }
-        r.ended = !killed && p.exitStatus() == QProcess::NormalExit;
-        r.exitCode = r.ended ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
-    }
+    Outcome shell(const QString& script) const { return calcprocess::shell(script, dir.path()); }
 
     // The program with these arguments, each quoted for the shell, then the redirections.
     Outcome calc(const QStringList& args, const QString& redirections = {}) const
     {
-        QString script = QStringLiteral("exec \"$B\"");
-        for (QString a : args)
-            script += QStringLiteral(" '") + a.replace(QLatin1String("'"), QLatin1String("'\\''"))
-                      + QLatin1Char('\'');
-        return shell(script + QLatin1Char(' ') + redirections);
+        return shell(QStringLiteral("exec \"$B\" ") + calcprocess::quoted(args) + QLatin1Char(' ') + redirections);
     }
 
     QTemporaryDir dir;
@@ -209,7 +144,7 @@ TEST_F(BatchSources, AnEndlessLineIsCutOffAtTheLimitWithBoundedMemory)
         EXPECT_TRUE(r.ended) << r;
         EXPECT_EQ(r.exitCode, 1) << r;
         EXPECT_TRUE(r.err.startsWith("line 1: longer than 65536 bytes")) << r;
-        EXPECT_LT(r.peakKb, kMemoryLimitKb);
+        EXPECT_LT(r.peakKb, kLimits.memoryLimitKb);
     }
 
     // At the limit a line is still read (here a blank one, skipped); one byte more is not,
@@ -277,7 +212,7 @@ TEST(NonBlockingInput, WaitsWithoutSpinningAndCountsOnlyRealLines)
                 break;
             output.append(buf, n);
         }
-        if (clock.elapsed() > kTimeoutMs) {
+        if (clock.elapsed() > kLimits.timeoutMs) {
             kill(pid, SIGKILL);
             break;
         }

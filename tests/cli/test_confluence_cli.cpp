@@ -1,38 +1,21 @@
 // helixor-calc confluence and time-confluence as a process: the three output forms and the
 // batch say the same, options stand anywhere, and wrong lines are usage errors.
+#include "process/CalcProcess.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using calcprocess::csvRows;
+using Outcome = calcprocess::Run;
 
 Outcome calc(const QStringList& args, const QByteArray& input = {})
 {
-    QProcess p;
-    p.start(QStringLiteral(HELIXOR_CALC), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-QStringList lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-
-std::vector<QStringList> csvRows(const QString& text)
-{
-    std::vector<QStringList> rows;
-    for (const QString& line : lines(text))
-        rows.push_back(line.split(QLatin1Char(',')));
-    return rows;
+    return calcprocess::run(args, {input});
 }
 
 const QStringList kSwings{"confluence", "uptrend", "10", "20", "downtrend", "30", "25", "gap-up", "5", "8", "10"};
@@ -41,13 +24,13 @@ TEST(ConfluenceCommand, TableCsvAndJsonSayTheSame)
 {
     const Outcome csv = calc(QStringList{QStringLiteral("--csv")} + kSwings);
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    const std::vector<QStringList> rows = csvRows(csv.out);
+    const std::vector<QStringList> rows = csvRows(csv.outText());
     ASSERT_GT(rows.size(), 3u);
     EXPECT_EQ(rows[0], (QStringList{"Cluster", "Low", "High", "Middle", "Levels", "Pages", "Ratios"}));
 
     const Outcome json = calc(kSwings + QStringList{QStringLiteral("--json")});
     ASSERT_EQ(json.exitCode, 0);
-    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
     EXPECT_EQ(o.value("command").toString(), QStringLiteral("confluence"));
     const QJsonArray jsonRows = o.value("rows").toArray();
     ASSERT_EQ(static_cast<std::size_t>(jsonRows.size()), rows.size() - 1);
@@ -61,7 +44,7 @@ TEST(ConfluenceCommand, TableCsvAndJsonSayTheSame)
     // The table: the same cells, the ratios left-aligned after two blanks.
     const Outcome table = calc(kSwings);
     ASSERT_EQ(table.exitCode, 0);
-    const QStringList tableLines = lines(table.out);
+    const QStringList tableLines = table.outLines();
     ASSERT_EQ(static_cast<std::size_t>(tableLines.size()), rows.size());
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const QString& line = tableLines[static_cast<qsizetype>(r)];
@@ -80,14 +63,14 @@ TEST(ConfluenceCommand, ABatchLineEqualsTheCommandLine)
                            "confluence,--tolerance,0.05,uptrend,10,20,gap-up,10,15,17\n");
     ASSERT_EQ(batch.exitCode, 0) << batch.err.toStdString();
     QStringList expected;
-    for (const QString& l : lines(line.out))
+    for (const QString& l : line.outLines())
         expected << QStringLiteral("2,") + l;
     QStringList second;
-    for (const QString& l : lines(batch.out))
+    for (const QString& l : batch.outLines())
         if (l.startsWith(QStringLiteral("3,")))
             second << QStringLiteral("2,") + l.mid(2);
     QStringList first;
-    for (const QString& l : lines(batch.out))
+    for (const QString& l : batch.outLines())
         if (l.startsWith(QStringLiteral("2,")))
             first << l;
     EXPECT_EQ(first, expected);
@@ -95,7 +78,7 @@ TEST(ConfluenceCommand, ABatchLineEqualsTheCommandLine)
     // The command line's --tolerance holds for every line of a batch.
     const Outcome global = calc({"--csv", "--tolerance", "0.05", "--batch", "-"}, "confluence,uptrend,10,20,gap-up,10,15,17\n");
     QStringList all;
-    for (const QString& l : lines(global.out))
+    for (const QString& l : global.outLines())
         all << QStringLiteral("2,") + l.mid(2);
     EXPECT_EQ(all, expected);
 }
@@ -108,12 +91,12 @@ TEST(ConfluenceCommand, TheToleranceDecidesWhatJoins)
     const Outcome wide = calc({"--csv", "--tolerance=2%", "confluence", "uptrend", "10", "20"});
     ASSERT_EQ(exact.exitCode, 0);
     ASSERT_EQ(wide.exitCode, 0) << wide.err.toStdString();
-    for (const QStringList& row : csvRows(exact.out))
+    for (const QStringList& row : csvRows(exact.outText()))
         if (row[0] != QLatin1String("Cluster"))
             EXPECT_EQ(row[1], row[2]);
-    EXPECT_LE(csvRows(cent.out).size(), csvRows(exact.out).size());
-    EXPECT_LT(csvRows(wide.out).size(), csvRows(cent.out).size());
-    EXPECT_GT(csvRows(wide.out)[1][4].toInt(), csvRows(exact.out)[1][4].toInt());
+    EXPECT_LE(csvRows(cent.outText()).size(), csvRows(exact.outText()).size());
+    EXPECT_LT(csvRows(wide.outText()).size(), csvRows(cent.outText()).size());
+    EXPECT_GT(csvRows(wide.outText())[1][4].toInt(), csvRows(exact.outText())[1][4].toInt());
 }
 
 TEST(ConfluenceCommand, WrongLinesAreRefused)
@@ -147,7 +130,7 @@ TEST(ConfluenceCommand, WrongLinesAreRefused)
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         const Outcome r = calc(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.errText().contains(QLatin1String(c.message))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
 }
@@ -157,15 +140,15 @@ TEST(ConfluenceCommand, AWarningOfAPageIsReportedBesideTheClusters)
     // Going down the gap page only warns about the order and shows its targets.
     const Outcome r = calc({"--csv", "confluence", "gap-down", "15", "20", "17", "gap-down", "15", "20", "17"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("OOPS"))) << r.err.toStdString();
-    EXPECT_EQ(csvRows(r.out).size(), 4u); // the header, then the three targets twice over
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("OOPS"))) << r.err.toStdString();
+    EXPECT_EQ(csvRows(r.outText()).size(), 4u); // the header, then the three targets twice over
 }
 
 TEST(ConfluenceCommand, NegativePricesStayPrices)
 {
     const Outcome r = calc({"--csv", "confluence", "uptrend", "-20", "-10", "downtrend", "-10", "-20", "--tolerance", "0"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_GT(csvRows(r.out).size(), 1u);
+    EXPECT_GT(csvRows(r.outText()).size(), 1u);
 }
 
 TEST(TimeConfluenceCommand, PivotsAndRatioDatesJoinWithinTheDays)
@@ -173,16 +156,16 @@ TEST(TimeConfluenceCommand, PivotsAndRatioDatesJoinWithinTheDays)
     // Two pivots a day apart: their eight dates pair up within one day, not within none.
     const Outcome one = calc({"--csv", "--iso", "time-confluence", "pivot", "2002-01-01", "pivot", "2002-01-02"});
     ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
-    const std::vector<QStringList> rows = csvRows(one.out);
+    const std::vector<QStringList> rows = csvRows(one.outText());
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[0], (QStringList{"Cluster", "From", "To", "Dates", "Sources"}));
     EXPECT_EQ(rows[1], (QStringList{"1", "2002-01-14", "2002-01-15", "2", "Pivot 1 +13; Pivot 2 +13"}));
     const Outcome none = calc({"--csv", "time-confluence", "pivot", "2002-01-01", "pivot", "2002-01-02", "--days", "0"});
-    EXPECT_EQ(csvRows(none.out).size(), 1u);
+    EXPECT_EQ(csvRows(none.outText()).size(), 1u);
     const Outcome ratio = calc({"--csv", "--iso", "time-confluence", "ratio", "2002-01-01", "2002-03-01", "pivot", "2002-02-01"});
     ASSERT_EQ(ratio.exitCode, 0);
     bool mixed = false;
-    for (const QStringList& row : csvRows(ratio.out))
+    for (const QStringList& row : csvRows(ratio.outText()))
         mixed = mixed || (row[4].contains(QStringLiteral("Ratio")) && row[4].contains(QStringLiteral("Pivot 1")));
     EXPECT_TRUE(mixed) << ratio.out.toStdString();
 }

@@ -1,30 +1,25 @@
 // helixor-calc on bar history files, as a process: swings FILE in its three forms, the
 // threshold, uptrend/downtrend --from FILE against typing the swing's prices, and the errors.
+#include "process/CalcProcess.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-};
+using Outcome = calcprocess::Run;
 
+// Every run ends by itself, within the runner's time and memory limits.
 Outcome run(const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(HELIXOR_CALC), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    Outcome r = calcprocess::run(args);
+    EXPECT_TRUE(r.ended) << r;
+    return r;
 }
 
 class SwingCommands : public ::testing::Test {
@@ -52,17 +47,17 @@ TEST_F(SwingCommands, SwingsAsCsvTableAndJson)
     const QString file = zigzag();
     const Outcome csv = run({QStringLiteral("swings"), file, QStringLiteral("--threshold"), QStringLiteral("20%"),
                          QStringLiteral("--csv"), QStringLiteral("--iso")});
-    EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
-    EXPECT_EQ(csv.out, QStringLiteral("Date,Swing,Price,Change %,Bars\n2024-01-01,Low,10.00,,\n"
+    EXPECT_EQ(csv.exitCode, 0) << csv.errText().toStdString();
+    EXPECT_EQ(csv.outText(), QStringLiteral("Date,Swing,Price,Change %,Bars\n2024-01-01,Low,10.00,,\n"
                                       "2024-01-02,High,20.00,100.00,1\n2024-01-03,Low,15.00,-25.00,1\n"
                                       "2024-01-04,High (open),25.00,66.67,1\n"));
     // The 12 % fall from 25 to 22 is a swing at 10 %, and the same table in the other forms.
     const Outcome table = run({QStringLiteral("--iso"), QStringLiteral("swings"), QStringLiteral("--threshold=10"), file});
     EXPECT_EQ(table.exitCode, 0);
-    EXPECT_EQ(table.out.split(QLatin1Char('\n')).at(5),
+    EXPECT_EQ(table.outText().split(QLatin1Char('\n')).at(5),
               QStringLiteral("2024-01-05  Low (open)  22.00    -12.00     1"));
     const Outcome json = run({QStringLiteral("swings"), file, QStringLiteral("--json"), QStringLiteral("--iso")});
-    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
     EXPECT_EQ(o.value(QStringLiteral("command")).toString(), QStringLiteral("swings"));
     EXPECT_EQ(o.value(QStringLiteral("rows")).toArray().size(), 5); // 5 % by default
 }
@@ -81,14 +76,14 @@ TEST_F(SwingCommands, FromFileComputesAsTypingTheSwingsPrices)
         SCOPED_TRACE(c.command);
         const Outcome from = run({QLatin1String(c.command), QStringLiteral("--from"), file, QStringLiteral("--csv")});
         const Outcome typed = run(QStringList{QLatin1String(c.command)} + c.typed + QStringList{QStringLiteral("--csv")});
-        EXPECT_EQ(from.exitCode, 0) << from.err.toStdString();
-        EXPECT_EQ(from.out, typed.out);
-        EXPECT_FALSE(from.out.isEmpty());
+        EXPECT_EQ(from.exitCode, 0) << from.errText().toStdString();
+        EXPECT_EQ(from.outText(), typed.outText());
+        EXPECT_FALSE(from.outText().isEmpty());
     }
     // At 20 % the latest downward swing is 20 → 15.
     EXPECT_EQ(run({QStringLiteral("downtrend"), QStringLiteral("--from"), file, QStringLiteral("--threshold"),
-                   QStringLiteral("20%")}).out,
-              run({QStringLiteral("downtrend"), QStringLiteral("20"), QStringLiteral("15")}).out);
+                   QStringLiteral("20%")}).outText(),
+              run({QStringLiteral("downtrend"), QStringLiteral("20"), QStringLiteral("15")}).outText());
 }
 
 TEST_F(SwingCommands, ErrorsAndBadRows)
@@ -116,10 +111,10 @@ TEST_F(SwingCommands, ErrorsAndBadRows)
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         const Outcome r = run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.errText().contains(QLatin1String(c.message))) << r.errText().toStdString();
     }
     // Rows that could be read are still listed.
-    EXPECT_EQ(run({QStringLiteral("swings"), bad, QStringLiteral("--iso"), QStringLiteral("--csv")}).out,
+    EXPECT_EQ(run({QStringLiteral("swings"), bad, QStringLiteral("--iso"), QStringLiteral("--csv")}).outText(),
               QStringLiteral("Date,Swing,Price,Change %,Bars\n2024-01-01,Low,10.00,,\n2024-01-03,High (open),20.00,100.00,1\n"));
 }
 
@@ -128,8 +123,8 @@ TEST_F(SwingCommands, SwingsInABatch)
     const QString file = zigzag();
     const QString batch = write("batch.txt", ("swings," + file + ",20%\n").toUtf8());
     const Outcome r = run({QStringLiteral("--batch"), batch, QStringLiteral("--csv"), QStringLiteral("--iso")});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("1,2024-01-03,Low,15.00,-25.00,1\n"))) << r.out.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_TRUE(r.outText().contains(QStringLiteral("1,2024-01-03,Low,15.00,-25.00,1\n"))) << r.outText().toStdString();
 }
 
 int main(int argc, char** argv)

@@ -1,11 +1,11 @@
 // helixor-calc against the window: one table of cases drives both, and the command line must
 // print exactly the texts the pages show. Then its own error paths, exit codes and batches.
 #include "cases/WorkedCases.h"
-#include "cli/Calculators.h"
+#include "cli/CommandTable.h"
+#include "process/CalcProcess.h"
 #include "support/Harness.h"
 
 #include <QDateEdit>
-#include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
 #include <cctype>
@@ -14,32 +14,16 @@
 
 namespace {
 
-struct CalcRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using calcprocess::csvRows;
+using CalcRun = calcprocess::Run;
 
+// helixor-calc in the test's own locale, the one the window reads and writes in.
 CalcRun runCalc(const QStringList& args, const QByteArray& input = {})
 {
-    QProcess p;
-    p.start(QStringLiteral(HELIXOR_CALC), args);
-    if (!input.isEmpty()) {
-        p.write(input);
-    }
-    p.closeWriteChannel();
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-// The CSV output's lines, each split into its cells.
-std::vector<QStringList> csvRows(const QString& csv)
-{
-    std::vector<QStringList> rows;
-    for (const QString& line : csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        rows.push_back(line.split(QLatin1Char(',')));
-    return rows;
+    calcprocess::Options options;
+    options.input = input;
+    options.cLocale = false;
+    return calcprocess::run(args, options);
 }
 
 // The value cells of the CSV output, row by row, without the row names and the header row.
@@ -132,29 +116,29 @@ TEST_P(CalcMatchesWindow, SameTexts)
     const CalcRun run = runCalc(QStringList{QStringLiteral("--csv"), QLatin1String(command.name)} + c.inputs);
     if (leavesNoResults || !c.error.isEmpty()) {
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, (leavesNoResults ? sheets::dialogText(c.dialogs.front()).message() : c.error)
+        EXPECT_EQ(run.errText(), (leavesNoResults ? sheets::dialogText(c.dialogs.front()).message() : c.error)
                                + QLatin1Char('\n'));
-        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.outText().isEmpty()) << run.outText().toStdString();
         return;
     }
     QString warnings;
     for (sheets::Dialog d : c.dialogs)
         warnings += sheets::dialogText(d).message() + QLatin1Char('\n');
-    EXPECT_EQ(run.exitCode, c.dialogs.empty() ? 0 : 1) << run.err.toStdString();
-    EXPECT_EQ(run.err, warnings);
+    EXPECT_EQ(run.exitCode, c.dialogs.empty() ? 0 : 1) << run.errText().toStdString();
+    EXPECT_EQ(run.errText(), warnings);
 
     // Every cell of every row the same text as its label on the page.
-    std::vector<QStringList> rows = csvRows(run.out);
+    std::vector<QStringList> rows = csvRows(run.outText());
     if (!set.layout.header.isEmpty()) {
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.front(), set.layout.header);
         rows.erase(rows.begin());
     }
-    ASSERT_EQ(rows.size(), set.layout.rows.size()) << run.out.toStdString();
+    ASSERT_EQ(rows.size(), set.layout.rows.size()) << run.outText().toStdString();
     std::map<int, QString> printed;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const sheets::Row& row = set.layout.rows[r];
-        ASSERT_EQ(rows[r].size(), static_cast<qsizetype>(row.cells.size()) + 1) << run.out.toStdString();
+        ASSERT_EQ(rows[r].size(), static_cast<qsizetype>(row.cells.size()) + 1) << run.outText().toStdString();
         EXPECT_EQ(rows[r].first(), row.caption);
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const sheets::Cell& cell = row.cells[i];
@@ -198,8 +182,8 @@ TEST_F(CalcDates, SameDatesAsTheDatesPage)
     find<QDateEdit>("DateTimePicker3")->setDate(QDate(2002, 1, 1));
     enter("DateTimePicker3");
     CalcRun run = runCalc({"--csv", "dates-ratio", "2002-01-11", "2002-01-01"});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QStringList cells = valueCells(run.out, false);
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    QStringList cells = valueCells(run.outText(), false);
     const QStringList ratio = resultNames(sheets::datesByRatio(), 0);
     ASSERT_EQ(cells.size(), ratio.size());
     for (int i = 0; i < cells.size(); ++i)
@@ -208,12 +192,12 @@ TEST_F(CalcDates, SameDatesAsTheDatesPage)
 
     find<QDateEdit>("DateTimePicker4")->setDate(QDate(2004, 2, 20));
     run = runCalc({"--csv", "dates-seq", "2004-02-20"});
-    cells = valueCells(run.out, false);
+    cells = valueCells(run.outText(), false);
     const QStringList seq = resultNames(sheets::datesBySequence(), 1);
     ASSERT_EQ(cells.size(), seq.size());
     for (int i = 0; i < cells.size(); ++i)
         EXPECT_EQ(cells[i], text(seq[i].toLatin1().constData()).trimmed()) << seq[i].toStdString();
-    EXPECT_EQ(runCalc({"--csv", "--iso", "dates-seq", "2004-02-20"}).out.section(QLatin1Char('\n'), 0, 0),
+    EXPECT_EQ(runCalc({"--csv", "--iso", "dates-seq", "2004-02-20"}).outText().section(QLatin1Char('\n'), 0, 0),
               QStringLiteral("13 DAYS,2004-03-04"));
 }
 
@@ -237,12 +221,12 @@ TEST(CalcCommandLine, ErrorsAndExitCodes)
     for (const Expect& e : cases) {
         const CalcRun r = runCalc(e.args);
         EXPECT_EQ(r.exitCode, e.exit) << e.args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains(QLatin1String(e.errContains)))
-            << e.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.errText().contains(QLatin1String(e.errContains)))
+            << e.args.join(' ').toStdString() << ": " << r.errText().toStdString();
     }
     // A down gap out of order still shows its results, as the page does.
     const CalcRun down = runCalc({"--csv", "gap-down", "15", "20", "18"});
-    EXPECT_EQ(down.out, QStringLiteral("Gap High,25.00\nCenter,23.00\nGap Low,21.00\n"));
+    EXPECT_EQ(down.outText(), QStringLiteral("Gap High,25.00\nCenter,23.00\nGap Low,21.00\n"));
 }
 
 TEST(CalcCommandLine, HelpDocumentsEveryCommandWithAnExample)
@@ -251,14 +235,14 @@ TEST(CalcCommandLine, HelpDocumentsEveryCommandWithAnExample)
     EXPECT_EQ(r.exitCode, 0);
     for (const char* c : {"uptrend", "downtrend", "gap-up", "gap-down", "dates-ratio", "dates-seq",
                           "scalp", "shares", "price", "risk", "ma5", "stf"})
-        EXPECT_TRUE(r.out.contains(QStringLiteral("example: helixor-calc %1 ").arg(QLatin1String(c)))) << c;
+        EXPECT_TRUE(r.outText().contains(QStringLiteral("example: helixor-calc %1 ").arg(QLatin1String(c)))) << c;
 }
 
 TEST(CalcCommandLine, JsonOutput)
 {
     const CalcRun r = runCalc({"--json", "stf", "40", "50"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out.trimmed(), QStringLiteral(
+    EXPECT_EQ(r.outText().trimmed(), QStringLiteral(
         R"({"arguments":["40","50"],"command":"stf","rows":[["Range","-10.00"],["Ratio","0.800"]]})"));
 }
 
@@ -277,18 +261,18 @@ TEST(CalcCommandLine, BatchReportsBadLinesAndComputesTheRest)
     file.close();
     const CalcRun r = runCalc({"--csv", "--batch", file.fileName()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QLatin1String("line 3: OOPS Reversal Must be Lowest")));
-    EXPECT_TRUE(r.err.contains(QLatin1String("line 6: 'x' is not a valid floating point value.")));
-    EXPECT_TRUE(r.err.contains(QLatin1String("line 7: unknown command 'nonsense'")));
-    EXPECT_TRUE(r.out.contains(QLatin1String("2,BOUNCE,17.64,16.18")));
-    EXPECT_TRUE(r.out.contains(QLatin1String("5,Ratio,0.200")));
-    EXPECT_TRUE(r.out.contains(QLatin1String("8,Shares,800.00")));
-    EXPECT_FALSE(r.out.contains(QLatin1String("\n3,")));
+    EXPECT_TRUE(r.errText().contains(QLatin1String("line 3: OOPS Reversal Must be Lowest")));
+    EXPECT_TRUE(r.errText().contains(QLatin1String("line 6: 'x' is not a valid floating point value.")));
+    EXPECT_TRUE(r.errText().contains(QLatin1String("line 7: unknown command 'nonsense'")));
+    EXPECT_TRUE(r.outText().contains(QLatin1String("2,BOUNCE,17.64,16.18")));
+    EXPECT_TRUE(r.outText().contains(QLatin1String("5,Ratio,0.200")));
+    EXPECT_TRUE(r.outText().contains(QLatin1String("8,Shares,800.00")));
+    EXPECT_FALSE(r.outText().contains(QLatin1String("\n3,")));
 
     const CalcRun fromStdin = runCalc({"--batch", "-"}, "ma5,10,11,12,13,14\n");
     EXPECT_EQ(fromStdin.exitCode, 0);
-    EXPECT_TRUE(fromStdin.out.contains(QLatin1String("5 DMA   12.00")));
-    EXPECT_TRUE(fromStdin.out.contains(QLatin1String("Colour   lime")));
+    EXPECT_TRUE(fromStdin.outText().contains(QLatin1String("5 DMA   12.00")));
+    EXPECT_TRUE(fromStdin.outText().contains(QLatin1String("Colour   lime")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/Sheets.h"
 #include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
+#include "process/CalcProcess.h"
 #include "support/Harness.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -26,15 +26,12 @@ namespace {
 namespace confluence = core::confluence;
 using confluence::PricePage;
 
-QStringList runCalc(const QStringList& args, int* exitCode = nullptr)
+// helixor-calc in the test's own locale, the one the window writes its dates in.
+calcprocess::Run runCalc(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(HELIXOR_CALC), args);
-    p.closeWriteChannel();
-    p.waitForFinished(30000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    calcprocess::Options options;
+    options.cLocale = false;
+    return calcprocess::run(args, options);
 }
 
 PricePage pageOfWord(const QString& word)
@@ -234,13 +231,10 @@ TEST_F(Ladder, ListsWhatHelixorCalcPrintsForTheSameSwings)
             args << QLatin1String(s.word) << s.prices;
         }
         EXPECT_TRUE(dialogs.seen.empty());
-        int status = -1;
-        const QStringList lines = runCalc(args, &status);
-        EXPECT_EQ(status, 0);
-        ASSERT_FALSE(lines.isEmpty());
-        std::vector<QStringList> expected;
-        for (const QString& line : lines)
-            expected.push_back(line.split(QLatin1Char(',')));
+        const calcprocess::Run run = runCalc(args);
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_FALSE(run.outLines().isEmpty());
+        const std::vector<QStringList> expected = calcprocess::csvRows(run.outText());
         std::vector<QStringList> shown{confluence::priceHeader()};
         for (const QStringList& row : listed(window->clusterList()))
             shown.push_back(row);
@@ -354,16 +348,15 @@ TEST_F(Ladder, TimeConfluenceFollowsTheDatesPage)
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(listed(window->dateList()), rows);
 
-    int status = -1;
-    const QStringList lines = runCalc({QStringLiteral("--csv"), QStringLiteral("time-confluence"),
-                                       QStringLiteral("ratio"), QStringLiteral("2002-01-01"),
-                                       QStringLiteral("2002-03-01"), QStringLiteral("pivot"),
-                                       QStringLiteral("2002-02-01")},
-                                      &status);
-    EXPECT_EQ(status, 0);
-    ASSERT_EQ(static_cast<std::size_t>(lines.size()), rows.size() + 1);
+    const calcprocess::Run run = runCalc({QStringLiteral("--csv"), QStringLiteral("time-confluence"),
+                                          QStringLiteral("ratio"), QStringLiteral("2002-01-01"),
+                                          QStringLiteral("2002-03-01"), QStringLiteral("pivot"),
+                                          QStringLiteral("2002-02-01")});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<QStringList> lines = calcprocess::csvRows(run.outText());
+    ASSERT_EQ(lines.size(), rows.size() + 1);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const QStringList cells = lines[static_cast<qsizetype>(r + 1)].split(QLatin1Char(','));
+        const QStringList& cells = lines[r + 1];
         // The dates are written in each program's locale; the rest is the same.
         EXPECT_EQ(cells[0], rows[r][0]);
         EXPECT_EQ(cells[3], rows[r][3]);
