@@ -96,6 +96,9 @@ TEST_F(BatchSources, EverySourceIsReadLikeAFile)
         {"UTF-8 byte order mark", R"(printf '\xef\xbb\xbfstf,50,40\nstf,40,50\n' | "$B" --csv --batch -)"},
         {"UTF-16 with its byte order mark",
          R"(printf '\xff\xfes\0t\0f\0,\x005\x000\0,\x004\x000\0\n\0s\0t\0f\0,\x004\x000\0,\x005\x000\0\n\0' | "$B" --csv --batch -)"},
+        // The option's argument is the file, whatever its name.
+        {"a file named like a command", R"(cd "$D" && cp two.csv swings && exec "$B" --csv --batch swings)"},
+        {"a file named like a command, after =", R"(cd "$D" && cp two.csv stf && exec "$B" --batch=stf --csv)"},
     };
     for (const Source& s : sources) {
         SCOPED_TRACE(s.what);
@@ -123,6 +126,8 @@ TEST_F(BatchSources, SourcesThatCannotBeReadAreUsageErrors)
         {"a directory by name", R"(exec "$B" --batch "$D")", "is a directory\n"},
         {"a file that is not there", R"(exec "$B" --batch "$D/none.csv")",
          "/none.csv: No such file or directory\n"},
+        {"a missing file named like a command", R"(cd "$D" && exec "$B" --batch uptrend)",
+         "cannot read uptrend: No such file or directory\n"},
     };
     for (const Source& s : sources) {
         SCOPED_TRACE(s.what);
@@ -337,6 +342,152 @@ TEST_F(CommandLine, HelpAndVersionComeFromTheParser)
     EXPECT_EQ(version.out, "helixor-calc " HELIXOR_VERSION "\n");
 }
 
+// A usage error says what is wrong and how the one command is called: no screenful of help.
+TEST_F(CommandLine, AUsageErrorNamesTheFaultAndTheCommandsUsage)
+{
+    struct Case {
+        QStringList args;
+        const char* err; // all of standard error
+    } cases[] = {
+        {{"stf", "50"}, "stf takes 2: stf HIGH LOW\nUsage: helixor-calc stf HIGH LOW\n"},
+        {{"uptrend", "10", "20", "30"},
+         "uptrend takes 2: uptrend LOW HIGH\n"
+         "Usage: helixor-calc uptrend LOW HIGH\n"
+         "       helixor-calc uptrend --from FILE [--threshold 5%]\n"},
+        {{"swings"}, "swings takes a file: swings FILE [--threshold 5%]\nUsage: helixor-calc swings FILE [--threshold 5%]\n"},
+        // A value the command cannot use says what it must be; a usage line would add nothing.
+        {{"swings", "/nonexistent.csv"}, "cannot read nonexistent.csv: No such file or directory\n"},
+        {{"dates-seq", "2002-13-01"}, "'2002-13-01' is not a date in the form YYYY-MM-DD\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = calc(c.args);
+        EXPECT_EQ(r.exitCode, 2) << r;
+        EXPECT_EQ(r.err, QByteArray(c.err)) << r;
+        EXPECT_EQ(r.out, QByteArray()) << r;
+    }
+    // Without a command there is no one usage: the program's, and the names of its commands.
+    for (const QStringList& args : {QStringList{}, QStringList{"bogus"}, QStringList{"--csv", "--json", "stf", "1", "2"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome r = calc(args);
+        EXPECT_EQ(r.exitCode, 2) << r;
+        EXPECT_TRUE(r.err.contains("Usage: helixor-calc [options] COMMAND ARGUMENTS...\n")) << r;
+        EXPECT_TRUE(r.err.contains("swings, confluence and time-confluence")) << r;
+        EXPECT_LE(r.err.count('\n'), 6) << r;
+    }
+}
+
+// Options a command does not take, options given twice or empty, and values that would reach
+// the toolkit unread: each a usage error naming its fault, exit status 2, nothing computed.
+TEST_F(CommandLine, HostileOptionsAreUsageErrors)
+{
+    write("zz.csv", "Date,Open,High,Low,Close\n2024-01-01,10,10,10,10\n2024-01-02,20,20,20,20\n");
+    const QString zz = path("zz.csv");
+    const QByteArray confluenceUsage = "Usage: helixor-calc confluence PAGE PRICES... [PAGE PRICES...] [--tolerance 0.25%]\n";
+    const QByteArray timeUsage = "Usage: helixor-calc time-confluence [ratio PIVOT1 PIVOT2] [pivot DATE]... [--days 1]\n";
+    const QByteArray trendUsage = "Usage: helixor-calc uptrend LOW HIGH\n       helixor-calc uptrend --from FILE [--threshold 5%]\n";
+    struct Case {
+        QStringList args;
+        QByteArray err;
+    } cases[] = {
+        {{"confluence", "uptrend", "10", "20", "--tolerance", "1%", "--tolerance", "2%"},
+         "--tolerance is given twice\n" + confluenceUsage},
+        {{"--tolerance=1%", "confluence", "uptrend", "10", "20", "--tolerance=1%"}, "--tolerance is given twice\n" + confluenceUsage},
+        {{"confluence", "uptrend", "10", "20", "--tolerance", ""}, "--tolerance takes a value\n" + confluenceUsage},
+        {{"confluence", "uptrend", "10", "20", "--tolerance="}, "--tolerance takes a value\n" + confluenceUsage},
+        {{"confluence", "uptrend", "10", "20", "--days", "3"},
+         "confluence takes --tolerance, not --days; --days goes with time-confluence\n" + confluenceUsage},
+        {{"time-confluence", "pivot", "2002-01-01", "--tolerance", "1%"},
+         "time-confluence takes --days, not --tolerance; --tolerance goes with confluence\n" + timeUsage},
+        {{"time-confluence", "pivot", "2002-01-01", "--days", "1", "--days", "2"}, "--days is given twice\n" + timeUsage},
+        {{"swings", zz, "--threshold", "5%", "--threshold", "6%"},
+         "--threshold is given twice\nUsage: helixor-calc swings FILE [--threshold 5%]\n"},
+        {{"stf", "50", "40", "--tolerance", "1%"},
+         "stf takes no options; --tolerance goes with confluence\nUsage: helixor-calc stf HIGH LOW\n"},
+        // An empty file name is refused before anything tries to open it.
+        {{"uptrend", "--from="}, "--from takes a file name\n" + trendUsage},
+        {{"uptrend", "--from", ""}, "--from takes a file name\n" + trendUsage},
+        {{"swings", ""}, "swings takes a file name\nUsage: helixor-calc swings FILE [--threshold 5%]\n"},
+        {{"uptrend", "--from", zz, "--from", zz}, "--from is given twice\n" + trendUsage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = calc(c.args);
+        EXPECT_EQ(r.exitCode, 2) << r;
+        EXPECT_EQ(r.err, c.err) << r;
+        EXPECT_EQ(r.out, QByteArray()) << r;
+    }
+    // With --batch, only what holds for every line may stand on the command line.
+    const Outcome from = calc({"--from", zz, "--batch", "-"}, QStringLiteral("< /dev/null"));
+    EXPECT_EQ(from.exitCode, 2) << from;
+    EXPECT_TRUE(from.err.startsWith("--from holds for one command, not a whole batch")) << from;
+    const Outcome twice = calc({"--days", "1", "--days", "2", "--batch", "-"}, QStringLiteral("< /dev/null"));
+    EXPECT_EQ(twice.exitCode, 2) << twice;
+    EXPECT_TRUE(twice.err.startsWith("--days is given twice\n")) << twice;
+}
+
+using BatchLines = Shell;
+
+// Each row: a command line, and the same words as a batch line. Both give the same results,
+// or the same fault, which the batch reports for its line and goes on.
+TEST_F(BatchLines, ABatchLineTakesWhatTheCommandLineTakes)
+{
+    write("zz.csv", "Date,Open,High,Low,Close\n2024-01-01,10,10,10,10\n2024-01-02,20,20,20,20\n"
+                    "2024-01-03,15,15,15,15\n2024-01-04,25,25,25,25\n2024-01-05,22,22,22,22\n");
+    const QString zz = path("zz.csv");
+    struct Case {
+        QStringList args;
+        QString line;
+        const char* fault; // nullptr: the line computes
+    } cases[] = {
+        {{"swings", zz}, "swings," + zz, nullptr},
+        {{"swings", zz, "--threshold", "8%"}, "swings," + zz + ",--threshold,8%", nullptr},
+        {{"swings", zz, "--threshold=20%"}, "swings,--threshold=20%," + zz, nullptr},
+        {{"uptrend", "--from", zz}, "uptrend,--from," + zz, nullptr},
+        {{"downtrend", "--from", zz, "--threshold", "20%"}, "downtrend,--threshold,20%,--from," + zz, nullptr},
+        {{"confluence", "uptrend", "10", "20", "--tolerance", "0.05"}, "confluence,uptrend,10,20,--tolerance,0.05", nullptr},
+        {{"time-confluence", "pivot", "2002-01-01", "pivot", "2002-01-02", "--days", "0"},
+         "time-confluence,pivot,2002-01-01,pivot,2002-01-02,--days=0", nullptr},
+        {{"stf", "--", "-5", "-10"}, "stf,--,-5,-10", nullptr},
+        {{"confluence", "uptrend", "10", "20", "--days", "3"}, "confluence,uptrend,10,20,--days,3",
+         "confluence takes --tolerance, not --days; --days goes with time-confluence"},
+        {{"confluence", "uptrend", "10", "20", "--tolerance", "1%", "--tolerance", "2%"},
+         "confluence,uptrend,10,20,--tolerance,1%,--tolerance,2%", "--tolerance is given twice"},
+        {{"uptrend", "--from="}, "uptrend,--from=", "--from takes a file name"},
+        {{"uptrend", "1", "--from", zz}, "uptrend,1,--from," + zz, "uptrend --from FILE takes no prices"},
+        {{"swings", zz, "--bogus"}, "swings," + zz + ",--bogus", "unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const Outcome direct = calc(QStringList{"--csv"} + c.args);
+        write("one.csv", c.line.toUtf8() + '\n');
+        const Outcome batch = calc({"--csv", "--batch", path("one.csv")});
+        if (c.fault) {
+            EXPECT_EQ(direct.exitCode, 2) << direct;
+            EXPECT_EQ(direct.err.split('\n').first(), QByteArray(c.fault)) << direct;
+            EXPECT_EQ(batch.exitCode, 1) << batch; // the batch reports the line and goes on
+            EXPECT_EQ(batch.err, "line 1: " + QByteArray(c.fault) + '\n') << batch;
+            EXPECT_EQ(batch.out, QByteArray()) << batch;
+            continue;
+        }
+        EXPECT_EQ(direct.exitCode, 0) << direct;
+        EXPECT_EQ(batch.exitCode, 0) << batch;
+        ASSERT_FALSE(direct.out.isEmpty()) << direct;
+        QByteArray numbered;
+        for (const QByteArray& l : direct.out.split('\n'))
+            if (!l.isEmpty())
+                numbered += "1," + l + '\n';
+        EXPECT_EQ(batch.out, numbered);
+        EXPECT_EQ(batch.err, QByteArray()) << batch;
+    }
+    // A run's own option on a batch line is refused there, not taken for the whole run.
+    write("csv.csv", "stf,50,40,--json\nstf,50,40\n");
+    const Outcome r = calc({"--csv", "--batch", path("csv.csv")});
+    EXPECT_EQ(r.exitCode, 1) << r;
+    EXPECT_EQ(r.err, "line 1: --json holds for the whole run: give it on the command line\n") << r;
+    EXPECT_EQ(r.out, "2,Range,10.00\n2,Ratio,0.200\n") << r;
+}
+
 using Dates = Shell;
 
 TEST_F(Dates, OnlyYYYYMMDDIsADate)
@@ -439,6 +590,82 @@ TEST_F(Text, ControlCharactersAreEscapedInMessages)
     const Outcome unknown = calc({"\x07\x08zap"});
     EXPECT_EQ(unknown.exitCode, 2) << unknown;
     EXPECT_TRUE(unknown.err.startsWith("unknown command '\\x07\\x08zap'")) << unknown;
+}
+
+// A message's own line breaks are line breaks; every other control character, the carriage
+// return among them, is escaped, in a message as in what it quotes.
+TEST_F(Text, LineBreaksStayLineBreaksOtherControlsAreEscaped)
+{
+    write("none.csv", "Date,Open,High,Low,Close\nx,1,2,0,1\n2024-01-02,1,1,2,1\n");
+    const QString none = path("none.csv");
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* err;
+    } cases[] = {
+        {{"stf", QStringLiteral("\x1b[31m\n"), "1"}, 1, "'\\x1b[31m\n' is not a valid floating point value.\n"},
+        {{"stf", QStringLiteral("1\r2"), "1"}, 1, "'1\\x0d2' is not a valid floating point value.\n"},
+        {{"stf", QStringLiteral("1\t2"), "1"}, 1, "'1\\x092' is not a valid floating point value.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = calc(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r;
+        EXPECT_EQ(r.err, QByteArray(c.err)) << r;
+    }
+
+    // A history of which no row can be read: the reason, then its rows one a line.
+    for (const QStringList& args : {QStringList{"swings", none}, QStringList{"uptrend", "--from", none}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome r = calc(args);
+        EXPECT_EQ(r.exitCode, 2) << r;
+        const QList<QByteArray> lines = r.err.split('\n');
+        ASSERT_GE(lines.size(), 3) << r;
+        EXPECT_TRUE(lines[0].endsWith("none.csv: no row could be read.")) << r;
+        EXPECT_TRUE(lines[1].startsWith("2 rows were skipped")) << r;
+        EXPECT_FALSE(r.err.contains("\\x0a")) << r;
+    }
+    // In a batch the message's further lines stand indented under its first, so that none of
+    // them reads as a line of the batch of its own.
+    write("batch.csv", ("swings," + none + "\nstf,50,40\n").toUtf8());
+    const Outcome batch = calc({"--csv", "--batch", path("batch.csv")});
+    EXPECT_EQ(batch.exitCode, 1) << batch;
+    EXPECT_EQ(batch.out, "2,Range,10.00\n2,Ratio,0.200\n") << batch;
+    const QList<QByteArray> lines = batch.err.trimmed().split('\n');
+    ASSERT_GE(lines.size(), 3) << batch;
+    EXPECT_TRUE(lines[0].startsWith("line 1: ")) << batch;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith("  ")) << batch;
+    // JSON writes the line break as JSON does, inside its string.
+    const Outcome json = calc({"--json", "swings", none});
+    EXPECT_EQ(json.exitCode, 2) << json;
+    EXPECT_TRUE(QJsonDocument::fromJson(json.out).object().value(QStringLiteral("error")).toString().contains(
+        QStringLiteral("no row could be read.\n")))
+        << json;
+}
+
+// A count the command line writes is singular for one.
+TEST_F(Text, ACountOfOneIsSingular)
+{
+    write("one.csv", "Date,Open,High,Low,Close\n2024-01-01,10,10,10,10\n2024-01-02,1,1,2,1\n2024-01-03,20,20,20,20\n");
+    write("two.csv", "Date,Open,High,Low,Close\n2024-01-01,10,10,10,10\n2024-01-02,1,1,2,1\n2024-01-03,x,1,1,1\n"
+                     "2024-01-04,20,20,20,20\n");
+    struct Case {
+        QStringList args;
+        const char* count;
+    } cases[] = {
+        {{"swings", path("one.csv")}, "1 row was skipped"},
+        {{"swings", path("two.csv")}, "2 rows were skipped"},
+        {{"uptrend", "--from", path("one.csv")}, "1 row was skipped"},
+        {{"uptrend", "--from", path("two.csv")}, "2 rows were skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = calc(c.args);
+        EXPECT_EQ(r.exitCode, 1) << r; // the results stand, short of the rows left out
+        EXPECT_TRUE(r.err.startsWith(c.count)) << r;
+        EXPECT_FALSE(r.out.isEmpty()) << r;
+    }
 }
 
 TEST_F(Text, ResultsAndMessagesComeInLineOrder)
