@@ -45,11 +45,6 @@ void setUp(QCommandLineParser& parser, const RunOptions& options)
                                  QStringLiteral("COMMAND ARGUMENTS..."));
 }
 
-bool Reading::has(const char* runOption) const
-{
-    return runOptions.contains(QLatin1String(runOption));
-}
-
 Reading readWords(const QStringList& words)
 {
     Reading r;
@@ -104,10 +99,15 @@ Reading readWords(const QStringList& words)
     if (!r.fault.isEmpty())
         return r;
 
-    for (const QCommandLineOption& o : run.all())
-        if (parser.isSet(o))
-            r.runOptions << QStringLiteral("--") + o.names().last();
+    r.help = parser.isSet(run.help);
+    r.version = parser.isSet(run.version);
+    r.csv = parser.isSet(run.csv);
+    r.json = parser.isSet(run.json);
+    r.iso = parser.isSet(run.iso);
     r.batches = parser.values(run.batch);
+    for (const QCommandLineOption& o : run.all())
+        if (r.runOption.isEmpty() && parser.isSet(o))
+            r.runOption = QStringLiteral("--") + o.names().last();
     for (const OptionInfo& o : commandOptions()) {
         const QStringList values = parser.values(QLatin1String(o.name));
         if (!values.isEmpty())

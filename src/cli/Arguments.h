@@ -41,10 +41,14 @@ struct Reading {
     QStringList arguments;
     QString fault; // not empty: the words are wrong in this way
     std::map<Option, QStringList> options; // the commands' options, every value given
-    QStringList runOptions;                // the run's options given, as "--csv", in order
-    QStringList batches;                   // the values of --batch
-
-    bool has(const char* runOption) const;
+    // The run's options.
+    bool help = false;
+    bool version = false;
+    bool csv = false;
+    bool json = false;
+    bool iso = false;
+    QStringList batches; // the values of --batch
+    QString runOption;   // the first of the run's options given, as "--csv"; empty: none
 };
 
 // Reads words the way the command line is read. Without any option among them the words are

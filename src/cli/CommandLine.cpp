@@ -103,6 +103,10 @@ public:
     int runOne(const Invocation& invocation, qint64 line);
 
 private:
+    // Fills the call with the options the command gets (its own, then those that hold for the
+    // whole batch) and checks the words against the command's entry in the table; returns
+    // what is wrong with them, or nothing.
+    QString callOf(const Command& command, const Reading& given, Call& call) const;
     void printTable(const Block& b);
     void printCsv(const Block& b, qint64 line);
     void printJson(QJsonObject& json);
@@ -191,6 +195,31 @@ void Runner::printCsv(const Block& b, qint64 line)
     streams_.result(text);
 }
 
+QString Runner::callOf(const Command& command, const Reading& given, Call& call) const
+{
+    if (!given.fault.isEmpty())
+        return given.fault;
+    if (!given.runOption.isEmpty())
+        return QStringLiteral("%1 holds for the whole run: give it on the command line").arg(given.runOption);
+    bool replaced = false; // the arguments come from an option (--from FILE)
+    for (const auto& [option, values] : given.options) {
+        if (!command.takesOption(option))
+            return command.refusal(option);
+        const QString fault = valueFault(option, values);
+        if (!fault.isEmpty())
+            return fault;
+        call.options.emplace(option, values.first());
+        replaced = replaced || optionInfo(option).replacesArguments;
+    }
+    for (const auto& [option, value] : defaults_)
+        if (command.takesOption(option))
+            call.options.emplace(option, value); // the line's own stays
+    const qsizetype count = call.arguments.size();
+    if (!replaced && (count < command.least || (command.most >= 0 && count > command.most)))
+        return command.countMessage();
+    return {};
+}
+
 int Runner::runOne(const Invocation& invocation, qint64 line)
 {
     const QString& name = invocation.command;
@@ -230,29 +259,10 @@ int Runner::runOne(const Invocation& invocation, qint64 line)
     if (!command)
         return fail(QStringLiteral("unknown command '%1' (see helixor-calc --help)").arg(name), kUsage,
                     Usage::Program);
-    if (!given.fault.isEmpty())
-        return fail(given.fault, kUsage);
-    if (!given.runOptions.isEmpty())
-        return fail(QStringLiteral("%1 holds for the whole run: give it on the command line")
-                        .arg(given.runOptions.first()),
-                    kUsage);
     Call call{given.arguments, {}, output_};
-    bool replaced = false; // the arguments come from an option (--from FILE)
-    for (const auto& [option, values] : given.options) {
-        if (!command->takesOption(option))
-            return fail(command->refusal(option), kUsage);
-        const QString fault = valueFault(option, values);
-        if (!fault.isEmpty())
-            return fail(fault, kUsage);
-        call.options.emplace(option, values.first());
-        replaced = replaced || optionInfo(option).replacesArguments;
-    }
-    for (const auto& [option, value] : defaults_)
-        if (command->takesOption(option))
-            call.options.emplace(option, value); // the line's own stays
-    const qsizetype count = call.arguments.size();
-    if (!replaced && (count < command->least || (command->most >= 0 && count > command->most)))
-        return fail(command->countMessage(), kUsage);
+    const QString fault = callOf(*command, given, call);
+    if (!fault.isEmpty())
+        return fail(fault, kUsage);
 
     Block block;
     try {
@@ -471,12 +481,12 @@ Request readCommandLine(const QStringList& arguments)
         return r;
     }
     // --help and --version win over everything but a line the parser cannot read.
-    r.help = w.has("--help");
-    r.version = w.has("--version");
+    r.help = w.help;
+    r.version = w.version;
     if (r.help || r.version)
         return r;
     const QString batchUsage = QStringLiteral("--batch takes a file name ('-' reads standard input)");
-    if (w.has("--csv") && w.has("--json"))
+    if (w.csv && w.json)
         r.usageError = QStringLiteral("--csv and --json cannot be used together");
     else if (w.batches.size() > 1)
         r.usageError = QStringLiteral("--batch takes one file");
@@ -484,8 +494,8 @@ Request readCommandLine(const QStringList& arguments)
         r.usageError = batchUsage;
     else if (!w.batches.isEmpty() && !w.arguments.isEmpty())
         r.usageError = QStringLiteral("--batch takes no command");
-    r.style = w.has("--json") ? Style::Json : w.has("--csv") ? Style::Csv : Style::Table;
-    r.isoDates = w.has("--iso");
+    r.style = w.json ? Style::Json : w.csv ? Style::Csv : Style::Table;
+    r.isoDates = w.iso;
     r.batch = !w.batches.isEmpty();
     if (!r.batch || !r.usageError.isEmpty())
         return r;
@@ -538,7 +548,7 @@ int run(const QStringList& arguments, const Descriptors& fds)
     Invocation invocation;
     invocation.reading = request.words;
     invocation.command = invocation.reading.arguments.takeFirst();
-    invocation.reading.runOptions.clear(); // the run's own, read above
+    invocation.reading.runOption.clear(); // the run's own, read above
     return finish(streams, runner.runOne(invocation, 0));
 }
 
