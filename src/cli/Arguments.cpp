@@ -48,8 +48,10 @@ void setUp(QCommandLineParser& parser, const RunOptions& options)
 Reading readWords(const QStringList& words)
 {
     Reading r;
-    if (std::none_of(words.begin(), words.end(),
-                     [](const QString& w) { return isOption(w) || w == QLatin1String("--"); })) {
+    // Most words do not even start with a minus sign: the batch's lines are read fast.
+    if (std::none_of(words.begin(), words.end(), [](const QString& w) {
+            return w.startsWith(QLatin1Char('-')) && (isOption(w) || w == QLatin1String("--"));
+        })) {
         r.arguments = words;
         return r;
     }
