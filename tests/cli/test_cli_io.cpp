@@ -500,6 +500,14 @@ TEST_F(Dates, OnlyYYYYMMDDIsADate)
         EXPECT_EQ(r.exitCode, 2) << r;
         EXPECT_EQ(r.err, "'" + QByteArray(text) + "' is not a date in the form YYYY-MM-DD\n");
         EXPECT_EQ(r.out, QByteArray());
+        // time-confluence reads its dates with the same reader (it drops the blanks around
+        // its words, which a batch line's fields may have).
+        if (text[0] == ' ')
+            continue;
+        const Outcome time = calc({"--iso", "time-confluence", "pivot", QString::fromUtf8(text)});
+        EXPECT_EQ(time.exitCode, 2) << time;
+        EXPECT_EQ(time.err, r.err) << time;
+        EXPECT_EQ(time.out, QByteArray());
     }
     const Outcome r = calc({"--iso", "--csv", "dates-seq", "2002-01-01"});
     EXPECT_EQ(r.exitCode, 0) << r;
@@ -514,6 +522,11 @@ TEST_F(Dates, ADateYYYYMMDDCannotWriteIsAnErrorInEveryForm)
     } cases[] = {
         {{"dates-seq", "9999-12-31"}, "13 DAYS: 13 Jan 10000 is outside the dates YYYY-MM-DD can write"},
         {{"dates-ratio", "0001-12-31", "0001-01-01"}, ".236: 7 Oct -0001 is outside the dates YYYY-MM-DD can write"},
+        // One message for one fault, whichever command meets it.
+        {{"time-confluence", "pivot", "9999-12-31"},
+         "Pivot 1 +13: 13 Jan 10000 is outside the dates YYYY-MM-DD can write (0001-01-01 to 9999-12-31)"},
+        {{"time-confluence", "ratio", "0001-12-31", "0001-01-01"},
+         "Ratio .236: 7 Oct -0001 is outside the dates YYYY-MM-DD can write (0001-01-01 to 9999-12-31)"},
     };
     for (const Case& c : cases) {
         for (const char* form : {"--iso", "--csv", "--json"}) {
