@@ -65,8 +65,9 @@ QString helpOf(const QCommandLineParser& parser)
 // which commands it has.
 QString programUsage()
 {
-    return QStringLiteral("Usage: helixor-calc [options] COMMAND ARGUMENTS...\n"
-                          "       helixor-calc [options] --batch FILE\n")
+    QCommandLineParser parser;
+    setUp(parser, RunOptions());
+    return parser.helpText().section(QStringLiteral("\n\n"), 0, 0) + QLatin1Char('\n')
            + wrapped(QStringLiteral("The commands are %1; helixor-calc --help shows each with its "
                                     "arguments and an example.")
                          .arg(commandNames()),

@@ -45,10 +45,10 @@ public:
 
 // Runs a sheet's set on the entries; a run a check stops is an error.
 Shown runSheet(const sheets::Sheet& sheet, const std::vector<sheets::Entry>& entries,
-               const Output& options, QStringList& warnings)
+               const Output& output, QStringList& warnings)
 {
     Shown shown(sheet);
-    const sheets::Outcome outcome = sheets::run(sheet, entries, options.formatting, shown);
+    const sheets::Outcome outcome = sheets::run(sheet, entries, output.formatting, shown);
     if (outcome == sheets::Outcome::Stopped)
         throw OrderError{shown.warnings.join(QLatin1Char('\n'))};
     warnings += shown.warnings;
@@ -102,7 +102,7 @@ const PageWord kPageWords[] = {{"uptrend", PricePage::UpTrend},
 Block priceConfluence(const Call& call)
 {
     const QStringList args = wordsOf(call.arguments);
-    const Output& options = call.output;
+    const Output& output = call.output;
     const confluence::Tolerance tolerance = toleranceOf(call);
     const QString usage = QStringLiteral(
         "confluence takes swings, each a page word (uptrend, downtrend, gap-up, gap-down) and its "
@@ -130,23 +130,23 @@ Block priceConfluence(const Call& call)
         i += count + 1;
         const int page = static_cast<int>(word->page);
         const int swing = swings[page]++;
-        const Shown shown = runSheet(sheet, entries, options, block.warnings);
+        const Shown shown = runSheet(sheet, entries, output, block.warnings);
         for (int r = 0; r < sheet.resultCount(); ++r) {
             const QString& text = shown.texts[static_cast<std::size_t>(r)];
-            if (const auto price = confluence::shownPrice(text, options.formatting))
+            if (const auto price = confluence::shownPrice(text, output.formatting))
                 levels.push_back({confluence::levelName(word->page, swing, r), text, *price, page});
         }
     }
     block.header = confluence::priceHeader();
     block.textLast = true;
-    block.rows = confluence::priceRows(levels, confluence::priceClusters(levels, tolerance), options.formatting);
+    block.rows = confluence::priceRows(levels, confluence::priceClusters(levels, tolerance), output.formatting);
     return block;
 }
 
 Block timeConfluence(const Call& call)
 {
     const QStringList args = wordsOf(call.arguments);
-    const Output& options = call.output;
+    const Output& output = call.output;
     const int days = daysOf(call);
     const QString usage = QStringLiteral(
         "time-confluence takes 'ratio PIVOT1 PIVOT2' once and 'pivot DATE' up to three times, "
@@ -164,7 +164,7 @@ Block timeConfluence(const Call& call)
             const double day = *shown.values[r];
             const QString source = name(static_cast<int>(r));
             const QString& text = shown.texts[r];
-            dates.push_back({source, options.isoDates ? isoDateText(source, day, text) : text, day, group});
+            dates.push_back({source, output.isoDates ? isoDateText(source, day, text) : text, day, group});
         }
     };
     for (qsizetype i = 0; i < args.size();) {
@@ -173,7 +173,7 @@ Block timeConfluence(const Call& call)
                 throw UsageError{usage};
             const std::vector<sheets::Entry> entries{core::dayNumber(isoDate(args[i + 1])),
                                                      core::dayNumber(isoDate(args[i + 2]))};
-            add(runSheet(sheets::datesByRatio(), entries, options, block.warnings), 0,
+            add(runSheet(sheets::datesByRatio(), entries, output, block.warnings), 0,
                 [](int r) { return confluence::ratioDateName(r); });
             i += 3;
         } else if (args[i] == QLatin1String("pivot")) {
@@ -181,7 +181,7 @@ Block timeConfluence(const Call& call)
                 throw UsageError{usage};
             const std::vector<sheets::Entry> entries{core::dayNumber(isoDate(args[i + 1]))};
             const int pivot = pivots;
-            add(runSheet(sheets::datesBySequence(), entries, options, block.warnings), pivot,
+            add(runSheet(sheets::datesBySequence(), entries, output, block.warnings), pivot,
                 [pivot](int c) { return confluence::sequenceDateName(pivot, c); });
             i += 2;
         } else {

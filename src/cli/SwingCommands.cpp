@@ -49,8 +49,8 @@ QString dateOf(const core::bars::Bar& bar, bool withTime, const Output& o)
     return text;
 }
 
-// swings FILE [THRESHOLD]: the threshold is --threshold on the command line; a batch line may
-// also give it as its second field.
+// swings FILE [--threshold 5%]. The threshold may also follow the file as a second argument,
+// the form batch lines took before they took options.
 Block swings(const Call& call)
 {
     const QString& file = call.arguments[0];
