@@ -220,21 +220,21 @@ ChartView::Frame ChartView::frame(const QSizeF& size, const QFont& font) const
         volumeTop = bottom - std::round((bottom - top) * kVolumeShare);
         priceBottom = volumeTop - 6;
     }
-    // The prices a little inside the plot's edges, so that the highest High and the lowest Low
-    // do not touch its frame.
     double low = low_, high = high_;
     if (!(high > low)) {
         const double pad = std::max(std::fabs(high) * 0.01, 0.01);
         low -= pad;
         high += pad;
     }
+    // Room for a swing marker above the highest High and below the lowest Low.
+    const double share = std::max(0.04, (2 * kMarkerSize + 8) / std::max(1.0, priceBottom - top));
     const bool logarithmic = log_ && low > 0;
     if (logarithmic) {
-        const double pad = std::pow(high / low, 0.04);
+        const double pad = std::pow(high / low, share);
         low /= pad;
         high *= pad;
     } else {
-        const double pad = (high - low) * 0.04;
+        const double pad = (high - low) * share;
         low -= pad;
         high += pad;
     }
@@ -573,6 +573,7 @@ std::vector<QRectF> ChartView::levelPlaces(const Frame& f, const QFont& font) co
 {
     // Each caption a box on the price axis beside its line; where boxes would overlap they
     // are pushed apart, down first and then up from the bottom, keeping their order.
+    // Captions of levels out of view, or left out, have an empty box.
     const std::vector<Level>& levels = f.levels;
     const QFontMetricsF metrics(font);
     const double h = f.lineHeight + 2;
@@ -584,13 +585,27 @@ std::vector<QRectF> ChartView::levelPlaces(const Frame& f, const QFont& font) co
             order.push_back(i);
     }
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return levels[a].price > levels[b].price; });
+    // When the plot is too low for all of them, a caption that would cover the one above it
+    // is left out instead, its line still drawn.
+    if (double(order.size()) * h > f.plot.height()) {
+        std::vector<std::size_t> kept;
+        double freeFrom = f.plot.top();
+        for (std::size_t i : order) {
+            const double top = f.y(levels[i].price) - h / 2;
+            if (top >= freeFrom && top + h <= f.plot.bottom()) {
+                kept.push_back(i);
+                freeFrom = top + h;
+            }
+        }
+        order = std::move(kept);
+    }
     std::vector<double> tops;
     for (std::size_t i : order)
         tops.push_back(f.y(levels[i].price) - h / 2);
     for (std::size_t k = 0; k < tops.size(); ++k)
         tops[k] = std::max(k ? tops[k - 1] + h : f.plot.top(), tops[k]);
     for (std::size_t k = tops.size(); k-- > 0;)
-        tops[k] = std::min(k + 1 < tops.size() ? tops[k + 1] - h : f.bottom() - h, tops[k]);
+        tops[k] = std::min(k + 1 < tops.size() ? tops[k + 1] - h : f.plot.bottom() - h, tops[k]);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const double w = metrics.horizontalAdvance(levels[order[k]].caption) + 8;
         places[order[k]] = QRectF(f.plot.right() + 3, tops[k], w, h);
@@ -745,7 +760,8 @@ void ChartView::drawReadout(QPainter& p, const Frame& f, const Colours& c) const
     if (!history_->symbol.isEmpty())
         text = history_->symbol + QStringLiteral("   ") + text;
     p.setPen(b.close >= b.open ? c.up : c.down);
-    p.drawText(f.readout, Qt::AlignLeft | Qt::AlignVCenter, text);
+    p.drawText(f.readout, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, f.readout.width()));
 }
 
 void ChartView::wheelEvent(QWheelEvent* event)

@@ -388,7 +388,7 @@ TEST_F(Chart, LevelCaptionsStandAtTheRightEdgeWithoutCoveringEachOtherOrTheBars)
 {
     show(walk(200, 9));
     const double close = history.bars.back().close;
-    // Eleven levels within a few cents, and two far apart.
+    // Eleven levels within a few cents, and one far away.
     view.setLevelsSource([close] {
         std::vector<chart::Level> levels;
         for (int i = 0; i < 11; ++i)
@@ -396,18 +396,35 @@ TEST_F(Chart, LevelCaptionsStandAtTheRightEdgeWithoutCoveringEachOtherOrTheBars)
         levels.push_back({close * 1000, QStringLiteral("far above"), Qt::white});
         return levels;
     });
-    const std::vector<QRectF> places = view.levelCaptions();
-    ASSERT_EQ(places.size(), 12u);
-    EXPECT_TRUE(places[11].isEmpty()); // out of view
-    const QRectF plot = view.plotArea();
-    for (std::size_t i = 0; i < 11; ++i) {
-        // On the price axis, beside the latest bars rather than over them.
-        EXPECT_NEAR(places[i].left(), plot.right() + 3, 0.5);
-        EXPECT_LE(places[i].right(), view.width());
-        EXPECT_GE(places[i].top(), plot.top());
-        EXPECT_LE(places[i].bottom(), view.volumeArea().bottom());
-        for (std::size_t k = 0; k < i; ++k)
-            EXPECT_FALSE(places[i].intersects(places[k])) << i << " " << k;
+    // A plot tall enough for all of them, pushed apart; one too low, some left out.
+    for (int height : {480, 230}) {
+        SCOPED_TRACE(height);
+        view.resize(760, height);
+        const std::vector<QRectF> places = view.levelCaptions();
+        ASSERT_EQ(places.size(), 12u);
+        EXPECT_TRUE(places[11].isEmpty()); // out of view
+        const QRectF plot = view.plotArea();
+        int shown = 0;
+        double h = 0;
+        for (std::size_t i = 0; i < 11; ++i) {
+            if (places[i].isEmpty())
+                continue;
+            ++shown;
+            h = places[i].height();
+            // On the price axis, beside the latest bars rather than over them.
+            EXPECT_NEAR(places[i].left(), plot.right() + 3, 0.5);
+            EXPECT_LE(places[i].right(), view.width());
+            EXPECT_GE(places[i].top(), plot.top());
+            EXPECT_LE(places[i].bottom(), plot.bottom());
+            for (std::size_t k = 0; k < i; ++k)
+                EXPECT_FALSE(places[i].intersects(places[k])) << i << " " << k;
+        }
+        if (11 * h <= plot.height()) {
+            EXPECT_EQ(shown, 11);
+        } else {
+            EXPECT_GE(shown, 1);
+            EXPECT_LT(shown, 11);
+        }
     }
 }
 
