@@ -431,13 +431,13 @@ void ChartView::drawBars(QPainter& p, const Frame& f, const Colours& c) const
     if (perBar >= kBodyFrom) {
         const double half = std::max(1.0, std::floor(std::min(perBar * 0.35, 8.0)));
         if (style_ == Style::CloseLine) {
-            std::vector<QPointF> line;
+            std::vector<QLineF> line;
             line.reserve(last_ - first_);
-            for (std::size_t i = first_; i < last_; ++i)
-                line.emplace_back(f.x(i), f.y(bars[i].close));
-            p.setPen(QPen(c.line, 1.5));
+            for (std::size_t i = first_ + 1; i < last_; ++i)
+                line.emplace_back(f.x(i - 1), f.y(bars[i - 1].close), f.x(i), f.y(bars[i].close));
+            p.setPen(QPen(c.line, 1.5, Qt::SolidLine, Qt::SquareCap));
             p.setRenderHint(QPainter::Antialiasing, true);
-            p.drawPolyline(line.data(), int(line.size()));
+            p.drawLines(line.data(), int(line.size()));
             p.setRenderHint(QPainter::Antialiasing, false);
             return;
         }
@@ -522,13 +522,17 @@ void ChartView::drawBars(QPainter& p, const Frame& f, const Colours& c) const
 
 void ChartView::drawVolume(QPainter& p, const Frame& f, const Colours& c) const
 {
+    // In the up and down colours toned towards the background, opaque: blending thousands of
+    // thin bars costs the raster engine far more than filling them.
+    const auto toned = [&c](const QColor& a) {
+        return QColor((a.red() * 3 + c.background.red() * 2) / 5, (a.green() * 3 + c.background.green() * 2) / 5,
+                      (a.blue() * 3 + c.background.blue() * 2) / 5);
+    };
     const std::vector<core::bars::Bar>& bars = history_->bars;
     const QRectF& pane = f.volume;
     const double scale = maxVolume_ > 0 ? (pane.height() - 2) / maxVolume_ : 0;
-    QColor up = c.up, down = c.down;
-    up.setAlpha(150);
-    down.setAlpha(150);
     std::vector<QRectF> upBars, downBars;
+    std::vector<QLineF> upLines, downLines;
     const double perBar = f.bars.perBar;
     if (perBar >= kBodyFrom) {
         const double half = std::max(1.0, std::floor(std::min(perBar * 0.35, 8.0)));
@@ -548,17 +552,21 @@ void ChartView::drawVolume(QPainter& p, const Frame& f, const Colours& c) const
             double most = 0;
             for (std::size_t k = i; k < end; ++k)
                 most = std::max(most, bars[k].volume);
-            const double h = most * scale;
-            (bars[end - 1].close >= bars[i].open ? upBars : downBars)
-                .emplace_back(pane.left() + col, pane.bottom() - h, 1, h);
+            const double x = pane.left() + col + 0.5;
+            (bars[end - 1].close >= bars[i].open ? upLines : downLines)
+                .emplace_back(x, pane.bottom(), x, pane.bottom() - most * scale);
             i = end;
         }
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(up);
-    p.drawRects(upBars.data(), int(upBars.size()));
-    p.setBrush(down);
-    p.drawRects(downBars.data(), int(downBars.size()));
+    for (bool up : {true, false}) {
+        const QColor colour = toned(up ? c.up : c.down);
+        p.setPen(colour);
+        p.setBrush(colour);
+        const auto& rects = up ? upBars : downBars;
+        const auto& lines = up ? upLines : downLines;
+        p.drawRects(rects.data(), int(rects.size()));
+        p.drawLines(lines.data(), int(lines.size()));
+    }
     p.setBrush(Qt::NoBrush);
     p.setPen(c.text);
     const QLocale locale;
@@ -684,8 +692,14 @@ void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
         zigzag.setAlpha(150);
     p.setRenderHint(QPainter::Antialiasing, double(line.size()) < f.plot.width());
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(zigzag, sparse ? 1.5 : 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(line.data(), int(line.size()) - (open ? 1 : 0));
+    // Segment by segment: a wide antialiased polyline is stroked as one path over the whole
+    // plot, many times slower.
+    std::vector<QLineF> legs;
+    legs.reserve(line.size());
+    for (std::size_t k = 1; k + (open ? 1 : 0) < line.size(); ++k)
+        legs.emplace_back(line[k - 1], line[k]);
+    p.setPen(QPen(zigzag, sparse ? 1.5 : 1, Qt::SolidLine, Qt::SquareCap)); // round caps cost as much again
+    p.drawLines(legs.data(), int(legs.size()));
     if (open) {
         QPen dashed(zigzag, sparse ? 1.5 : 1, Qt::CustomDashLine, Qt::FlatCap);
         dashed.setDashPattern({4, 4});
