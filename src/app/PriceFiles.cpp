@@ -15,8 +15,8 @@
 
 #include <QLocale>
 #include <QApplication>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -52,14 +52,13 @@ QStringList TCalcForm::recentPrices() const
 void TCalcForm::buildRecentPrices(QMenu* file)
 {
     // Under Open Prices. Its files are read from the settings each time the File menu opens,
-    // not at start-up.
+    // not at start-up: start-up reads no settings.
     recentPrices_ = new QMenu(QStringLiteral("&Recent Prices"), file);
     recentPrices_->setObjectName(QStringLiteral("RecentPrices1"));
     recentPrices_->menuAction()->setObjectName(QStringLiteral("RecentPrices1"));
     const QList<QAction*> items = file->actions();
     file->insertMenu(items.value(items.indexOf(action("OpenPrices1")) + 1), recentPrices_);
     connect(file, &QMenu::aboutToShow, this, &TCalcForm::fillRecentPrices);
-    fillRecentPrices();
 }
 
 void TCalcForm::fillRecentPrices()

@@ -334,6 +334,7 @@ TEST_F(PricesWindow, RecentPricesListsTheLatestFilesFirstAndOpensThem)
     ASSERT_TRUE(recent);
     EXPECT_EQ(file->actions().value(1), recent->menuAction()); // right under Open Prices
     EXPECT_EQ(recent->title(), QStringLiteral("&Recent Prices"));
+    emit file->aboutToShow();
     EXPECT_FALSE(recent->isEnabled()); // nothing opened yet
 
     const QString other = writeFile("ACME.csv", "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n2024-01-03,11,13,10,12\n");
