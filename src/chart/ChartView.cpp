@@ -2,6 +2,7 @@
 
 #include "toolkit/Palette.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLocale>
@@ -203,7 +204,14 @@ QString ChartView::crosshairPrice() const
     return axisPrice(price, step);
 }
 
-ChartView::Frame ChartView::frame() const { return frame(QSizeF(size()), font()); }
+ChartView::Frame ChartView::frame() const { return frame(QSizeF(size()), chartFont()); }
+
+QFont ChartView::chartFont() const
+{
+    QFont f = font();
+    f.setPixelSize(QFontInfo(font()).pixelSize());
+    return f;
+}
 
 ChartView::Frame ChartView::frame(const QSizeF& size, const QFont& font) const
 {
@@ -271,7 +279,7 @@ DateAxis ChartView::dateTicks() const
     if (!history_ || first_ >= last_)
         return {};
     const Frame f = frame();
-    const QFontMetricsF metrics(font());
+    const QFontMetricsF metrics(chartFont());
     return dateAxis(history_->bars, f.bars, history_->withTimes, 0, f.size.width(),
                     [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
 }
@@ -352,10 +360,10 @@ void ChartView::render(QPainter& p, const QSizeF& size, Scheme scheme, bool with
 {
     const Colours c = Colours::of(scheme);
     p.save();
-    p.setFont(font());
+    p.setFont(chartFont());
     p.fillRect(QRectF(QPointF(0, 0), size), c.background);
     if (history_ && first_ < last_) {
-        const Frame f = frame(size, font());
+        const Frame f = frame(size, chartFont());
         drawBands(p, f, c);
         drawGridAndAxes(p, f, c);
         p.save();
@@ -625,7 +633,7 @@ std::vector<QRectF> ChartView::levelCaptions() const
 {
     if (!history_ || first_ >= last_)
         return {};
-    return levelPlaces(frame(), font());
+    return levelPlaces(frame(), chartFont());
 }
 
 void ChartView::drawLevels(QPainter& p, const Frame& f, const Colours& c) const

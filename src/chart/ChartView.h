@@ -100,6 +100,9 @@ public:
     // or at another size in screen or paper colours (a saved picture, a printed page).
     void render(QPainter& painter) const;
     void render(QPainter& painter, const QSizeF& size, Scheme scheme, bool withCrosshair) const;
+    // The widget's font sized in pixels: on a painter scaled for a printer it scales with the
+    // drawing instead of being set again in the printer's points.
+    QFont chartFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

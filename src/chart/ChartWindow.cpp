@@ -290,8 +290,8 @@ void ChartWindow::renderSheet(QPainter& painter, const QRect& device) const
     painter.translate(device.topLeft());
     painter.scale(k, k);
     const QSizeF area(device.width() / k, device.height() / k);
-    painter.setFont(view_->font());
-    const double line = QFontMetricsF(view_->font()).height();
+    painter.setFont(view_->chartFont());
+    const double line = QFontMetricsF(view_->chartFont()).height();
     painter.setPen(Qt::black);
     painter.drawText(QRectF(0, 0, area.width(), line * 1.5), Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("%1 — %2 — swings of %3 %")
