@@ -706,7 +706,7 @@ void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
     legs.reserve(line.size());
     for (std::size_t k = 1; k + (open ? 1 : 0) < line.size(); ++k)
         legs.emplace_back(line[k - 1], line[k]);
-    p.setPen(QPen(zigzag, sparse ? 1.5 : 1, Qt::SolidLine, Qt::SquareCap)); // round caps cost as much again
+    p.setPen(QPen(zigzag, sparse ? 1.5 : 1, Qt::SolidLine, Qt::SquareCap)); // round caps would cost many times more
     p.drawLines(legs.data(), int(legs.size()));
     if (open) {
         QPen dashed(zigzag, sparse ? 1.5 : 1, Qt::CustomDashLine, Qt::FlatCap);
