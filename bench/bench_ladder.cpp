@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -109,6 +111,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The ladder as on a first run: a tolerance the user set would measure other clusters.
+    const QTemporaryDir settings;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
 
     app::Windows windows = app::createWindows(TCalcForm::Hold::None);
     form = windows.form;

@@ -1,7 +1,8 @@
 // A bar history of 100,000 minute bars (about 6 MB of CSV): loading it and finding its swings,
-// and the prices chart drawing all of it, each beside a floor measured in the same run —
-// reading the file's lines alone, and clearing the chart's picture alone. The limits are
-// absolute: 300 ms for the load with its swings, 16 ms for a full redraw. With --memory=FILE
+// and the prices chart drawing all of it (candles, the zigzag with its markers, eleven levels,
+// the volume pane, the crosshair and its readout), each beside a floor measured in the same
+// run — reading the file's lines alone, and clearing the chart's picture alone. The limits are
+// absolute: 300 ms for the load with its swings, 16 ms for a full redraw (a frame at 60 Hz). With --memory=FILE
 // the program first measures how much its peak memory grows while loading (limit 30 MB) and
 // writes it there.
 #include "Summary.h"
@@ -102,6 +103,8 @@ struct ChartFixture {
         points = core::swings::findSwings(history.bars, kThreshold);
         view.resize(1280, 720);
         view.setData(&history, &points);
+        view.setStyle(chart::ChartView::Style::Candles);
+        view.setCrosshair(history.bars.size() / 2, history.bars[history.bars.size() / 2].high);
         view.setLevelsSource([this] {
             std::vector<chart::Level> levels;
             for (int i = 0; i < 11; ++i)

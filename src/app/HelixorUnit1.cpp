@@ -124,6 +124,7 @@ void TCalcForm::buildMenu()
     bold.setBold(true);
     instructions->setFont(bold);
     bar->findChild<QMenu*>(QStringLiteral("Help1"))->setDefaultAction(instructions);
+    buildRecentPrices(bar->findChild<QMenu*>(QStringLiteral("File1")));
 }
 
 QAction* TCalcForm::action(const char* name) const

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAction;
+class QMenu;
 class QPrinter;
 class QTabWidget;
 class TAboutBox;
@@ -80,6 +81,8 @@ public:
     chart::ChartWindow* chartWindow() const;
     // A swing chosen on the chart fills the UpTrend or DownTrend page and the Dates page.
     void fillFromSwing(const chart::SwingChoice& choice);
+    // File › Recent Prices: the files Open Prices read last, the latest first.
+    QStringList recentPrices() const;
 
 public slots:
     // Menu commands.
@@ -104,6 +107,10 @@ protected:
 private:
     void FormCreate(Hold hold);
     void buildMenu();
+    void buildRecentPrices(QMenu* file);
+    void fillRecentPrices();
+    // The prices window shades the Price Ladder's clusters while both are open.
+    void linkChartAndLadder();
     void buildPages();
     void setStayOnTop(bool onTop);
     void chainTabOrder();
@@ -120,6 +127,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPointer<chart::ChartWindow> chart_;
     QString pricesFolder_; // where Open Prices last found a file
+    QMenu* recentPrices_ = nullptr;
     int pricesProgressDelay_ = 300;
     // The move last handed to a trend page from the chart, whose levels the chart draws.
     struct ChartMove {

@@ -89,6 +89,8 @@ void TCalcForm::PriceLadder1Click()
         }
         ladder_->resize(place.size());
         ladder_->move(place.topLeft()); // the frame's place
+        ladder_->restoreGeometryFromSettings(); // where the trader left it, if still on a screen
+        linkChartAndLadder();
     }
     ladder_->show();
     ladder_->raise();

@@ -8,12 +8,17 @@
 #include "core/PriceText.h"
 #include "core/Swings.h"
 #include "dates/DatesPage.h"
+#include "ladder/LadderView.h"
+#include "ladder/LadderWindow.h"
 #include "projection/TrendPage.h"
+#include "toolkit/UserSettings.h"
 
 #include <QLocale>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QTabWidget>
@@ -25,12 +30,63 @@ constexpr qint64 kProgressFrom = 1024 * 1024;
 
 const QString kTitle = QStringLiteral("Open Prices");
 
+// The trader's settings of Open Prices: the folder it last read from, its latest files.
+const QString kFolder = QStringLiteral("Prices/folder");
+const QString kRecent = QStringLiteral("Prices/recent");
+constexpr int kRecentCount = 8;
+
+void setRecent(const QStringList& paths)
+{
+    toolkit::UserSettings().setValue(kRecent, paths.mid(0, kRecentCount));
+}
+
 } // namespace
 
 chart::ChartWindow* TCalcForm::chartWindow() const { return chart_; }
 
+QStringList TCalcForm::recentPrices() const
+{
+    return toolkit::UserSettings().value(kRecent).toStringList().mid(0, kRecentCount);
+}
+
+void TCalcForm::buildRecentPrices(QMenu* file)
+{
+    // Under Open Prices. Its files are read from the settings each time the File menu opens,
+    // not at start-up: start-up reads no settings.
+    recentPrices_ = new QMenu(QStringLiteral("&Recent Prices"), file);
+    recentPrices_->setObjectName(QStringLiteral("RecentPrices1"));
+    recentPrices_->menuAction()->setObjectName(QStringLiteral("RecentPrices1"));
+    const QList<QAction*> items = file->actions();
+    file->insertMenu(items.value(items.indexOf(action("OpenPrices1")) + 1), recentPrices_);
+    connect(file, &QMenu::aboutToShow, this, &TCalcForm::fillRecentPrices);
+}
+
+void TCalcForm::fillRecentPrices()
+{
+    recentPrices_->clear();
+    const QStringList paths = recentPrices();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths[i];
+        QAction* open = recentPrices_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        connect(open, &QAction::triggered, this, [this, path] {
+            if (!openPrices(path) && !QFileInfo::exists(path)) {
+                QStringList kept = recentPrices();
+                kept.removeAll(path);
+                setRecent(kept);
+            }
+        });
+    }
+    recentPrices_->addSeparator();
+    QAction* clear = recentPrices_->addAction(QStringLiteral("&Clear List"));
+    clear->setObjectName(QStringLiteral("ClearRecentPrices"));
+    connect(clear, &QAction::triggered, this, [] { setRecent({}); });
+    recentPrices_->setEnabled(!paths.isEmpty());
+}
+
 void TCalcForm::OpenPrices1Click()
 {
+    if (pricesFolder_.isEmpty())
+        pricesFolder_ = toolkit::UserSettings().value(kFolder).toString();
     const QString path = QFileDialog::getOpenFileName(
         this, kTitle, pricesFolder_,
         QStringLiteral("Bar histories (*.csv *.txt *.tsv);;All files (*)"));
@@ -42,6 +98,7 @@ bool TCalcForm::openPrices(const QString& path)
 {
     const QFileInfo info(path);
     pricesFolder_ = info.absolutePath();
+    toolkit::UserSettings().setValue(kFolder, pricesFolder_);
 
     core::bars::LoadOptions options;
     std::unique_ptr<QProgressDialog> progress;
@@ -95,13 +152,19 @@ bool TCalcForm::openPrices(const QString& path)
                                   caption + QStringLiteral("  ") + core::money(core::projection::bounce(chartMove_->trend, move, c), sep),
                                   colour});
             }
-            levels.push_back({low, QStringLiteral("LOW"), toolkit::colour::white});
-            levels.push_back({high, QStringLiteral("HIGH"), toolkit::colour::white});
+            levels.push_back({low, QStringLiteral("LOW  ") + core::money(low, sep), toolkit::colour::white});
+            levels.push_back({high, QStringLiteral("HIGH  ") + core::money(high, sep), toolkit::colour::white});
             return levels;
         });
+        chart_->restoreGeometryFromSettings(); // where the trader left it, if still on a screen
+        linkChartAndLadder();
     }
     chartMove_.reset();
     chart_->setHistory(std::move(loaded.history));
+    QStringList recent = recentPrices();
+    recent.removeAll(info.absoluteFilePath());
+    recent.prepend(info.absoluteFilePath());
+    setRecent(recent);
     chart_->show();
     chart_->raise();
     chart_->activateWindow();
@@ -110,6 +173,24 @@ bool TCalcForm::openPrices(const QString& path)
                              QStringLiteral("%1: %2 bars loaded.\n").arg(info.fileName()).arg(chart_->history().bars.size())
                                  + core::bars::badRowReport(loaded.badRows));
     return true;
+}
+
+void TCalcForm::linkChartAndLadder()
+{
+    if (!chart_ || !ladder_)
+        return;
+    // The ladder's clusters, strongest first, as bands numbered by rank.
+    chart_->setBandsSource([this] {
+        std::vector<chart::Band> bands;
+        if (!ladder_ || !ladder_->isVisible())
+            return bands;
+        const auto& clusters = ladder_->view()->clusters();
+        for (std::size_t rank = 0; rank < clusters.size(); ++rank)
+            bands.push_back({clusters[rank].low, clusters[rank].high, QString::number(rank + 1)});
+        return bands;
+    });
+    connect(ladder_, &ladder::LadderWindow::clustersChanged, chart_->view(), qOverload<>(&QWidget::update),
+            Qt::UniqueConnection);
 }
 
 void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)

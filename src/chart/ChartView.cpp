@@ -2,47 +2,77 @@
 
 #include "toolkit/Palette.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QTime>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace chart {
 namespace {
 
 namespace colour = toolkit::colour;
+using core::swings::Kind;
 
-constexpr double kPriceAxisWidth = 64;
-constexpr double kDateAxisHeight = 22;
-constexpr double kMargin = 10;
-constexpr double kMarkerSize = 5;   // half the width of a swing marker
-constexpr double kHitRadius = 9;    // how near a click must fall to a marker
+constexpr double kMargin = 6;
+constexpr double kMarkerSize = 4;      // half the width of a swing marker
+constexpr double kHitRadius = 9;       // how near a click must fall to a marker
 constexpr std::size_t kLeastBars = 10; // zooming in stops here
+constexpr double kBodyFrom = 3;        // pixels per bar from which each bar is drawn on its own
+constexpr double kVolumeShare = 0.2;   // of the height under the readout, when there are volumes
 
-// A step of 1, 2 or 5 times a power of ten giving about `count` ticks over `span`.
-double niceStep(double span, int count)
+// A volume as the pane's axis writes it: 950, 12.5K, 3.2M, 1.1B.
+QString shortVolume(double v, const QLocale& locale)
 {
-    if (!(span > 0))
-        return 1;
-    const double raw = span / count;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= raw)
-            return m * power;
-    return 10 * power;
+    const struct { double size; const char* suffix; } units[] = {{1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
+    for (const auto& u : units)
+        if (v >= u.size)
+            return locale.toString(v / u.size, 'f', v / u.size < 10 ? 1 : 0) + QLatin1String(u.suffix);
+    return locale.toString(v, 'f', 0);
 }
 
-// The x of a bar's centre in the view, bars [first, last) spread evenly over the plot.
-double barX(const QRectF& plot, std::size_t first, std::size_t last, double bar)
-{
-    const double span = double(std::max<std::size_t>(last - first, 1));
-    return plot.left() + (bar - double(first) + 0.5) * plot.width() / span;
-}
+// The centre of a pixel column, so that one-pixel strokes stay sharp.
+double pixelCentre(double x) { return std::floor(x) + 0.5; }
 
 } // namespace
+
+struct ChartView::Colours {
+    QColor background, axis, grid, text, up, down, line, zigzag, crosshair, band;
+    bool paper;
+
+    static Colours of(Scheme scheme)
+    {
+        if (scheme == Scheme::Paper)
+            return {Qt::white, Qt::black, QColor(225, 225, 225), Qt::black, QColor(0, 120, 0), QColor(176, 0, 0),
+                    QColor(0, 110, 130), QColor(200, 110, 0), QColor(90, 90, 90), QColor(0, 0, 0, 36), true};
+        return {colour::black, colour::silver, QColor(40, 40, 40), colour::silver, colour::lime, colour::red,
+                colour::aqua, colour::yellow, QColor(170, 170, 170), QColor(0, 255, 255, 56), false};
+    }
+    // A level's screen colour as it shows on paper: lime and red darkened, white grey.
+    QColor level(const QColor& c) const { return paper ? c.darker(250) : c; }
+};
+
+struct ChartView::Frame {
+    QSizeF size;
+    QRectF readout; // the strip above the plot
+    QRectF plot;    // the prices
+    QRectF volume;  // the volume pane; empty without volumes
+    double lineHeight = 12;
+    BarPlacement bars;
+    PriceScale scale;
+    std::vector<PriceTick> ticks;
+    std::vector<Level> levels;
+
+    double x(std::size_t bar) const { return bars.x(bar); }
+    double y(double price) const { return scale.y(price); }
+    double bottom() const { return volume.isEmpty() ? plot.bottom() : volume.bottom(); }
+};
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent)
 {
@@ -50,21 +80,30 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
     setMinimumSize(320, 200);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
+    setMouseTracking(true);
 }
 
 void ChartView::setData(const core::bars::History* history, const std::vector<core::swings::Point>* points)
 {
     history_ = history;
     points_ = points;
+    volumes_ = history_ && std::any_of(history_->bars.begin(), history_->bars.end(),
+                                       [](const core::bars::Bar& b) { return b.volume > 0; });
     markFirst_.reset();
     markSecond_.reset();
+    crossBar_.reset();
     showAll();
 }
 
 void ChartView::setStyle(Style style)
 {
     style_ = style;
+    update();
+}
+
+void ChartView::setLogScale(bool on)
+{
+    log_ = on;
     update();
 }
 
@@ -82,10 +121,28 @@ void ChartView::showBars(std::size_t first, std::size_t last)
     first = std::min(first, last);
     first_ = first;
     last_ = last;
+    findRange();
     update();
 }
 
 void ChartView::showAll() { showBars(0, history_ ? history_->bars.size() : 0); }
+
+void ChartView::findRange()
+{
+    low_ = 0;
+    high_ = 1;
+    maxVolume_ = 0;
+    if (!history_ || first_ >= last_)
+        return;
+    const std::vector<core::bars::Bar>& bars = history_->bars;
+    low_ = bars[first_].low;
+    high_ = bars[first_].high;
+    for (std::size_t i = first_; i < last_; ++i) {
+        low_ = std::min(low_, bars[i].low);
+        high_ = std::max(high_, bars[i].high);
+        maxVolume_ = std::max(maxVolume_, bars[i].volume);
+    }
+}
 
 void ChartView::zoom(double factor, int x)
 {
@@ -101,35 +158,131 @@ void ChartView::zoom(double factor, int x)
     showBars(std::size_t(std::llround(first)), std::size_t(std::llround(first + newSpan)));
 }
 
+void ChartView::setCrosshair(std::size_t bar, std::optional<double> price)
+{
+    if (!history_ || bar >= history_->bars.size())
+        return;
+    crossBar_ = bar;
+    crossPrice_ = price;
+    update();
+}
 
-ChartView::Frame ChartView::frame() const
+void ChartView::clearCrosshair()
+{
+    crossBar_.reset();
+    crossPrice_.reset();
+    update();
+}
+
+QString ChartView::readout() const
+{
+    if (!history_ || first_ >= last_)
+        return {};
+    const std::size_t i = crossBar_ && *crossBar_ < history_->bars.size() ? *crossBar_ : last_ - 1;
+    const core::bars::Bar& b = history_->bars[i];
+    const QLocale locale;
+    const double cent = std::pow(10.0, -kPriceDecimals);
+    QString when = locale.toString(b.date(), QLocale::ShortFormat);
+    if (history_->withTimes)
+        when += QLatin1Char(' ') + locale.toString(QTime(0, 0).addSecs(b.secondsOfDay()), QStringLiteral("HH:mm"));
+    QString text = QStringLiteral("%1   O %2   H %3   L %4   C %5")
+                       .arg(when, axisPrice(b.open, cent), axisPrice(b.high, cent), axisPrice(b.low, cent),
+                            axisPrice(b.close, cent));
+    if (volumes_)
+        text += QStringLiteral("   V %1").arg(locale.toString(qlonglong(std::llround(b.volume))));
+    return text;
+}
+
+QString ChartView::crosshairPrice() const
+{
+    if (!crossBar_ || !history_)
+        return {};
+    const Frame f = frame();
+    const double price = crossPrice_ ? *crossPrice_ : history_->bars[*crossBar_].close;
+    // One decimal finer than the axis's step: the cursor falls between two captions.
+    const double step = f.ticks.size() > 1 ? f.ticks[1].step / 10 : 0.01;
+    return axisPrice(price, step);
+}
+
+ChartView::Frame ChartView::frame() const { return frame(QSizeF(size()), chartFont()); }
+
+QFont ChartView::chartFont() const
+{
+    QFont f = font();
+    f.setPixelSize(QFontInfo(font()).pixelSize());
+    return f;
+}
+
+ChartView::Frame ChartView::frame(const QSizeF& size, const QFont& font) const
 {
     Frame f;
-    f.plot = QRectF(kMargin, kMargin, width() - kMargin - kPriceAxisWidth, height() - kMargin - kDateAxisHeight);
-    if (!history_ || first_ >= last_)
-        return f;
-    double low = history_->bars[first_].low, high = history_->bars[first_].high;
-    for (std::size_t i = first_; i < last_; ++i) {
-        low = std::min(low, history_->bars[i].low);
-        high = std::max(high, history_->bars[i].high);
+    f.size = size;
+    const QFontMetricsF metrics(font);
+    f.lineHeight = metrics.height();
+    const double top = f.lineHeight + 8;
+    const double bottom = size.height() - (f.lineHeight + 8);
+    f.readout = QRectF(kMargin, 2, size.width() - 2 * kMargin, top - 4);
+    double priceBottom = bottom;
+    double volumeTop = bottom;
+    if (volumes_ && bottom - top > 150) {
+        volumeTop = bottom - std::round((bottom - top) * kVolumeShare);
+        priceBottom = volumeTop - 6;
     }
+    double low = low_, high = high_;
     if (!(high > low)) {
         const double pad = std::max(std::fabs(high) * 0.01, 0.01);
         low -= pad;
         high += pad;
     }
-    const double pad = (high - low) * 0.04;
-    f.low = low - pad;
-    f.high = high + pad;
+    // Room for a swing marker above the highest High and below the lowest Low.
+    const double share = std::max(0.04, (2 * kMarkerSize + 8) / std::max(1.0, priceBottom - top));
+    const bool logarithmic = log_ && low > 0;
+    if (logarithmic) {
+        const double pad = std::pow(high / low, share);
+        low /= pad;
+        high *= pad;
+    } else {
+        const double pad = (high - low) * share;
+        low -= pad;
+        high += pad;
+    }
+    f.scale = PriceScale(low, high, top, priceBottom, logarithmic);
+    f.ticks = f.scale.ticks(f.lineHeight * 2.5);
+    // The price axis as wide as its widest caption, or a level's caption when levels are drawn:
+    // those stand on the axis, beside the latest bars rather than over them.
+    double axisWidth = metrics.horizontalAdvance(QStringLiteral("0000.00"));
+    for (const PriceTick& t : f.ticks)
+        axisWidth = std::max(axisWidth, metrics.horizontalAdvance(axisPrice(t.price, t.step)));
+    axisWidth += 14;
+    if (levels_)
+        f.levels = levels_();
+    for (const Level& level : f.levels)
+        axisWidth = std::max(axisWidth, metrics.horizontalAdvance(level.caption) + 14);
+    f.plot = QRectF(kMargin, top, std::max(10.0, size.width() - kMargin - axisWidth), priceBottom - top);
+    if (volumeTop < bottom)
+        f.volume = QRectF(f.plot.left(), volumeTop, f.plot.width(), bottom - volumeTop);
+    f.bars.first = first_;
+    f.bars.last = last_;
+    f.bars.left = f.plot.left();
+    f.bars.perBar = f.plot.width() / double(std::max<std::size_t>(last_ - first_, 1));
     return f;
 }
 
-double ChartView::Frame::y(double price) const
-{
-    return plot.bottom() - (price - low) / (high - low) * plot.height();
-}
-
 QRectF ChartView::plotArea() const { return frame().plot; }
+QRectF ChartView::volumeArea() const { return frame().volume; }
+double ChartView::barX(std::size_t bar) const { return frame().x(bar); }
+PriceScale ChartView::priceScale() const { return frame().scale; }
+std::vector<PriceTick> ChartView::priceTicks() const { return frame().ticks; }
+
+DateAxis ChartView::dateTicks() const
+{
+    if (!history_ || first_ >= last_)
+        return {};
+    const Frame f = frame();
+    const QFontMetricsF metrics(chartFont());
+    return dateAxis(history_->bars, f.bars, history_->withTimes, 0, f.size.width(),
+                    [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
+}
 
 QPointF ChartView::pointPosition(std::size_t point) const
 {
@@ -141,9 +294,36 @@ QPointF ChartView::pointPosition(std::size_t point) const
 QPointF ChartView::markerAt(const Frame& f, std::size_t point) const
 {
     const core::swings::Point& p = (*points_)[point];
-    const double offset = p.kind == core::swings::Kind::High ? -kMarkerSize - 3 : kMarkerSize + 3;
-    return {barX(f.plot, first_, last_, double(p.bar)), f.y(p.price) + offset};
+    const double offset = p.kind == Kind::High ? -kMarkerSize - 3 : kMarkerSize + 3;
+    return {f.x(p.bar), f.y(p.price) + offset};
 }
+
+std::vector<std::size_t> ChartView::markers(const Frame& f) const
+{
+    // From the first point of the history, not of the view, so that panning does not change
+    // which markers show.
+    std::vector<std::size_t> shown;
+    if (!points_)
+        return shown;
+    double lastX = -1e300;
+    for (std::size_t i = 0; i < points_->size(); ++i) {
+        const core::swings::Point& p = (*points_)[i];
+        if (p.bar >= last_)
+            break;
+        const double x = f.x(p.bar);
+        const bool inView = p.bar >= first_;
+        if (x - lastX >= kMarkerSpacing) {
+            lastX = x;
+            if (inView)
+                shown.push_back(i);
+        } else if (inView && (i == markFirst_ || i == markSecond_)) {
+            shown.push_back(i); // the trader's own choice shows even where markers crowd
+        }
+    }
+    return shown;
+}
+
+std::vector<std::size_t> ChartView::shownMarkers() const { return markers(frame()); }
 
 std::optional<std::size_t> ChartView::pointAt(QPointF position) const
 {
@@ -152,16 +332,19 @@ std::optional<std::size_t> ChartView::pointAt(QPointF position) const
     const Frame f = frame();
     std::optional<std::size_t> best;
     double bestDistance = kHitRadius;
-    const auto begin = std::lower_bound(points_->begin(), points_->end(), first_,
-                                        [](const core::swings::Point& p, std::size_t bar) { return p.bar < bar; });
-    for (auto it = begin; it != points_->end() && it->bar < last_; ++it) {
-        const std::size_t index = std::size_t(it - points_->begin());
-        const double d = QLineF(markerAt(f, index), position).length();
+    const auto consider = [&](std::size_t index, QPointF at) {
+        const double d = QLineF(at, position).length();
         if (d <= bestDistance) {
             bestDistance = d;
             best = index;
         }
-    }
+    };
+    for (std::size_t index : markers(f))
+        consider(index, markerAt(f, index));
+    const auto begin = std::lower_bound(points_->begin(), points_->end(), first_,
+                                        [](const core::swings::Point& p, std::size_t bar) { return p.bar < bar; });
+    for (auto it = begin; it != points_->end() && it->bar < last_; ++it)
+        consider(std::size_t(it - points_->begin()), QPointF(f.x(it->bar), f.y(it->price)));
     return best;
 }
 
@@ -171,189 +354,436 @@ void ChartView::paintEvent(QPaintEvent*)
     render(p);
 }
 
-void ChartView::render(QPainter& p) const
+void ChartView::render(QPainter& p) const { render(p, QSizeF(size()), Scheme::Screen, true); }
+
+void ChartView::render(QPainter& p, const QSizeF& size, Scheme scheme, bool withCrosshair) const
 {
-    p.fillRect(QRectF(0, 0, width(), height()), colour::black);
-    if (!history_ || first_ >= last_)
-        return;
-    const Frame f = frame();
-    drawAxes(p, f);
+    const Colours c = Colours::of(scheme);
     p.save();
-    p.setClipRect(f.plot.adjusted(-1, -1, 1, 1));
-    drawBars(p, f);
-    if (levels_) {
-        std::vector<Level> levels = levels_();
-        std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.price > b.price; });
-        // Each line is drawn; a caption only where it does not run into the one above it.
-        const double captionHeight = QFontMetricsF(p.font()).height();
-        double freeFrom = f.plot.top() - captionHeight;
-        for (const Level& level : levels) {
-            if (level.price < f.low || level.price > f.high)
-                continue;
-            const double y = f.y(level.price);
-            p.setPen(QPen(level.colour, 1, Qt::DashLine));
-            p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
-            if (y - captionHeight < freeFrom)
-                continue;
-            p.drawText(QRectF(f.plot.left(), y - captionHeight, f.plot.width() - 4, captionHeight),
-                       Qt::AlignRight | Qt::AlignBottom, level.caption);
-            freeFrom = y;
-        }
+    p.setFont(chartFont());
+    p.fillRect(QRectF(QPointF(0, 0), size), c.background);
+    if (history_ && first_ < last_) {
+        const Frame f = frame(size, chartFont());
+        drawBands(p, f, c);
+        drawGridAndAxes(p, f, c);
+        p.save();
+        p.setClipRect(f.plot);
+        drawBars(p, f, c);
+        drawZigzag(p, f, c);
+        p.restore();
+        if (!f.volume.isEmpty())
+            drawVolume(p, f, c);
+        drawLevels(p, f, c);
+        if (withCrosshair && crossBar_ && *crossBar_ >= first_ && *crossBar_ < last_)
+            drawCrosshair(p, f, c);
+        drawReadout(p, f, c);
     }
-    drawPoints(p, f);
     p.restore();
 }
 
-void ChartView::drawAxes(QPainter& p, const Frame& f) const
+void ChartView::drawBands(QPainter& p, const Frame& f, const Colours& c) const
 {
-    p.setPen(colour::silver);
-    p.drawRect(f.plot);
-    const QFontMetricsF metrics(p.font());
-    // Prices on the right, at round steps.
-    const double step = niceStep(f.high - f.low, std::max(2, int(f.plot.height() / 40)));
-    const int decimals = std::clamp(int(-std::floor(std::log10(step))), 0, 6);
-    const QLocale locale;
-    for (double v = std::ceil(f.low / step) * step; v <= f.high; v += step) {
-        const double y = f.y(v);
-        p.drawLine(QPointF(f.plot.right(), y), QPointF(f.plot.right() + 4, y));
-        p.drawText(QPointF(f.plot.right() + 7, y + metrics.ascent() / 2 - 1),
-                   locale.toString(v, 'f', decimals));
-    }
-    // Dates along the bottom, as many as fit without touching.
-    const std::vector<core::bars::Bar>& bars = history_->bars;
-    const double labelWidth = metrics.horizontalAdvance(locale.toString(QDate(2000, 12, 28), QLocale::ShortFormat)) + 16;
-    const std::size_t span = last_ - first_;
-    const std::size_t every = std::max<std::size_t>(1, std::size_t(std::ceil(span * labelWidth / f.plot.width())));
-    for (std::size_t i = (first_ + every - 1) / every * every; i < last_; i += every) {
-        const double x = barX(f.plot, first_, last_, double(i));
-        p.drawLine(QPointF(x, f.plot.bottom()), QPointF(x, f.plot.bottom() + 4));
-        const QString text = locale.toString(bars[i].date(), QLocale::ShortFormat);
-        const double left = std::clamp(x - labelWidth / 2, 0.0, std::max(0.0, width() - labelWidth));
-        p.drawText(QRectF(left, f.plot.bottom() + 4, labelWidth, kDateAxisHeight - 4),
-                   Qt::AlignHCenter | Qt::AlignTop, text);
+    for (const Band& band : bands()) {
+        const double top = f.y(std::max(band.low, band.high));
+        const double bottom = f.y(std::min(band.low, band.high));
+        if (bottom < f.plot.top() || top > f.plot.bottom())
+            continue;
+        QRectF r(f.plot.left(), top, f.plot.width(), std::max(2.0, bottom - top));
+        r = r.intersected(f.plot);
+        p.fillRect(r, c.band);
+        p.setPen(c.text);
+        p.drawText(QRectF(f.plot.left() + 3, r.center().y() - f.lineHeight / 2, 40, f.lineHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, band.caption);
     }
 }
 
-void ChartView::drawBars(QPainter& p, const Frame& f) const
+void ChartView::drawGridAndAxes(QPainter& p, const Frame& f, const Colours& c) const
+{
+    const QFontMetricsF metrics(p.font());
+    const DateAxis dates = dateAxis(history_->bars, f.bars, history_->withTimes, 0, f.size.width(),
+                                    [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
+    // The grid under everything: a line at every price caption and every date caption.
+    p.setPen(QPen(c.grid, 1));
+    for (const PriceTick& t : f.ticks) {
+        const double y = pixelCentre(f.y(t.price));
+        p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
+    }
+    for (const DateTick& t : dates.ticks) {
+        const double x = pixelCentre(t.x);
+        p.drawLine(QPointF(x, f.plot.top()), QPointF(x, f.bottom()));
+    }
+    p.setPen(QPen(c.axis, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(f.plot);
+    if (!f.volume.isEmpty())
+        p.drawRect(f.volume);
+    const QLocale locale;
+    for (const PriceTick& t : f.ticks) {
+        const double y = pixelCentre(f.y(t.price));
+        p.drawLine(QPointF(f.plot.right(), y), QPointF(f.plot.right() + 4, y));
+        p.drawText(QRectF(f.plot.right() + 7, y - f.lineHeight / 2, f.size.width() - f.plot.right() - 7, f.lineHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, axisPrice(t.price, t.step, kPriceDecimals, locale));
+    }
+    const double base = f.bottom();
+    for (const DateTick& t : dates.ticks) {
+        const double x = pixelCentre(t.x);
+        p.drawLine(QPointF(x, base), QPointF(x, base + 4));
+        p.drawText(QRectF(t.x - t.width / 2 - 1, base + 4, t.width + 2, f.lineHeight), Qt::AlignCenter, t.caption);
+    }
+}
+
+void ChartView::drawBars(QPainter& p, const Frame& f, const Colours& c) const
 {
     const std::vector<core::bars::Bar>& bars = history_->bars;
-    const double perBar = f.plot.width() / double(last_ - first_);
-    if (perBar >= 3) {
-        // Every bar on its own: OHLC ticks, or the close line through each close.
-        const double tick = std::min(perBar * 0.35, 6.0);
-        if (style_ == Style::Bars) {
-            std::vector<QLineF> up, down;
-            for (std::size_t i = first_; i < last_; ++i) {
-                const core::bars::Bar& b = bars[i];
-                const double x = barX(f.plot, first_, last_, double(i));
-                auto& lines = b.close >= b.open ? up : down;
-                lines.emplace_back(x, f.y(b.high), x, f.y(b.low));
-                lines.emplace_back(x - tick, f.y(b.open), x, f.y(b.open));
-                lines.emplace_back(x, f.y(b.close), x + tick, f.y(b.close));
-            }
-            p.setPen(QPen(colour::lime, 1));
-            p.drawLines(up.data(), int(up.size()));
-            p.setPen(QPen(colour::red, 1));
-            p.drawLines(down.data(), int(down.size()));
-        } else {
-            std::vector<QPointF> line;
+    const double perBar = f.bars.perBar;
+    if (perBar >= kBodyFrom) {
+        const double half = std::max(1.0, std::floor(std::min(perBar * 0.35, 8.0)));
+        if (style_ == Style::CloseLine) {
+            std::vector<QLineF> line;
             line.reserve(last_ - first_);
-            for (std::size_t i = first_; i < last_; ++i)
-                line.emplace_back(barX(f.plot, first_, last_, double(i)), f.y(bars[i].close));
-            p.setPen(QPen(colour::aqua, 1.5));
+            for (std::size_t i = first_ + 1; i < last_; ++i)
+                line.emplace_back(f.x(i - 1), f.y(bars[i - 1].close), f.x(i), f.y(bars[i].close));
+            p.setPen(QPen(c.line, 1.5, Qt::SolidLine, Qt::SquareCap));
             p.setRenderHint(QPainter::Antialiasing, true);
-            p.drawPolyline(line.data(), int(line.size()));
+            p.drawLines(line.data(), int(line.size()));
             p.setRenderHint(QPainter::Antialiasing, false);
+            return;
         }
+        std::vector<QLineF> upLines, downLines;
+        std::vector<QRectF> upBodies, downBodies;
+        for (std::size_t i = first_; i < last_; ++i) {
+            const core::bars::Bar& b = bars[i];
+            const double x = pixelCentre(f.x(i));
+            const bool up = b.close >= b.open;
+            auto& lines = up ? upLines : downLines;
+            const double yHigh = f.y(b.high), yLow = f.y(b.low), yOpen = f.y(b.open), yClose = f.y(b.close);
+            if (style_ == Style::Bars) {
+                lines.emplace_back(x, yHigh, x, yLow);
+                lines.emplace_back(x - half, yOpen, x, yOpen);
+                lines.emplace_back(x, yClose, x + half, yClose);
+                continue;
+            }
+            // A candle: the body from the open to the close, hollow when the close is at or
+            // above the open, filled when below; the wicks to the High and the Low.
+            const double bodyTop = std::round(std::min(yOpen, yClose)) + 0.5;
+            const double bodyBottom = std::max(bodyTop, std::round(std::max(yOpen, yClose)) + 0.5);
+            lines.emplace_back(x, yHigh, x, bodyTop);
+            lines.emplace_back(x, bodyBottom, x, yLow);
+            (up ? upBodies : downBodies).emplace_back(x - half, bodyTop, 2 * half, bodyBottom - bodyTop);
+        }
+        p.setPen(QPen(c.up, 1));
+        p.setBrush(c.background); // hollow: no grid line shows through
+        p.drawLines(upLines.data(), int(upLines.size()));
+        p.drawRects(upBodies.data(), int(upBodies.size()));
+        p.setPen(QPen(c.down, 1));
+        p.setBrush(c.down);
+        p.drawLines(downLines.data(), int(downLines.size()));
+        p.drawRects(downBodies.data(), int(downBodies.size()));
+        p.setBrush(Qt::NoBrush);
         return;
     }
     // Several bars per pixel column: one stroke per column, from its lowest to its highest
-    // price (High and Low for bars, closes for the line), joined for the line.
+    // price (High and Low for bars and candles, in the colour of the column's move from its
+    // first open to its last close; closes for the line, joined to the column before).
     const int columns = std::max(1, int(f.plot.width()));
-    std::vector<QLineF> strokes;
-    strokes.reserve(std::size_t(columns) * 2);
+    std::vector<QLineF> up, down;
+    up.reserve(std::size_t(columns));
     std::size_t i = first_;
     double previousClose = 0;
     bool havePrevious = false;
-    for (int c = 0; c < columns && i < last_; ++c) {
-        const std::size_t end = std::min(last_, first_ + std::size_t(std::ceil((c + 1) / perBar)));
+    for (int col = 0; col < columns && i < last_; ++col) {
+        const std::size_t end = std::min(last_, first_ + std::size_t(std::ceil((col + 1) / perBar)));
         if (end <= i)
             continue;
         double lo = 0, hi = 0;
-        if (style_ == Style::Bars) {
+        bool rising = true;
+        if (style_ == Style::CloseLine) {
+            lo = hi = bars[i].close;
+            for (std::size_t k = i + 1; k < end; ++k) {
+                lo = std::min(lo, bars[k].close);
+                hi = std::max(hi, bars[k].close);
+            }
+            if (havePrevious) {
+                lo = std::min(lo, previousClose);
+                hi = std::max(hi, previousClose);
+            }
+            previousClose = bars[end - 1].close;
+            havePrevious = true;
+        } else {
             lo = bars[i].low;
             hi = bars[i].high;
             for (std::size_t k = i + 1; k < end; ++k) {
                 lo = std::min(lo, bars[k].low);
                 hi = std::max(hi, bars[k].high);
             }
-        } else {
-            lo = hi = bars[i].close;
-            for (std::size_t k = i + 1; k < end; ++k) {
-                lo = std::min(lo, bars[k].close);
-                hi = std::max(hi, bars[k].close);
-            }
-            if (havePrevious) { // join to the column before
-                lo = std::min(lo, previousClose);
-                hi = std::max(hi, previousClose);
-            }
-            previousClose = bars[end - 1].close;
-            havePrevious = true;
+            rising = bars[end - 1].close >= bars[i].open;
         }
-        const double x = f.plot.left() + c + 0.5;
-        strokes.emplace_back(x, f.y(hi), x, f.y(lo));
+        const double x = f.plot.left() + col + 0.5;
+        (rising ? up : down).emplace_back(x, f.y(hi), x, f.y(lo));
         i = end;
     }
-    p.setPen(QPen(style_ == Style::Bars ? colour::lime : colour::aqua, 1));
-    p.drawLines(strokes.data(), int(strokes.size()));
+    p.setPen(QPen(style_ == Style::CloseLine ? c.line : c.up, 1));
+    p.drawLines(up.data(), int(up.size()));
+    p.setPen(QPen(c.down, 1));
+    p.drawLines(down.data(), int(down.size()));
 }
 
-void ChartView::drawPoints(QPainter& p, const Frame& f) const
+void ChartView::drawVolume(QPainter& p, const Frame& f, const Colours& c) const
 {
-    if (!points_)
-        return;
-    using core::swings::Kind;
-    const auto begin = std::lower_bound(points_->begin(), points_->end(), first_,
-                                        [](const core::swings::Point& pt, std::size_t bar) { return pt.bar < bar; });
-    p.setRenderHint(QPainter::Antialiasing, true);
-    // The zigzag itself, thin, then the markers on top.
-    QPainterPath path;
-    bool started = false;
-    const auto from = begin == points_->begin() ? begin : begin - 1;
-    for (auto it = from; it != points_->end(); ++it) {
-        const QPointF at(barX(f.plot, first_, last_, double(it->bar)), f.y(it->price));
-        started ? path.lineTo(at) : path.moveTo(at);
-        started = true;
-        if (it->bar >= last_)
-            break;
+    // In the up and down colours toned towards the background, opaque: blending thousands of
+    // thin bars costs the raster engine far more than filling them.
+    const auto toned = [&c](const QColor& a) {
+        return QColor((a.red() * 3 + c.background.red() * 2) / 5, (a.green() * 3 + c.background.green() * 2) / 5,
+                      (a.blue() * 3 + c.background.blue() * 2) / 5);
+    };
+    const std::vector<core::bars::Bar>& bars = history_->bars;
+    const QRectF& pane = f.volume;
+    const double scale = maxVolume_ > 0 ? (pane.height() - 2) / maxVolume_ : 0;
+    std::vector<QRectF> upBars, downBars;
+    std::vector<QLineF> upLines, downLines;
+    const double perBar = f.bars.perBar;
+    if (perBar >= kBodyFrom) {
+        const double half = std::max(1.0, std::floor(std::min(perBar * 0.35, 8.0)));
+        for (std::size_t i = first_; i < last_; ++i) {
+            const double h = bars[i].volume * scale;
+            (bars[i].close >= bars[i].open ? upBars : downBars)
+                .emplace_back(pixelCentre(f.x(i)) - half, pane.bottom() - h, 2 * half, h);
+        }
+    } else {
+        // A column's largest volume, so that the pane's scale is that of single bars.
+        const int columns = std::max(1, int(pane.width()));
+        std::size_t i = first_;
+        for (int col = 0; col < columns && i < last_; ++col) {
+            const std::size_t end = std::min(last_, first_ + std::size_t(std::ceil((col + 1) / perBar)));
+            if (end <= i)
+                continue;
+            double most = 0;
+            for (std::size_t k = i; k < end; ++k)
+                most = std::max(most, bars[k].volume);
+            const double x = pane.left() + col + 0.5;
+            (bars[end - 1].close >= bars[i].open ? upLines : downLines)
+                .emplace_back(x, pane.bottom(), x, pane.bottom() - most * scale);
+            i = end;
+        }
     }
-    p.setPen(QPen(colour::yellow, 1, Qt::DotLine));
+    for (bool up : {true, false}) {
+        const QColor colour = toned(up ? c.up : c.down);
+        p.setPen(colour);
+        p.setBrush(colour);
+        const auto& rects = up ? upBars : downBars;
+        const auto& lines = up ? upLines : downLines;
+        p.drawRects(rects.data(), int(rects.size()));
+        p.drawLines(lines.data(), int(lines.size()));
+    }
     p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    for (auto it = begin; it != points_->end() && it->bar < last_; ++it) {
-        const std::size_t index = std::size_t(it - points_->begin());
-        const QPointF c = markerAt(f, index);
-        const bool high = it->kind == Kind::High;
+    p.setPen(c.text);
+    const QLocale locale;
+    p.drawText(QRectF(pane.left() + 4, pane.top() + 2, pane.width(), f.lineHeight), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("Volume"));
+    p.drawLine(QPointF(pane.right(), pane.top() + 2), QPointF(pane.right() + 4, pane.top() + 2));
+    p.drawText(QRectF(pane.right() + 7, pane.top() - 2, f.size.width() - pane.right() - 7, f.lineHeight),
+               Qt::AlignLeft | Qt::AlignTop, shortVolume(maxVolume_, locale));
+}
+
+std::vector<QRectF> ChartView::levelPlaces(const Frame& f, const QFont& font) const
+{
+    // Each caption a box on the price axis beside its line; where boxes would overlap they
+    // are pushed apart, down first and then up from the bottom, keeping their order.
+    // Captions of levels out of view, or left out, have an empty box.
+    const std::vector<Level>& levels = f.levels;
+    const QFontMetricsF metrics(font);
+    const double h = f.lineHeight + 2;
+    std::vector<QRectF> places(levels.size());
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double y = f.y(levels[i].price);
+        if (std::isfinite(y) && y >= f.plot.top() && y <= f.plot.bottom())
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return levels[a].price > levels[b].price; });
+    // When the plot is too low for all of them, a caption that would cover the one above it
+    // is left out instead, its line still drawn.
+    if (double(order.size()) * h > f.plot.height()) {
+        std::vector<std::size_t> kept;
+        double freeFrom = f.plot.top();
+        for (std::size_t i : order) {
+            const double top = f.y(levels[i].price) - h / 2;
+            if (top >= freeFrom && top + h <= f.plot.bottom()) {
+                kept.push_back(i);
+                freeFrom = top + h;
+            }
+        }
+        order = std::move(kept);
+    }
+    std::vector<double> tops;
+    for (std::size_t i : order)
+        tops.push_back(f.y(levels[i].price) - h / 2);
+    for (std::size_t k = 0; k < tops.size(); ++k)
+        tops[k] = std::max(k ? tops[k - 1] + h : f.plot.top(), tops[k]);
+    for (std::size_t k = tops.size(); k-- > 0;)
+        tops[k] = std::min(k + 1 < tops.size() ? tops[k + 1] - h : f.plot.bottom() - h, tops[k]);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const double w = metrics.horizontalAdvance(levels[order[k]].caption) + 8;
+        places[order[k]] = QRectF(f.plot.right() + 3, tops[k], w, h);
+    }
+    return places;
+}
+
+std::vector<QRectF> ChartView::levelCaptions() const
+{
+    if (!history_ || first_ >= last_)
+        return {};
+    return levelPlaces(frame(), chartFont());
+}
+
+void ChartView::drawLevels(QPainter& p, const Frame& f, const Colours& c) const
+{
+    const std::vector<QRectF> places = levelPlaces(f, p.font());
+    for (std::size_t i = 0; i < f.levels.size(); ++i) {
+        if (places[i].isEmpty())
+            continue;
+        const QColor colour = c.level(f.levels[i].colour);
+        const double y = pixelCentre(f.y(f.levels[i].price));
+        p.setPen(QPen(colour, 1, Qt::DashLine));
+        p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
+        // A box pushed off its line points back to it.
+        p.setPen(QPen(colour, 1));
+        p.drawLine(QPointF(f.plot.right(), y), QPointF(places[i].left(), places[i].center().y()));
+        p.fillRect(places[i], c.background);
+        p.drawRect(places[i]);
+        p.drawText(places[i], Qt::AlignCenter, f.levels[i].caption);
+    }
+}
+
+void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
+{
+    if (!points_ || points_->empty())
+        return;
+    const std::vector<core::swings::Point>& points = *points_;
+    // The points in view with one on either side, so that the line runs in from the edges.
+    auto begin = std::lower_bound(points.begin(), points.end(), first_,
+                                  [](const core::swings::Point& pt, std::size_t bar) { return pt.bar < bar; });
+    if (begin != points.begin())
+        --begin;
+    auto end = std::lower_bound(begin, points.end(), last_,
+                                [](const core::swings::Point& pt, std::size_t bar) { return pt.bar < bar; });
+    if (end != points.end())
+        ++end;
+    // Where several points share a pixel column, the first, the lowest, the highest and the
+    // last of them in their order keep the line's shape.
+    std::vector<QPointF> line;
+    line.reserve(std::size_t(end - begin));
+    for (auto it = begin; it != end;) {
+        const double column = std::floor(f.x(it->bar));
+        auto stop = it;
+        auto lowest = it, highest = it;
+        while (stop != end && std::floor(f.x(stop->bar)) == column) {
+            if (stop->price < lowest->price)
+                lowest = stop;
+            if (stop->price > highest->price)
+                highest = stop;
+            ++stop;
+        }
+        std::array<decltype(it), 4> kept{it, lowest, highest, stop - 1};
+        std::sort(kept.begin(), kept.end());
+        const auto keptEnd = std::unique(kept.begin(), kept.end());
+        for (auto k = kept.begin(); k != keptEnd; ++k)
+            line.emplace_back(f.x((*k)->bar), f.y((*k)->price));
+        it = stop;
+    }
+    // The last leg is open while its end is not confirmed: a later bar may still move it.
+    const bool open = end == points.end() && !points.back().confirmed && line.size() >= 2;
+    // Where the points crowd, a thin line that lets the bars under it show.
+    const bool sparse = double(line.size()) * 6 < f.plot.width();
+    QColor zigzag = c.zigzag;
+    if (!sparse)
+        zigzag.setAlpha(150);
+    p.setRenderHint(QPainter::Antialiasing, double(line.size()) < f.plot.width());
+    p.setBrush(Qt::NoBrush);
+    // Segment by segment: a wide antialiased polyline is stroked as one path over the whole
+    // plot, many times slower.
+    std::vector<QLineF> legs;
+    legs.reserve(line.size());
+    for (std::size_t k = 1; k + (open ? 1 : 0) < line.size(); ++k)
+        legs.emplace_back(line[k - 1], line[k]);
+    p.setPen(QPen(zigzag, sparse ? 1.5 : 1, Qt::SolidLine, Qt::SquareCap)); // round caps would cost many times more
+    p.drawLines(legs.data(), int(legs.size()));
+    if (open) {
+        QPen dashed(zigzag, sparse ? 1.5 : 1, Qt::CustomDashLine, Qt::FlatCap);
+        dashed.setDashPattern({4, 4});
+        p.setPen(dashed);
+        p.drawLine(line[line.size() - 2], line.back());
+    }
+    // The chosen pair joined, over the line.
+    if (markFirst_ && markSecond_ && *markFirst_ < points.size() && *markSecond_ < points.size()) {
+        const auto& a = points[*markFirst_];
+        const auto& b = points[*markSecond_];
+        p.setPen(QPen(c.paper ? Qt::black : colour::white, 2));
+        p.drawLine(QPointF(f.x(a.bar), f.y(a.price)), QPointF(f.x(b.bar), f.y(b.price)));
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (std::size_t index : markers(f)) {
+        const core::swings::Point& pt = points[index];
+        const QPointF m = markerAt(f, index);
+        const bool high = pt.kind == Kind::High;
+        const double s = kMarkerSize;
         QPolygonF marker;
         if (high)
-            marker << QPointF(c.x() - kMarkerSize, c.y() - kMarkerSize) << QPointF(c.x() + kMarkerSize, c.y() - kMarkerSize)
-                   << QPointF(c.x(), c.y() + kMarkerSize);
+            marker << QPointF(m.x() - s, m.y() - s) << QPointF(m.x() + s, m.y() - s) << QPointF(m.x(), m.y() + s);
         else
-            marker << QPointF(c.x() - kMarkerSize, c.y() + kMarkerSize) << QPointF(c.x() + kMarkerSize, c.y() + kMarkerSize)
-                   << QPointF(c.x(), c.y() - kMarkerSize);
+            marker << QPointF(m.x() - s, m.y() + s) << QPointF(m.x() + s, m.y() + s) << QPointF(m.x(), m.y() - s);
         const bool marked = index == markFirst_ || index == markSecond_;
-        p.setPen(QPen(marked ? colour::white : (high ? colour::red : colour::lime), marked ? 2 : 1));
-        p.setBrush(marked ? colour::yellow : (high ? colour::red : colour::lime));
+        const QColor fill = marked ? c.zigzag : (high ? c.down : c.up);
+        p.setPen(QPen(marked ? (c.paper ? Qt::black : colour::white) : fill, marked ? 2 : 1));
+        p.setBrush(fill);
         p.drawPolygon(marker);
     }
-    if (markFirst_ && markSecond_ && *markFirst_ < points_->size() && *markSecond_ < points_->size()) {
-        const auto& a = (*points_)[*markFirst_];
-        const auto& b = (*points_)[*markSecond_];
-        p.setPen(QPen(colour::white, 2));
-        p.drawLine(QPointF(barX(f.plot, first_, last_, double(a.bar)), f.y(a.price)),
-                   QPointF(barX(f.plot, first_, last_, double(b.bar)), f.y(b.price)));
-    }
+    p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void ChartView::drawCrosshair(QPainter& p, const Frame& f, const Colours& c) const
+{
+    const core::bars::Bar& bar = history_->bars[*crossBar_];
+    const double x = pixelCentre(f.x(*crossBar_));
+    const double price = crossPrice_ ? *crossPrice_ : bar.close;
+    const double y = pixelCentre(f.y(price));
+    p.setPen(QPen(c.crosshair, 1, Qt::DashLine));
+    p.drawLine(QPointF(x, f.plot.top()), QPointF(x, f.bottom()));
+    const QFontMetricsF metrics(p.font());
+    if (y >= f.plot.top() && y <= f.plot.bottom()) {
+        p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
+        // The price at the cursor, on the axis.
+        const QString text = crosshairPrice();
+        const QRectF tag(f.plot.right() + 1, y - f.lineHeight / 2 - 1, metrics.horizontalAdvance(text) + 10,
+                         f.lineHeight + 2);
+        p.fillRect(tag, c.crosshair);
+        p.setPen(c.background);
+        p.drawText(tag, Qt::AlignCenter, text);
+    }
+    // The bar's date, on the date axis.
+    const QLocale locale;
+    QString date = locale.toString(bar.date(), QLocale::ShortFormat);
+    if (history_->withTimes)
+        date += QLatin1Char(' ') + locale.toString(QTime(0, 0).addSecs(bar.secondsOfDay()), QStringLiteral("HH:mm"));
+    const double w = metrics.horizontalAdvance(date) + 10;
+    const QRectF tag(std::clamp(x - w / 2, 0.0, std::max(0.0, f.size.width() - w)), f.bottom() + 2, w,
+                     f.lineHeight + 2);
+    p.fillRect(tag, c.crosshair);
+    p.setPen(c.background);
+    p.drawText(tag, Qt::AlignCenter, date);
+}
+
+void ChartView::drawReadout(QPainter& p, const Frame& f, const Colours& c) const
+{
+    const std::size_t i = crossBar_ && *crossBar_ < history_->bars.size() ? *crossBar_ : last_ - 1;
+    const core::bars::Bar& b = history_->bars[i];
+    QString text = readout();
+    if (!history_->symbol.isEmpty())
+        text = history_->symbol + QStringLiteral("   ") + text;
+    p.setPen(b.close >= b.open ? c.up : c.down);
+    p.drawText(f.readout, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, f.readout.width()));
 }
 
 void ChartView::wheelEvent(QWheelEvent* event)
@@ -375,16 +805,27 @@ void ChartView::mousePressEvent(QMouseEvent* event)
 
 void ChartView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!dragFrom_ || !history_ || last_ <= first_)
+    if (!history_ || last_ <= first_)
         return;
-    const double dx = event->position().x() - dragFrom_->x();
-    if (std::fabs(dx) < 3 && !dragged_)
-        return;
-    dragged_ = true;
-    const std::size_t span = last_ - first_;
-    const double bars = dx * double(span) / frame().plot.width();
-    const double first = std::clamp(double(dragFirst_) - bars, 0.0, double(history_->bars.size() - span));
-    showBars(std::size_t(std::llround(first)), std::size_t(std::llround(first)) + span);
+    if (dragFrom_) {
+        const double dx = event->position().x() - dragFrom_->x();
+        if (std::fabs(dx) >= 3 || dragged_) {
+            dragged_ = true;
+            const std::size_t span = last_ - first_;
+            const double bars = dx * double(span) / frame().plot.width();
+            const double first = std::clamp(double(dragFirst_) - bars, 0.0, double(history_->bars.size() - span));
+            showBars(std::size_t(std::llround(first)), std::size_t(std::llround(first)) + span);
+        }
+    }
+    // The crosshair on the bar under the mouse, its line at the mouse's price.
+    const Frame f = frame();
+    const double at = (event->position().x() - f.plot.left()) / f.bars.perBar;
+    const std::size_t bar = first_ + std::size_t(std::clamp(std::floor(at), 0.0, double(last_ - first_ - 1)));
+    const double y = event->position().y();
+    if (y >= f.plot.top() && y <= f.plot.bottom())
+        setCrosshair(bar, f.scale.price(y));
+    else
+        setCrosshair(bar);
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* event)
@@ -398,18 +839,50 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event)
             onPoint_(*point);
 }
 
+void ChartView::leaveEvent(QEvent* event)
+{
+    clearCrosshair();
+    QWidget::leaveEvent(event);
+}
+
+void ChartView::moveCrosshair(std::ptrdiff_t by)
+{
+    if (!history_ || history_->bars.empty())
+        return;
+    const std::ptrdiff_t count = std::ptrdiff_t(history_->bars.size());
+    const std::ptrdiff_t from = crossBar_ ? std::ptrdiff_t(*crossBar_) : std::ptrdiff_t(last_) - 1;
+    const std::size_t bar = std::size_t(std::clamp<std::ptrdiff_t>(crossBar_ ? from + by : from, 0, count - 1));
+    // The view follows the crosshair past its edges.
+    const std::size_t span = last_ - first_;
+    if (bar < first_)
+        showBars(bar, bar + span);
+    else if (bar >= last_)
+        showBars(bar + 1 - span, bar + 1);
+    setCrosshair(bar);
+}
+
 void ChartView::keyPressEvent(QKeyEvent* event)
 {
+    const double centre = crossBar_ ? barX(*crossBar_) : frame().plot.center().x();
     switch (event->key()) {
     case Qt::Key_Home:
         showAll();
         break;
+    case Qt::Key_Left:
+        moveCrosshair(-1);
+        break;
+    case Qt::Key_Right:
+        moveCrosshair(1);
+        break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        zoom(1.25, int(frame().plot.center().x()));
+        zoom(1.25, int(centre));
         break;
     case Qt::Key_Minus:
-        zoom(0.8, int(frame().plot.center().x()));
+        zoom(0.8, int(centre));
+        break;
+    case Qt::Key_Escape:
+        clearCrosshair();
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/DateAxis.h"
+#include "chart/PriceScale.h"
 #include "core/BarHistory.h"
 #include "core/Swings.h"
 
@@ -11,23 +13,40 @@
 
 namespace chart {
 
-// A horizontal line across the chart at a price, with its caption at the right end.
+// A horizontal line across the chart at a price, its caption (ratio and price) at the right
+// edge.
 struct Level {
     double price;
     QString caption;
     QColor colour;
 };
 
-// The bars of a history between a date axis (bottom) and a price axis (right), the swing
-// points marked on them, levels as horizontal lines. The wheel zooms around the mouse, a drag
-// pans, a click on a swing point reports it; Home shows every bar again.
+// A band of prices shaded across the chart: a cluster of the Price Ladder, its rank beside it.
+struct Band {
+    double low, high;
+    QString caption;
+};
+
+// Colours for the black screen or for white paper.
+enum class Scheme { Screen, Paper };
+
+// The bars of a history between a date axis (bottom) and a price axis (right), a volume pane
+// under them when the history has volumes, the zigzag joining the swing points, levels as
+// horizontal lines and the Price Ladder's clusters as bands. A crosshair follows the mouse and
+// reads out the bar under it. The wheel and + / − zoom, a drag pans, the arrow keys move the
+// crosshair bar by bar, Home shows every bar again; a click on a swing point reports it.
 //
 // Drawing cost does not grow with the bars in view beyond one pass: where several bars share
-// a pixel column they are drawn as one stroke from their lowest Low to their highest High.
+// a pixel column they are drawn as one stroke from their lowest Low to their highest High,
+// and the zigzag likewise.
 class ChartView : public QWidget {
     Q_OBJECT
 public:
-    enum class Style { Bars, CloseLine };
+    enum class Style { Candles, Bars, CloseLine };
+
+    // Markers of swing points stand at least this far apart; where the zigzag's points are
+    // closer, only the line shows them.
+    static constexpr double kMarkerSpacing = 14;
 
     explicit ChartView(QWidget* parent = nullptr);
 
@@ -35,7 +54,11 @@ public:
     void setData(const core::bars::History* history, const std::vector<core::swings::Point>* points);
     void setStyle(Style style);
     Style style() const { return style_; }
+    void setLogScale(bool on);
+    bool logScale() const { return log_; }
     void setLevelsSource(std::function<std::vector<Level>()> source) { levels_ = std::move(source); }
+    void setBandsSource(std::function<std::vector<Band>()> source) { bands_ = std::move(source); }
+    std::vector<Band> bands() const { return bands_ ? bands_() : std::vector<Band>{}; }
     // Swing points drawn highlighted: the one clicked first, and the chosen pair.
     void setMarked(std::optional<std::size_t> first, std::optional<std::size_t> second);
     void setPointHandler(std::function<void(std::size_t)> handler) { onPoint_ = std::move(handler); }
@@ -48,14 +71,38 @@ public:
     // Zooms by factor (> 1 narrows the view) keeping the bar under x in place.
     void zoom(double factor, int x);
 
-    // The rectangle the bars are drawn in, axes outside it.
+    // The crosshair: on a bar, at a price (the bar's close when none is given).
+    void setCrosshair(std::size_t bar, std::optional<double> price = {});
+    void clearCrosshair();
+    std::optional<std::size_t> crosshairBar() const { return crossBar_; }
+    // What the readout above the chart says: the crosshair's bar, else the last bar in view.
+    QString readout() const;
+    // The price the crosshair's horizontal line stands at, as its caption on the axis.
+    QString crosshairPrice() const;
+
+    // Where things are drawn at the view's size: the prices, the volume pane (empty when the
+    // history has no volumes), the centre of a bar.
     QRectF plotArea() const;
-    // Where a swing point's marker is drawn, and the point whose marker is at a position.
+    QRectF volumeArea() const;
+    double barX(std::size_t bar) const;
+    PriceScale priceScale() const;
+    std::vector<PriceTick> priceTicks() const;
+    DateAxis dateTicks() const;
+    // Where a swing point's marker is drawn, and the point whose marker or vertex is at a
+    // position; the points whose markers are shown.
     QPointF pointPosition(std::size_t point) const;
     std::optional<std::size_t> pointAt(QPointF position) const;
+    std::vector<std::size_t> shownMarkers() const;
+    // Where the level captions stand on the price axis, by level (empty for a level out of view).
+    std::vector<QRectF> levelCaptions() const;
 
-    // Draws the whole view on a painter of the view's size (the benchmark draws on an image).
+    // Draws the whole view on a painter of the view's size (the benchmark draws on an image),
+    // or at another size in screen or paper colours (a saved picture, a printed page).
     void render(QPainter& painter) const;
+    void render(QPainter& painter, const QSizeF& size, Scheme scheme, bool withCrosshair) const;
+    // The widget's font sized in pixels: on a painter scaled for a printer it scales with the
+    // drawing instead of being set again in the printer's points.
+    QFont chartFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,27 +110,42 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Frame {
-        QRectF plot;
-        double low = 0, high = 1; // prices at the bottom and top of the plot
-        double y(double price) const;
-    };
+    struct Frame;
+    struct Colours;
+    Frame frame(const QSizeF& size, const QFont& font) const;
     Frame frame() const;
     QPointF markerAt(const Frame& f, std::size_t point) const;
-    void drawAxes(QPainter& p, const Frame& f) const;
-    void drawBars(QPainter& p, const Frame& f) const;
-    void drawPoints(QPainter& p, const Frame& f) const;
+    std::vector<std::size_t> markers(const Frame& f) const;
+    std::vector<QRectF> levelPlaces(const Frame& f, const QFont& font) const;
+    void drawGridAndAxes(QPainter& p, const Frame& f, const Colours& c) const;
+    void drawBands(QPainter& p, const Frame& f, const Colours& c) const;
+    void drawBars(QPainter& p, const Frame& f, const Colours& c) const;
+    void drawVolume(QPainter& p, const Frame& f, const Colours& c) const;
+    void drawZigzag(QPainter& p, const Frame& f, const Colours& c) const;
+    void drawLevels(QPainter& p, const Frame& f, const Colours& c) const;
+    void drawCrosshair(QPainter& p, const Frame& f, const Colours& c) const;
+    void drawReadout(QPainter& p, const Frame& f, const Colours& c) const;
+    void findRange();
+    void moveCrosshair(std::ptrdiff_t bars);
 
     const core::bars::History* history_ = nullptr;
     const std::vector<core::swings::Point>* points_ = nullptr;
-    Style style_ = Style::Bars;
+    bool volumes_ = false; // some bar has a volume
+    Style style_ = Style::Candles;
+    bool log_ = false;
     std::function<std::vector<Level>()> levels_;
+    std::function<std::vector<Band>()> bands_;
     std::function<void(std::size_t)> onPoint_;
     std::optional<std::size_t> markFirst_, markSecond_;
     std::size_t first_ = 0, last_ = 0;
+    // Lowest Low, highest High and largest volume of the bars in view.
+    double low_ = 0, high_ = 1, maxVolume_ = 0;
+    std::optional<std::size_t> crossBar_;
+    std::optional<double> crossPrice_;
     std::optional<QPointF> dragFrom_;
     std::size_t dragFirst_ = 0;
     bool dragged_ = false;

@@ -1,16 +1,53 @@
 #include "chart/ChartWindow.h"
 
+#include "toolkit/UserSettings.h"
+
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 namespace chart {
+namespace {
 
 using core::swings::Kind;
+
+// The trader's settings of the prices window.
+const QString kThreshold = QStringLiteral("Prices/threshold"); // percent
+const QString kStyle = QStringLiteral("Prices/style");
+const QString kLogScale = QStringLiteral("Prices/logScale");
+const QString kPlace = QStringLiteral("Prices/window");
+
+// The styles in the order of the style box, with the names the settings keep them by.
+struct StyleName {
+    ChartView::Style style;
+    const char* caption;
+    const char* setting;
+};
+const StyleName kStyles[] = {{ChartView::Style::Candles, "Candles", "candles"},
+                             {ChartView::Style::Bars, "OHLC bars", "bars"},
+                             {ChartView::Style::CloseLine, "Close line", "line"}};
+
+constexpr double kDefaultThreshold = 5; // percent
+
+} // namespace
 
 ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -26,18 +63,24 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     threshold_->setDecimals(1);
     threshold_->setSingleStep(0.5);
     threshold_->setSuffix(QStringLiteral(" %"));
-    threshold_->setValue(5);
+    threshold_->setValue(kDefaultThreshold);
     threshold_->setKeyboardTracking(false);
     thresholdCaption->setBuddy(threshold_);
     style_ = new QComboBox(this);
     style_->setObjectName(QStringLiteral("ChartStyle"));
-    style_->addItems({QStringLiteral("OHLC bars"), QStringLiteral("Close line")});
+    style_->setAccessibleName(QStringLiteral("Chart style"));
+    for (const StyleName& s : kStyles)
+        style_->addItem(QLatin1String(s.caption));
+    log_ = new QCheckBox(QStringLiteral("&Log scale"), this);
+    log_->setObjectName(QStringLiteral("LogScale"));
     latest_ = new QPushButton(QStringLiteral("Latest swing"), this);
     latest_->setObjectName(QStringLiteral("LatestSwing"));
     controls->addWidget(thresholdCaption);
     controls->addWidget(threshold_);
     controls->addSpacing(12);
     controls->addWidget(style_);
+    controls->addSpacing(12);
+    controls->addWidget(log_);
     controls->addStretch(1);
     controls->addWidget(latest_);
 
@@ -51,12 +94,84 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(view_, 1);
     layout->addWidget(note_);
 
-    connect(threshold_, &QDoubleSpinBox::valueChanged, this, [this] { findSwings(); });
+    // Its own File menu: Save As (Ctrl+S), Print (Ctrl+P, as in the main window) and Close,
+    // while it is the active window.
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("ChartMenu"));
+    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("ChartFile"));
+    QAction* saveAction = file->addAction(QStringLiteral("&Save As…"));
+    saveAction->setObjectName(QStringLiteral("ChartSaveAction"));
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* printAction = file->addAction(QStringLiteral("&Print"));
+    printAction->setObjectName(QStringLiteral("ChartPrintAction"));
+    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    file->addSeparator();
+    QAction* closeAction = file->addAction(QStringLiteral("&Close"));
+    closeAction->setObjectName(QStringLiteral("ChartCloseAction"));
+    for (QAction* a : {saveAction, printAction}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    connect(saveAction, &QAction::triggered, this, &ChartWindow::save);
+    connect(printAction, &QAction::triggered, this, &ChartWindow::print);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    layout->setMenuBar(menuBar);
+
+    restoreSettings();
+    connect(threshold_, &QDoubleSpinBox::valueChanged, this, [this] {
+        findSwings();
+        saveSettings();
+    });
     connect(style_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        view_->setStyle(index == 0 ? ChartView::Style::Bars : ChartView::Style::CloseLine);
+        view_->setStyle(kStyles[std::clamp(index, 0, int(std::size(kStyles)) - 1)].style);
+        saveSettings();
+    });
+    connect(log_, &QCheckBox::toggled, this, [this](bool on) {
+        view_->setLogScale(on);
+        saveSettings();
     });
     connect(latest_, &QPushButton::clicked, this, [this] { chooseLatestSwing(); });
     view_->setPointHandler([this](std::size_t index) { clickPoint(index); });
+}
+
+ChartWindow::~ChartWindow()
+{
+    if (isVisible()) // the program ends with the window open
+        toolkit::saveWindowPlace(*this, kPlace);
+}
+
+void ChartWindow::restoreSettings()
+{
+    const toolkit::UserSettings settings;
+    bool ok = false;
+    const double percent = settings.value(kThreshold).toDouble(&ok);
+    threshold_->setValue(ok && percent >= threshold_->minimum() && percent <= threshold_->maximum() ? percent
+                                                                                                     : kDefaultThreshold);
+    const QString style = settings.value(kStyle).toString();
+    for (std::size_t i = 0; i < std::size(kStyles); ++i)
+        if (style == QLatin1String(kStyles[i].setting))
+            style_->setCurrentIndex(int(i));
+    view_->setStyle(kStyles[std::size_t(style_->currentIndex())].style);
+    log_->setChecked(settings.value(kLogScale, false).toBool());
+    view_->setLogScale(log_->isChecked());
+}
+
+void ChartWindow::saveSettings() const
+{
+    toolkit::UserSettings settings;
+    settings.setValue(kThreshold, threshold_->value());
+    settings.setValue(kStyle, QLatin1String(kStyles[std::size_t(std::max(0, style_->currentIndex()))].setting));
+    settings.setValue(kLogScale, log_->isChecked());
+}
+
+bool ChartWindow::restoreGeometryFromSettings() { return toolkit::restoreWindowPlace(*this, kPlace); }
+
+void ChartWindow::hideEvent(QHideEvent* event)
+{
+    if (!isMinimized())
+        toolkit::saveWindowPlace(*this, kPlace);
+    QWidget::hideEvent(event);
 }
 
 void ChartWindow::setHistory(core::bars::History history)
@@ -71,9 +186,24 @@ void ChartWindow::setThreshold(double threshold) { threshold_->setValue(threshol
 
 double ChartWindow::threshold() const { return threshold_->value() / 100; }
 
+void ChartWindow::setStyle(ChartView::Style style)
+{
+    for (std::size_t i = 0; i < std::size(kStyles); ++i)
+        if (kStyles[i].style == style)
+            style_->setCurrentIndex(int(i));
+}
+
+void ChartWindow::setLogScale(bool on) { log_->setChecked(on); }
+
 void ChartWindow::setLevelsSource(std::function<std::vector<Level>()> source)
 {
     view_->setLevelsSource(std::move(source));
+    view_->update();
+}
+
+void ChartWindow::setBandsSource(std::function<std::vector<Band>()> source)
+{
+    view_->setBandsSource(std::move(source));
     view_->update();
 }
 
@@ -148,6 +278,84 @@ void ChartWindow::choose(std::size_t from, std::size_t to)
     if (onChoice_)
         onChoice_(choice);
     view_->update();
+}
+
+void ChartWindow::renderSheet(QPainter& painter, const QRect& device) const
+{
+    // A heading, then the chart as it is in view, in paper colours. Drawn in units of a
+    // 96 dpi screen, so that captions and strokes keep their size on any printer.
+    painter.fillRect(device, Qt::white);
+    const double k = std::max(1.0, painter.device()->logicalDpiX() / 96.0);
+    painter.save();
+    painter.translate(device.topLeft());
+    painter.scale(k, k);
+    const QSizeF area(device.width() / k, device.height() / k);
+    painter.setFont(view_->chartFont());
+    const double line = QFontMetricsF(view_->chartFont()).height();
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, 0, area.width(), line * 1.5), Qt::AlignLeft | Qt::AlignTop,
+                     QStringLiteral("%1 — %2 — swings of %3 %")
+                         .arg(windowTitle(), style_->currentText(), QLocale().toString(threshold_->value(), 'g', 3))
+                         + (log_->isChecked() ? QStringLiteral(", log scale") : QString()));
+    painter.translate(0, line * 1.5);
+    view_->render(painter, QSizeF(area.width(), area.height() - line * 1.5), Scheme::Paper, false);
+    painter.restore();
+}
+
+void ChartWindow::printTo(QPrinter& printer) const
+{
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return;
+    renderSheet(painter, painter.viewport());
+}
+
+bool ChartWindow::saveTo(const QString& path) const
+{
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setOutputFileName(path);
+        QPainter painter(&printer);
+        if (!painter.isActive())
+            return false;
+        renderSheet(painter, painter.viewport());
+        return painter.end();
+    }
+    // The chart as on screen, without the crosshair the mouse left on its way to the menu.
+    const qreal ratio = view_->devicePixelRatioF();
+    QImage image(view_->size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&image);
+        view_->render(painter, QSizeF(view_->size()), Scheme::Screen, false);
+    }
+    return image.save(path, "PNG");
+}
+
+void ChartWindow::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print the chart"));
+    if (dialog.exec() == QDialog::Accepted)
+        printTo(printer);
+}
+
+void ChartWindow::save()
+{
+    QString filter;
+    const QString name = (history_.symbol.isEmpty() ? QStringLiteral("prices") : history_.symbol) + QStringLiteral(".png");
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the chart"), name,
+                                                QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"), &filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
+    if (!saveTo(path))
+        QMessageBox::warning(this, QStringLiteral("Prices"), QStringLiteral("The file %1 could not be written.").arg(path));
 }
 
 } // namespace chart

@@ -8,9 +8,11 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QPrinter;
 class QPushButton;
 
 namespace chart {
@@ -23,13 +25,16 @@ struct SwingChoice {
 };
 
 // The prices window, beside the calculator and not modal: a bar history on a chart with its
-// swing points by the zigzag rule, the threshold in percent, OHLC bars or a close line, and
-// "Latest swing". A click on one swing point and then on another of the other kind chooses
-// the move between them; the window hands the choice on and knows nothing of the pages.
+// swing points by the zigzag rule, the threshold in percent, candles, OHLC bars or a close
+// line on a linear or logarithmic scale, and "Latest swing". A click on one swing point and
+// then on another of the other kind chooses the move between them; the window hands the
+// choice on and knows nothing of the pages. The threshold, the style and the scale are the
+// trader's settings, found again at the next start; so is the window's place.
 class ChartWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ChartWindow(QWidget* parent = nullptr);
+    ~ChartWindow() override;
 
     void setHistory(core::bars::History history);
     const core::bars::History& history() const { return history_; }
@@ -38,9 +43,14 @@ public:
     // The zigzag threshold as a fraction (0.05 for 5 %); the points are found again.
     void setThreshold(double threshold);
     double threshold() const;
+    void setStyle(ChartView::Style style);
+    ChartView::Style style() const { return view_->style(); }
+    void setLogScale(bool on);
+    bool logScale() const { return view_->logScale(); }
 
     void setChoiceHandler(std::function<void(const SwingChoice&)> handler) { onChoice_ = std::move(handler); }
     void setLevelsSource(std::function<std::vector<Level>()> source);
+    void setBandsSource(std::function<std::vector<Band>()> source);
 
     // "Latest swing": the last two points. False (and a note in the window) when there are none.
     bool chooseLatestSwing();
@@ -51,10 +61,32 @@ public:
     // The line under the chart: what is shown, or what the last click asks for.
     QString note() const;
 
+    // Puts the window where the trader last left it, when that place still lies wholly on a
+    // screen's available area. False when nothing was remembered or the place is gone: the
+    // application then places the window itself.
+    bool restoreGeometryFromSettings();
+
+    // The chart on paper: the printer's page, a PDF file.
+    void printTo(QPrinter& printer) const;
+    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen. False
+    // when it could not be written.
+    bool saveTo(const QString& path) const;
+
+public slots:
+    // File › Print and File › Save As: the printer dialog, the file dialog.
+    void print();
+    void save();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void findSwings();
     void choose(std::size_t from, std::size_t to);
     void describe();
+    void renderSheet(QPainter& painter, const QRect& area) const;
+    void restoreSettings();
+    void saveSettings() const;
 
     core::bars::History history_;
     std::vector<core::swings::Point> points_;
@@ -63,6 +95,7 @@ private:
     ChartView* view_ = nullptr;
     QDoubleSpinBox* threshold_ = nullptr;
     QComboBox* style_ = nullptr;
+    QCheckBox* log_ = nullptr;
     QPushButton* latest_ = nullptr;
     QLabel* note_ = nullptr;
 };

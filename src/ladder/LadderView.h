@@ -26,6 +26,7 @@ public:
     void setLevels(std::vector<core::confluence::NamedLevel> levels,
                    std::vector<core::confluence::Cluster> clusters);
     const std::vector<core::confluence::NamedLevel>& levels() const { return levels_; }
+    const std::vector<core::confluence::Cluster>& clusters() const { return clusters_; }
 
     // Draws the ladder into a rectangle, on screen or on paper.
     void render(QPainter& painter, const QRect& area, Scheme scheme) const;

@@ -2,6 +2,7 @@
 
 #include "ladder/ClusterModel.h"
 #include "ladder/LadderView.h"
+#include "toolkit/UserSettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,6 +29,11 @@ namespace ladder {
 namespace {
 
 namespace confluence = core::confluence;
+
+// The trader's settings of the ladder.
+const QString kToleranceKind = QStringLiteral("Price Ladder/toleranceKind"); // "percent" or "absolute"
+const QString kToleranceAmount = QStringLiteral("Price Ladder/tolerance");
+const QString kPlace = QStringLiteral("Price Ladder/window");
 
 QTableView* makeTable(const char* name, const QString& accessibleName, ClusterModel* model, QWidget* parent)
 {
@@ -185,7 +191,44 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     connect(days_, qOverload<int>(&QSpinBox::valueChanged), this, &LadderWindow::refreshDates);
 
     resize(620, 460);
+    restoreTolerance();
     refresh();
+}
+
+LadderWindow::~LadderWindow()
+{
+    if (isVisible()) // the program ends with the window open
+        toolkit::saveWindowPlace(*this, kPlace);
+}
+
+void LadderWindow::restoreTolerance()
+{
+    {
+        const toolkit::UserSettings settings;
+        bool ok = false;
+        const double amount = settings.value(kToleranceAmount).toDouble(&ok);
+        if (ok && amount >= amount_->minimum() && amount <= amount_->maximum())
+            setTolerance(settings.value(kToleranceKind).toString() == QLatin1String("absolute")
+                             ? confluence::Tolerance::absolute(amount)
+                             : confluence::Tolerance::percent(amount));
+    }
+    const auto remember = [this] {
+        toolkit::UserSettings settings;
+        settings.setValue(kToleranceKind, kind_->currentIndex() == 0 ? QStringLiteral("percent") : QStringLiteral("absolute"));
+        settings.setValue(kToleranceAmount, amount_->value());
+    };
+    connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, remember);
+    connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, remember);
+}
+
+bool LadderWindow::restoreGeometryFromSettings() { return toolkit::restoreWindowPlace(*this, kPlace); }
+
+void LadderWindow::hideEvent(QHideEvent* event)
+{
+    if (!isMinimized())
+        toolkit::saveWindowPlace(*this, kPlace);
+    QWidget::hideEvent(event);
+    emit clustersChanged(); // no longer shown beside the prices
 }
 
 confluence::Tolerance LadderWindow::tolerance() const
@@ -227,6 +270,7 @@ void LadderWindow::refreshPrices()
     priceModel_->setRows(priceRows_);
     clusters_->setAccessibleDescription(QStringLiteral("%1 clusters of %2 levels").arg(priceRows_.size()).arg(levels.size()));
     view_->setLevels(std::move(levels), std::move(found));
+    emit clustersChanged();
 }
 
 void LadderWindow::refreshDates()

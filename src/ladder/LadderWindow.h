@@ -27,6 +27,7 @@ class LadderWindow : public QWidget {
     Q_OBJECT
 public:
     explicit LadderWindow(const Pages& pages, QWidget* parent = nullptr);
+    ~LadderWindow() override;
 
     // Reads the pages' labels again and lists the clusters: of both tabs, of the prices, of
     // the dates.
@@ -53,16 +54,26 @@ public:
     // when it could not be written.
     bool saveTo(const QString& path);
 
+    // Puts the window where the trader last left it, when that place still lies wholly on a
+    // screen's available area; false when it did not.
+    bool restoreGeometryFromSettings();
+
 public slots:
     // Print and Save buttons: the printer dialog, the file dialog.
     void print();
     void save();
 
+signals:
+    // The price clusters were found again, or the window was shown or hidden.
+    void clustersChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void renderSheet(QPainter& painter, const QRect& area) const;
+    void restoreTolerance();
 
     LevelReader reader_;
     QTabWidget* tabs_ = nullptr;

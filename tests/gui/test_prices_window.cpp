@@ -1,16 +1,24 @@
 // File › Open Prices through the real window: the sample history opened without the file
 // dialog, a swing chosen ("Latest swing", or two clicks on the chart) fills the trend page,
 // the Dates page and their note boxes exactly as typing the same prices and picking the same
-// dates does; files with bad rows or none give one message.
+// dates does; files with bad rows or none give one message. What the trader sets in the
+// prices window and the ladder is there again after a restart, and the ladder's clusters
+// shade the chart while both are open.
 #include "support/Harness.h"
 
 #include "chart/ChartWindow.h"
+#include "ladder/LadderView.h"
+#include "ladder/LadderWindow.h"
+#include "toolkit/UserSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QDateEdit>
+#include <QDir>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
@@ -91,6 +99,18 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return f.fileName();
+    }
+
+    // The program closed and started again: its windows made anew, the settings kept.
+    void restart()
+    {
+        app::destroyWindows(windows);
+        windows = app::createWindows(TCalcForm::Hold::None);
+        form = windows.form;
+        form->buildAllPages();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
     }
 
     QTemporaryDir dir;
@@ -281,6 +301,146 @@ TEST_F(PricesWindow, AFileWithNoGoodRowLoadsNothingAndSaysWhy)
     EXPECT_FALSE(form->openPrices(dir.path()));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_TRUE(dialogs.seen[0].text.endsWith(QStringLiteral("is a folder, not a file")));
+}
+
+TEST_F(PricesWindow, ThresholdStyleAndScaleAreThereAfterARestart)
+{
+    // The settings live in the tests' own folder, not the user's.
+    const QString file = toolkit::UserSettings().fileName();
+    EXPECT_FALSE(file.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))) << file.toStdString();
+    EXPECT_FALSE(file.startsWith(QDir::homePath())) << file.toStdString();
+
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartWindow* chart = form->chartWindow();
+    EXPECT_EQ(chart->style(), chart::ChartView::Style::Candles); // the first run's defaults
+    EXPECT_FALSE(chart->logScale());
+    chart->setThreshold(0.03);
+    chart->setStyle(chart::ChartView::Style::CloseLine);
+    chart->setLogScale(true);
+    restart();
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart = form->chartWindow();
+    EXPECT_DOUBLE_EQ(chart->threshold(), 0.03);
+    EXPECT_EQ(chart->style(), chart::ChartView::Style::CloseLine);
+    EXPECT_TRUE(chart->logScale());
+    EXPECT_TRUE(chart->view()->logScale());
+    EXPECT_EQ(chart->swings().size(), core::swings::findSwings(chart->history().bars, 0.03).size());
+}
+
+TEST_F(PricesWindow, RecentPricesListsTheLatestFilesFirstAndOpensThem)
+{
+    QMenu* file = form->findChild<QMenu*>(QStringLiteral("File1"));
+    auto* recent = form->findChild<QMenu*>(QStringLiteral("RecentPrices1"));
+    ASSERT_TRUE(recent);
+    EXPECT_EQ(file->actions().value(1), recent->menuAction()); // right under Open Prices
+    EXPECT_EQ(recent->title(), QStringLiteral("&Recent Prices"));
+    emit file->aboutToShow();
+    EXPECT_FALSE(recent->isEnabled()); // nothing opened yet
+
+    const QString other = writeFile("ACME.csv", "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n2024-01-03,11,13,10,12\n");
+    const QString sample = QFileInfo(kSample).absoluteFilePath();
+    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(form->openPrices(other));
+    ASSERT_TRUE(form->openPrices(kSample)); // again: moved to the top, not listed twice
+    EXPECT_EQ(form->recentPrices(), (QStringList{sample, QFileInfo(other).absoluteFilePath()}));
+
+    restart();
+    file = form->findChild<QMenu*>(QStringLiteral("File1"));
+    recent = form->findChild<QMenu*>(QStringLiteral("RecentPrices1"));
+    emit file->aboutToShow();
+    EXPECT_TRUE(recent->isEnabled());
+    const QList<QAction*> entries = recent->actions();
+    ASSERT_EQ(entries.size(), 4); // two files, a separator, Clear List
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(sample));
+    EXPECT_EQ(entries[1]->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(QFileInfo(other).absoluteFilePath()));
+    entries[1]->trigger();
+    ASSERT_TRUE(form->chartWindow());
+    EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("ACME"));
+    EXPECT_EQ(form->recentPrices().first(), QFileInfo(other).absoluteFilePath());
+    // Open Prices starts in the folder of the last file read.
+    EXPECT_EQ(toolkit::UserSettings().value(QStringLiteral("Prices/folder")).toString(), QFileInfo(other).absolutePath());
+
+    // A file that has gone is reported once and leaves the list.
+    QFile::remove(other);
+    emit file->aboutToShow();
+    recent->actions()[0]->trigger();
+    EXPECT_EQ(form->recentPrices(), QStringList{sample});
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].title, QStringLiteral("Open Prices"));
+    form->findChild<QAction*>(QStringLiteral("ClearRecentPrices"))->trigger();
+    EXPECT_TRUE(form->recentPrices().isEmpty());
+}
+
+TEST_F(PricesWindow, TheWindowsComeBackWhereTheyWereWhileThatIsOnTheScreen)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartWindow* chart = form->chartWindow();
+    const QRect screen = chart->screen()->availableGeometry();
+    const QRect place(screen.left() + 40, screen.top() + 30, 700, 420);
+    chart->setGeometry(place);
+    chart->hide();
+    form->PriceLadder1Click();
+    ladder::LadderWindow* ladder = form->priceLadder();
+    const QRect ladderPlace(screen.left() + 100, screen.top() + 50, 620, 460);
+    ladder->setGeometry(ladderPlace);
+    restart(); // the ladder is open as the program ends
+    ASSERT_TRUE(form->openPrices(kSample));
+    EXPECT_EQ(form->chartWindow()->geometry(), place);
+    form->PriceLadder1Click();
+    EXPECT_EQ(form->priceLadder()->geometry(), ladderPlace);
+
+    // Left partly beyond the screen's edge: not put back there, and the call says so.
+    chart = form->chartWindow();
+    chart->setGeometry(QRect(screen.right() - 100, screen.top() + 30, 700, 420));
+    chart->hide();
+    chart::ChartWindow fresh;
+    const QRect before = fresh.geometry();
+    EXPECT_FALSE(fresh.restoreGeometryFromSettings());
+    EXPECT_EQ(fresh.geometry(), before);
+    chart->show();
+    chart->setGeometry(place);
+    chart->hide();
+    EXPECT_TRUE(fresh.restoreGeometryFromSettings());
+    EXPECT_EQ(fresh.geometry(), place);
+}
+
+TEST_F(PricesWindow, TheLaddersToleranceIsThereAfterARestart)
+{
+    form->PriceLadder1Click();
+    form->priceLadder()->setTolerance(core::confluence::Tolerance::absolute(0.1));
+    restart();
+    form->PriceLadder1Click();
+    const core::confluence::Tolerance tolerance = form->priceLadder()->tolerance();
+    EXPECT_EQ(tolerance.kind, core::confluence::Tolerance::Kind::Absolute);
+    EXPECT_DOUBLE_EQ(tolerance.amount, 0.1);
+}
+
+TEST_F(PricesWindow, TheLaddersClustersShadeTheChartWhileTheLadderIsOpen)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartWindow* chart = form->chartWindow();
+    ASSERT_TRUE(chart->chooseLatestSwing()); // fills a trend page, whose levels cluster
+    chart::ChartView* view = chart->view();
+    auto picture = [view] {
+        QImage image(view->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        view->render(p);
+        return image;
+    };
+    EXPECT_TRUE(view->bands().empty());
+    const QImage without = picture();
+    form->PriceLadder1Click();
+    const auto& clusters = form->priceLadder()->view()->clusters();
+    ASSERT_FALSE(clusters.empty());
+    const std::vector<chart::Band> bands = view->bands();
+    ASSERT_EQ(bands.size(), clusters.size());
+    EXPECT_EQ(bands[0].low, clusters[0].low);
+    EXPECT_EQ(bands[0].high, clusters[0].high);
+    EXPECT_EQ(bands[0].caption, QStringLiteral("1"));
+    EXPECT_NE(picture(), without);
+    form->priceLadder()->close();
+    EXPECT_TRUE(view->bands().empty());
+    EXPECT_EQ(picture(), without);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Entry point of the window tests: the program's own application object (with its last-resort
-// error handling) on the offscreen platform, the C locale unless a test switches it, then
-// GoogleTest.
+// error handling) on the offscreen platform, the C locale unless a test switches it, the
+// settings in a temporary folder of their own (never the user's), then GoogleTest.
 #include "app/Application.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -13,6 +15,9 @@ int main(int argc, char** argv)
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     app::Application application(argc, argv);
     QLocale::setDefault(QLocale::c());
+    const QTemporaryDir settings;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "support/Harness.h"
 
+#include "toolkit/UserSettings.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -37,6 +39,7 @@ void DialogAnswerer::answer()
 
 void WindowTest::SetUp()
 {
+    toolkit::UserSettings().clear(); // each test starts as the first run of the program
     windows = app::createWindows(TCalcForm::Hold::None);
     form = windows.form;
     if (buildEveryPage)

@@ -1,9 +1,12 @@
 // Entry point of the desktop tests: the program's windows on the X server named by DISPLAY,
-// which must have a window manager running; the C locale; then GoogleTest.
+// which must have a window manager running; the C locale; the settings in a temporary folder;
+// then GoogleTest.
 #include "support/XServer.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -21,6 +24,9 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale::c());
+    const QTemporaryDir settings; // never the user's settings
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

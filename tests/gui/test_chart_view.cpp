@@ -1,0 +1,451 @@
+// The prices chart drawn offscreen and read back: candles hollow or filled by their move, the
+// zigzag as a line from point to point with its open leg dashed, markers that do not crowd,
+// date captions by the calendar that never overlap, a logarithmic price scale with round
+// ticks, the crosshair's readout, the volume pane, level captions at the right edge, and the
+// chart saved as a picture and a document.
+#include "chart/ChartView.h"
+#include "chart/ChartWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+using chart::ChartView;
+using core::bars::Bar;
+using core::bars::History;
+
+constexpr qint64 kDay = 86400;
+
+Bar bar(const QDate& date, double open, double high, double low, double close, double volume = 0)
+{
+    return {date.toJulianDay() * kDay, open, high, low, close, volume};
+}
+
+// Weekday bars of a seeded random walk from `start`; minute bars from 9:30 when intraday.
+History walk(int count, unsigned seed, bool volumes = true, QDate start = QDate(1995, 1, 3), bool intraday = false)
+{
+    History h;
+    h.symbol = QStringLiteral("WALK");
+    h.withTimes = intraday;
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> move(0.0003, 0.018), wick(0, 0.006);
+    std::lognormal_distribution<double> size(13, 0.4);
+    QDate day = start;
+    double close = 20;
+    for (int i = 0; i < count; ++i) {
+        if (!intraday || (i > 0 && i % 390 == 0)) {
+            if (i > 0)
+                day = day.addDays(1);
+            while (day.dayOfWeek() > 5)
+                day = day.addDays(1);
+        }
+        const double open = close;
+        close = std::max(0.5, open * (1 + move(rng) / (intraday ? 10 : 1)));
+        Bar b = bar(day, open, std::max(open, close) * (1 + std::fabs(wick(rng))),
+                    std::min(open, close) * (1 - std::fabs(wick(rng))), close, volumes ? std::floor(size(rng)) : 0);
+        if (intraday)
+            b.time += 9 * 3600 + 30 * 60 + (i % 390) * 60;
+        h.bars.push_back(b);
+    }
+    return h;
+}
+
+QImage rendered(const ChartView& view)
+{
+    QImage image(view.size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    view.render(p);
+    return image;
+}
+
+bool yellowish(QRgb c) { return qRed(c) > 170 && qGreen(c) > 170 && qBlue(c) < 100; }
+
+// Whether a pixel within one of (x, y) is of the zigzag's colour.
+bool zigzagNear(const QImage& image, QPointF at)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QPoint p(int(std::floor(at.x())) + dx, int(std::floor(at.y())) + dy);
+            if (image.rect().contains(p) && yellowish(image.pixel(p)))
+                return true;
+        }
+    return false;
+}
+
+// Whether a bar begins a period of the date axis's unit, against the bar before it.
+bool beginsPeriod(const QString& unit, const Bar& b, const Bar& before)
+{
+    if (unit.endsWith(QLatin1String("years")))
+        return b.date().year() != before.date().year();
+    if (unit == QLatin1String("months") || unit == QLatin1String("quarters"))
+        return b.date().month() != before.date().month();
+    if (unit == QLatin1String("weeks"))
+        return b.date().weekNumber() != before.date().weekNumber();
+    if (unit == QLatin1String("days"))
+        return b.date() != before.date();
+    return b.date() != before.date() || b.secondsOfDay() / 3600 != before.secondsOfDay() / 3600; // hours
+}
+
+class Chart : public ::testing::Test {
+protected:
+    void show(const History& h, QSize size = {760, 420})
+    {
+        history = h;
+        points = core::swings::findSwings(history.bars, 0.05);
+        view.resize(size);
+        view.setData(&history, &points);
+    }
+    History history;
+    std::vector<core::swings::Point> points;
+    ChartView view;
+};
+
+TEST_F(Chart, CandlesAreHollowWhenTheCloseIsAtOrAboveTheOpenAndFilledBelow)
+{
+    // Three wide candles: up, down, up. Inside an up candle's body is the background, its edge
+    // is lime; a down candle's body is red through and through.
+    const QDate d(2024, 3, 4);
+    History h;
+    h.bars = {bar(d, 10, 12, 9, 11.5), bar(d.addDays(1), 11.5, 12, 8.5, 9), bar(d.addDays(2), 9, 11, 8.8, 10)};
+    show(h, {420, 320});
+    points.clear();
+    ASSERT_EQ(view.style(), ChartView::Style::Candles);
+    const QImage image = rendered(view);
+    const chart::PriceScale scale = view.priceScale();
+    for (std::size_t i = 0; i < h.bars.size(); ++i) {
+        const Bar& b = h.bars[i];
+        const int x = int(std::floor(view.barX(i)));
+        const int y = int((scale.y(b.open) + scale.y(b.close)) / 2);
+        const bool up = b.close >= b.open;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QColor(image.pixel(x, y)), up ? QColor(Qt::black) : QColor(Qt::red));
+        EXPECT_EQ(QColor(image.pixel(x - 4, y)), up ? QColor(Qt::black) : QColor(Qt::red));
+        // The body reaches a few pixels left of the wick, to an edge of the candle's colour.
+        const QColor inside = up ? QColor(Qt::black) : QColor(Qt::red);
+        int edge = x;
+        while (edge > x - 30 && QColor(image.pixel(edge, y)) == inside)
+            --edge;
+        EXPECT_GT(x - edge, 3);
+        if (up) {
+            EXPECT_EQ(QColor(image.pixel(edge, y)), QColor(Qt::green));
+        }
+        // The wick above the body.
+        EXPECT_EQ(QColor(image.pixel(x, int((scale.y(b.high) + scale.y(std::max(b.open, b.close))) / 2))),
+                  up ? QColor(Qt::green) : QColor(Qt::red));
+    }
+}
+
+TEST_F(Chart, TheZigzagJoinsItsPointsAndItsOpenLastLegIsDashed)
+{
+    // Up from 10 to 20, down to 12, up to 18: four points (10, 20, 12, 18), the last one not
+    // yet confirmed.
+    History h;
+    QDate d(2024, 1, 1);
+    const double closes[] = {10, 12, 14, 16, 18, 20, 18, 16, 14, 12, 13, 14, 15, 16, 17, 18};
+    for (double c : closes) {
+        h.bars.push_back(bar(d, c, c + 0.05, c - 0.05, c));
+        d = d.addDays(1);
+    }
+    show(h, {700, 420});
+    ASSERT_EQ(points.size(), 4u);
+    ASSERT_FALSE(points.back().confirmed);
+    const QImage image = rendered(view);
+    const chart::PriceScale scale = view.priceScale();
+    auto at = [&](const core::swings::Point& p) { return QPointF(view.barX(p.bar), scale.y(p.price)); };
+    auto share = [&](QPointF a, QPointF b) {
+        const int steps = int(QLineF(a, b).length());
+        int seen = 0, counted = 0;
+        for (int k = steps / 8; k <= steps - steps / 8; ++k, ++counted)
+            seen += zigzagNear(image, a + (b - a) * (double(k) / steps));
+        return double(seen) / counted;
+    };
+    EXPECT_GT(share(at(points[0]), at(points[1])), 0.97);
+    EXPECT_GT(share(at(points[1]), at(points[2])), 0.97);
+    const double open = share(at(points[2]), at(points[3]));
+    EXPECT_GT(open, 0.3);
+    EXPECT_LT(open, 0.9);
+    // Away from the line there is none of its colour.
+    EXPECT_FALSE(zigzagNear(image, QPointF(view.barX(2), scale.y(18))));
+}
+
+TEST_F(Chart, MarkersKeepTheirDistanceZoomedOutAndAllShowZoomedIn)
+{
+    show(walk(5036, 7));
+    std::vector<std::size_t> shown = view.shownMarkers();
+    ASSERT_GT(points.size(), 400u);
+    EXPECT_LT(shown.size(), points.size() / 2);
+    EXPECT_GT(shown.size(), 20u);
+    for (std::size_t k = 1; k < shown.size(); ++k)
+        EXPECT_GE(view.barX(points[shown[k]].bar) - view.barX(points[shown[k - 1]].bar), ChartView::kMarkerSpacing);
+    // Thirty bars in view: every point among them has its marker.
+    view.showBars(2000, 2030);
+    std::vector<std::size_t> inView;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (points[i].bar >= 2000 && points[i].bar < 2030)
+            inView.push_back(i);
+    ASSERT_FALSE(inView.empty());
+    EXPECT_EQ(view.shownMarkers(), inView);
+}
+
+TEST_F(Chart, DateCaptionsFollowTheCalendarAndNeverOverlap)
+{
+    struct Range {
+        const char* name;
+        int bars;
+        bool intraday;
+    };
+    const Range ranges[] = {{"one day of minutes", 390, true}, {"two days of minutes", 780, true},
+                            {"one day", 1, false},            {"a week", 5, false},
+                            {"a month", 21, false},           {"a quarter", 63, false},
+                            {"a year", 252, false},           {"five years", 1260, false},
+                            {"twenty years", 5036, false},    {"thirty years", 7560, false}};
+    for (const Range& r : ranges) {
+        for (int width : {330, 760, 1400}) {
+            SCOPED_TRACE(std::string(r.name) + " at " + std::to_string(width));
+            show(walk(r.bars, 3, false, QDate(1995, 1, 3), r.intraday), {width, 300});
+            const chart::DateAxis axis = view.dateTicks();
+            double freeFrom = 0;
+            for (const chart::DateTick& t : axis.ticks) {
+                EXPECT_GE(t.x - t.width / 2, freeFrom) << t.caption.toStdString();
+                freeFrom = t.x + t.width / 2 + 1;
+                EXPECT_LE(t.x + t.width / 2, width) << t.caption.toStdString();
+                ASSERT_GT(t.bar, 0u);
+                // Under the first bar of a period of the unit.
+                EXPECT_TRUE(beginsPeriod(axis.unit, history.bars[t.bar], history.bars[t.bar - 1]))
+                    << axis.unit.toStdString() << " " << t.caption.toStdString();
+            }
+            if (r.bars >= 21) {
+                EXPECT_GE(axis.ticks.size(), 2u) << axis.unit.toStdString();
+            }
+        }
+    }
+    // Twenty years of days on a window's width: years, the first two clear of each other.
+    show(walk(5036, 3, false), {760, 420});
+    const chart::DateAxis axis = view.dateTicks();
+    EXPECT_TRUE(axis.unit.endsWith(QLatin1String("years"))) << axis.unit.toStdString();
+    ASSERT_GE(axis.ticks.size(), 2u);
+    EXPECT_EQ(axis.ticks[0].caption.size(), 4);
+}
+
+TEST_F(Chart, LogScaleTicksAreRoundAndEvenlySpacedByRatio)
+{
+    struct Case {
+        double low, high, height;
+    };
+    const Case cases[] = {{1, 1000, 600}, {2, 46, 600}, {2, 46, 200}, {0.05, 3, 400}, {95, 105, 400}, {1200, 98000, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + " to " + std::to_string(c.high));
+        const chart::PriceScale log(c.low, c.high, 0, c.height, true);
+        // Equal ratios take equal heights.
+        const double mid = std::sqrt(c.low * c.high);
+        EXPECT_NEAR(log.y(mid), c.height / 2, 1e-9);
+        EXPECT_NEAR(log.y(c.low) - log.y(mid), log.y(mid) - log.y(c.high), 1e-9);
+        EXPECT_NEAR(log.price(log.y(mid * 1.1)), mid * 1.1, 1e-9);
+        const std::vector<chart::PriceTick> ticks = log.ticks(30);
+        ASSERT_GE(ticks.size(), 3u);
+        for (std::size_t k = 0; k < ticks.size(); ++k) {
+            const chart::PriceTick& t = ticks[k];
+            EXPECT_GE(t.price, c.low);
+            EXPECT_LE(t.price, c.high);
+            EXPECT_NEAR(t.price / t.step, std::round(t.price / t.step), 1e-6) << t.price;
+            const double mantissa = t.step / std::pow(10.0, std::floor(std::log10(t.step) + 1e-9));
+            EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+                << t.step;
+            EXPECT_GE(t.step, 0.01 - 1e-12);
+            if (k > 0) {
+                EXPECT_GE(log.y(ticks[k - 1].price) - log.y(t.price), 30 - 1e-9);
+            }
+        }
+    }
+    // 1 to 1000 on a tall axis: the powers of ten among the ticks, a third of the height apart.
+    const chart::PriceScale decades(1, 1000, 0, 900, true);
+    std::vector<double> prices;
+    for (const chart::PriceTick& t : decades.ticks(40))
+        prices.push_back(t.price);
+    for (double p : {10.0, 100.0})
+        EXPECT_NE(std::find(prices.begin(), prices.end(), p), prices.end()) << p;
+    EXPECT_NEAR(decades.y(10), 600, 1e-9);
+    EXPECT_NEAR(decades.y(100), 300, 1e-9);
+    // A linear scale steps evenly.
+    const std::vector<chart::PriceTick> linear = chart::PriceScale(2, 46, 0, 600, false).ticks(40);
+    for (std::size_t k = 1; k < linear.size(); ++k)
+        EXPECT_NEAR(linear[k].price - linear[k - 1].price, linear[0].step, 1e-9);
+    // A range reaching zero has no logarithm.
+    EXPECT_FALSE(chart::PriceScale(-1, 5, 0, 100, true).logarithmic());
+}
+
+TEST_F(Chart, AxisPricesCarryTheDecimalsTheirStepNeeds)
+{
+    struct Case {
+        double price, step;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {{12.5, 0.5, 2, "12.50"}, {40, 10, 2, "40.00"},      {0.125, 0.005, 2, "0.125"},
+                          {1.2, 0.1, 2, "1.20"},   {0.0004, 0.0001, 2, "0.0004"}, {3, 1, 4, "3.0000"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(chart::axisPrice(c.price, c.step, c.decimals), QLatin1String(c.text)) << c.text;
+    // On a chart of cents no tick is finer than a cent, even where a tick every tenth of a
+    // cent would fit.
+    for (bool log : {false, true}) {
+        const std::vector<chart::PriceTick> ticks = chart::PriceScale(1.00, 1.04, 0, 800, log).ticks(20);
+        EXPECT_GE(ticks.size(), 4u);
+        for (const chart::PriceTick& t : ticks)
+            EXPECT_GE(t.step, 0.01 - 1e-12);
+    }
+}
+
+TEST_F(Chart, AStockFromTwoToFortySixFillsTheLogScale)
+{
+    // Twenty years of steady growth: on a linear scale the middle price (the geometric mean)
+    // lies low in the plot; on the log scale at half height.
+    History h;
+    QDate d(2000, 1, 3);
+    for (int i = 0; i < 5036; ++i, d = d.addDays(1)) {
+        const double c = 2 * std::pow(23.0, i / 5035.0);
+        h.bars.push_back(bar(d, c, c * 1.001, c / 1.001, c));
+    }
+    show(h, {760, 500});
+    const double mid = std::sqrt(2.0 * 46.0);
+    const QRectF plot = view.plotArea();
+    EXPECT_GT(view.priceScale().y(mid), plot.top() + plot.height() * 0.7);
+    view.setLogScale(true);
+    EXPECT_TRUE(view.priceScale().logarithmic());
+    EXPECT_NEAR(view.priceScale().y(mid), plot.center().y(), plot.height() * 0.02);
+}
+
+TEST_F(Chart, TheCrosshairReadsOutTheBarUnderTheMouseAndTheArrowsMoveIt)
+{
+    // A known bar among plain ones.
+    History h = walk(40, 11);
+    h.bars[20] = bar(QDate::fromJulianDay(h.bars[20].time / kDay), 10.5, 11.25, 10.12, 11, 123456);
+    show(h, {760, 420});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QRectF plot = view.plotArea();
+    const double y = plot.top() + plot.height() / 3;
+    QTest::mouseMove(&view, QPoint(int(view.barX(20)), int(y)));
+    ASSERT_EQ(view.crosshairBar(), std::optional<std::size_t>(20));
+    const QString date = QLocale().toString(h.bars[20].date(), QLocale::ShortFormat);
+    EXPECT_EQ(view.readout(), date + QStringLiteral("   O 10.50   H 11.25   L 10.12   C 11.00   V 123456"));
+    // The price at the mouse on the axis.
+    bool ok = false;
+    EXPECT_NEAR(view.crosshairPrice().toDouble(&ok), view.priceScale().price(int(y)), 0.01);
+    EXPECT_TRUE(ok);
+    // The arrows move it bar by bar; past the view's edge the view follows.
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(view.crosshairBar(), std::optional<std::size_t>(21));
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(view.crosshairBar(), std::optional<std::size_t>(19));
+    view.showBars(10, 20);
+    view.setCrosshair(19);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(view.crosshairBar(), std::optional<std::size_t>(20));
+    EXPECT_EQ(view.firstBar(), 11u);
+    EXPECT_EQ(view.lastBar(), 21u);
+    // + narrows the view, − widens it, Home shows all; leaving the chart hides the crosshair.
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(view.lastBar() - view.firstBar(), 40u);
+    QTest::keyClick(&view, Qt::Key_Plus);
+    EXPECT_LT(view.lastBar() - view.firstBar(), 40u);
+    QTest::keyClick(&view, Qt::Key_Minus);
+    EXPECT_EQ(view.lastBar() - view.firstBar(), 40u);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    EXPECT_FALSE(view.crosshairBar());
+}
+
+TEST_F(Chart, VolumesHaveAPaneUnderThePricesWhenTheFileHasThem)
+{
+    show(walk(100, 5, true));
+    const QRectF pane = view.volumeArea();
+    ASSERT_FALSE(pane.isEmpty());
+    EXPECT_GT(pane.top(), view.plotArea().bottom());
+    const QImage image = rendered(view);
+    int coloured = 0;
+    for (int x = int(pane.left()) + 2; x < int(pane.right()) - 2; ++x) {
+        const QColor c = image.pixel(x, int(pane.bottom()) - 3);
+        coloured += c.green() > 60 || c.red() > 60;
+    }
+    EXPECT_GT(coloured, pane.width() * 0.4);
+    EXPECT_TRUE(view.readout().contains(QStringLiteral("   V ")));
+    show(walk(300, 5, false));
+    EXPECT_TRUE(view.volumeArea().isEmpty());
+    EXPECT_FALSE(view.readout().contains(QStringLiteral("   V ")));
+}
+
+TEST_F(Chart, LevelCaptionsStandAtTheRightEdgeWithoutCoveringEachOtherOrTheBars)
+{
+    show(walk(200, 9));
+    const double close = history.bars.back().close;
+    // Eleven levels within a few cents, and one far away.
+    view.setLevelsSource([close] {
+        std::vector<chart::Level> levels;
+        for (int i = 0; i < 11; ++i)
+            levels.push_back({close + i * 0.01, QStringLiteral(".618  %1").arg(close + i * 0.01, 0, 'f', 2), Qt::green});
+        levels.push_back({close * 1000, QStringLiteral("far above"), Qt::white});
+        return levels;
+    });
+    // A plot tall enough for all of them, pushed apart; one too low, some left out.
+    for (int height : {480, 230}) {
+        SCOPED_TRACE(height);
+        view.resize(760, height);
+        const std::vector<QRectF> places = view.levelCaptions();
+        ASSERT_EQ(places.size(), 12u);
+        EXPECT_TRUE(places[11].isEmpty()); // out of view
+        const QRectF plot = view.plotArea();
+        int shown = 0;
+        double h = 0;
+        for (std::size_t i = 0; i < 11; ++i) {
+            if (places[i].isEmpty())
+                continue;
+            ++shown;
+            h = places[i].height();
+            // On the price axis, beside the latest bars rather than over them.
+            EXPECT_NEAR(places[i].left(), plot.right() + 3, 0.5);
+            EXPECT_LE(places[i].right(), view.width());
+            EXPECT_GE(places[i].top(), plot.top());
+            EXPECT_LE(places[i].bottom(), plot.bottom());
+            for (std::size_t k = 0; k < i; ++k)
+                EXPECT_FALSE(places[i].intersects(places[k])) << i << " " << k;
+        }
+        if (11 * h <= plot.height()) {
+            EXPECT_EQ(shown, 11);
+        } else {
+            EXPECT_GE(shown, 1);
+            EXPECT_LT(shown, 11);
+        }
+    }
+}
+
+TEST_F(Chart, TheWindowSavesItsChartAsAPictureAndADocument)
+{
+    QTemporaryDir dir;
+    chart::ChartWindow window;
+    window.setHistory(walk(500, 2));
+    window.resize(800, 500);
+    const QString png = dir.filePath(QStringLiteral("chart.png"));
+    ASSERT_TRUE(window.saveTo(png));
+    const QImage image(png);
+    EXPECT_EQ(image.size(), window.view()->size());
+    EXPECT_EQ(QColor(image.pixel(2, image.height() / 2)), QColor(Qt::black));
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(window.saveTo(pdf));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_GT(f.size(), 2000);
+    EXPECT_FALSE(window.saveTo(dir.filePath(QStringLiteral("no/such/folder/chart.png"))));
+}
+
+} // namespace
