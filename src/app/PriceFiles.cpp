@@ -92,7 +92,9 @@ bool TCalcForm::openPrices(const QString& path)
                 if (caption.startsWith(QLatin1String("0.")))
                     caption.remove(0, 1);
                 levels.push_back({core::projection::bounce(chartMove_->trend, move, c),
-                                  caption + QStringLiteral("  ") + core::money(core::projection::bounce(chartMove_->trend, move, c), sep),
+                                  caption + QStringLiteral("  ")
+                                      + core::price(core::projection::bounce(chartMove_->trend, move, c),
+                                                    priceDecimals(core::decimals::mostTyped({chartMove_->low, chartMove_->high}, sep)), sep),
                                   colour});
             }
             levels.push_back({low, QStringLiteral("LOW"), toolkit::colour::white});
@@ -101,6 +103,7 @@ bool TCalcForm::openPrices(const QString& path)
         });
     }
     chartMove_.reset();
+    followHistoryDecimals(loaded.history.bars);
     chart_->setHistory(std::move(loaded.history));
     chart_->show();
     chart_->raise();

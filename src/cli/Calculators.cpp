@@ -3,6 +3,7 @@
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
 #include "core/Sheets.h"
+#include "cli/DecimalsOption.h"
 
 namespace cli {
 namespace {
@@ -95,7 +96,9 @@ Block calculate(const sheets::Sheet& sheet, int setIndex, const QStringList& arg
     }
 
     Collected c(sheet, set, o);
-    const sheets::Outcome outcome = sheets::run(sheet, entries, o.formatting, c);
+    const sheets::Formatting formatting =
+        sheet.kind == sheets::Kind::Price ? o.formattingFor(args) : o.formatting;
+    const sheets::Outcome outcome = sheets::run(sheet, entries, formatting, c);
     // A check after which the page shows no results is an error; one after which the results
     // stand is a warning, as often as its dialog comes up.
     if (outcome == sheets::Outcome::Stopped || c.emptied)
@@ -125,6 +128,13 @@ Command command(const char* name, const sheets::Sheet& sheet, int set, const cha
 }
 
 } // namespace
+
+sheets::Formatting Options::formattingFor(const QStringList& prices) const
+{
+    sheets::Formatting f = formatting;
+    f.priceDecimals = priceDecimals(decimals, fileDecimals, core::decimals::mostTyped(prices, f.decimalPoint));
+    return f;
+}
 
 const std::vector<Command>& commands()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PriceDecimals.h"
 #include "core/SheetRunner.h"
 
 #include <QString>
@@ -23,6 +24,12 @@ struct Block {
 struct Options {
     core::sheets::Formatting formatting;
     bool isoDates = false;
+    // --decimals, nothing when not given; and the count of the file the prices came from
+    // (--from), which "auto" and the default follow.
+    std::optional<core::decimals::Choice> decimals;
+    std::optional<int> fileDecimals;
+    // The formatting of a calculation on these typed prices.
+    core::sheets::Formatting formattingFor(const QStringList& prices) const;
 };
 
 // A sub-command prints one set of a sheet.

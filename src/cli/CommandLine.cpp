@@ -2,6 +2,7 @@
 
 #include "cli/Calculators.h"
 #include "cli/ConfluenceCommands.h"
+#include "cli/DecimalsOption.h"
 #include "cli/LineSource.h"
 #include "cli/Streams.h"
 #include "cli/SwingCommands.h"
@@ -48,7 +49,10 @@ struct OptionSet {
                             QStringLiteral("time-confluence: dates within N days join, 1 unless set"),
                             QStringLiteral("N")};
 
-    QList<QCommandLineOption> all() const { return {help, version, csv, json, iso, batch, tolerance, days}; }
+    // Listed here for the help; cli::takeDecimalsOption takes it out before the parser reads.
+    QCommandLineOption decimals{QStringLiteral("decimals"), decimalsHelp(), QStringLiteral("N")};
+
+    QList<QCommandLineOption> all() const { return {help, version, csv, json, iso, batch, tolerance, days, decimals}; }
 };
 
 void setUp(QCommandLineParser& parser, const OptionSet& options)
@@ -519,7 +523,12 @@ int run(const QStringList& arguments, const Descriptors& fds)
 {
     Streams streams(fds.output, fds.messages);
 
-    const SwingRewrite rewritten = rewriteSwingArguments(arguments);
+    const DecimalsOption decimals = takeDecimalsOption(arguments);
+    if (!decimals.error.isEmpty()) {
+        streams.message(escapeControls(decimals.error) + QStringLiteral("\n\n") + helpText());
+        return finish(streams, kUsage);
+    }
+    const SwingRewrite rewritten = rewriteSwingArguments(decimals.arguments);
     if (!rewritten.warning.isEmpty())
         streams.message(escapeControls(rewritten.warning) + QLatin1Char('\n'));
     if (rewritten.status != kOk) {
@@ -542,6 +551,8 @@ int run(const QStringList& arguments, const Descriptors& fds)
 
     Options options;
     options.isoDates = request.isoDates;
+    options.decimals = decimals.choice;
+    options.fileDecimals = rewritten.fileDecimals;
     Runner runner(streams, request.style, options, request.confluence);
     if (request.batch)
         return finish(streams, runBatch(request.batchPath, fds, streams, runner));

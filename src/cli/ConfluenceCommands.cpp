@@ -118,10 +118,13 @@ const PageWord kPageWords[] = {{"uptrend", PricePage::UpTrend},
                                {"gap-up", PricePage::GapUp},
                                {"gap-down", PricePage::GapDown}};
 
-Block priceConfluence(const QStringList& input, const Options& options, const ConfluenceSettings& given)
+Block priceConfluence(const QStringList& input, const Options& given, const ConfluenceSettings& givenSettings)
 {
-    ConfluenceSettings settings = given;
+    ConfluenceSettings settings = givenSettings;
     const QStringList args = takeSettings(input, settings);
+    // Every swing of the line at one count of decimals: as typed, the most among all of them.
+    Options options = given;
+    options.formatting = given.formattingFor(args);
     const confluence::Tolerance tolerance = toleranceOf(settings);
     const QString usage = QStringLiteral(
         "confluence takes swings, each a page word (uptrend, downtrend, gap-up, gap-down) and its "

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "core/BarHistory.h"
 #include "core/DayNumber.h"
+#include "cli/DecimalsOption.h"
 #include "core/NumberFormat.h"
 #include "core/Swings.h"
 
@@ -50,6 +51,7 @@ Block swings(const QStringList& args, const Options& o)
         throw UsageError{loaded.error};
     const core::bars::History& h = loaded.history;
     const auto points = core::swings::findSwings(h.bars, *threshold);
+    const int decimals = priceDecimals(o.decimals, core::decimals::historyDecimals(h.bars), 0);
     Block b;
     b.header << QStringLiteral("Date") << QStringLiteral("Swing") << QStringLiteral("Price")
              << QStringLiteral("Change %") << QStringLiteral("Bars");
@@ -64,7 +66,7 @@ Block swings(const QStringList& args, const Options& o)
             change = core::money((p.price - before.price) / std::fabs(before.price) * 100, o.formatting.decimalPoint);
             bars = QString::number(p.bar - before.bar);
         }
-        b.rows.push_back({dateOf(h.bars[p.bar], h.withTimes, o), kind, core::money(p.price, o.formatting.decimalPoint),
+        b.rows.push_back({dateOf(h.bars[p.bar], h.withTimes, o), kind, core::price(p.price, decimals, o.formatting.decimalPoint),
                           change, bars});
     }
     // Rows left out are said, and make the exit status 1: a table silently short would mislead.
@@ -179,6 +181,7 @@ SwingRewrite rewriteSwingArguments(const QStringList& arguments, const QLocale& 
     if (!loaded.badRows.empty())
         r.warning = core::bars::badRowReport(loaded.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
     const auto points = core::swings::findSwings(loaded.history.bars, *fraction);
+    r.fileDecimals = core::decimals::historyDecimals(loaded.history.bars);
     // Going up the Low is typed first, going down the High: the swing's own order.
     const auto swing = core::swings::latestSwing(points, up ? Kind::High : Kind::Low);
     if (!swing) {

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <optional>
 
 // helixor-calc on bar history files: "swings FILE [--threshold 5%]" lists the swing points,
 // "uptrend --from FILE" and "downtrend --from FILE" compute the latest upward or downward
@@ -19,6 +20,7 @@ struct SwingRewrite {
     QString error;
     int status = 0;
     QString warning; // the rows of the --from file that were skipped
+    std::optional<int> fileDecimals; // how the --from file is quoted (core::decimals)
 };
 SwingRewrite rewriteSwingArguments(const QStringList& arguments, const QLocale& locale = QLocale());
 

@@ -1,10 +1,12 @@
 // Entry point of the window tests: the program's own application object (with its last-resort
-// error handling) on the offscreen platform, the C locale unless a test switches it, then
-// GoogleTest.
+// error handling) on the offscreen platform, the C locale unless a test switches it, settings
+// kept in a folder of the run's own (never the trader's), then GoogleTest.
 #include "app/Application.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -13,6 +15,10 @@ int main(int argc, char** argv)
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     app::Application application(argc, argv);
     QLocale::setDefault(QLocale::c());
+    const QTemporaryDir settings;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
