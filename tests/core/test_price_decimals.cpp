@@ -2,6 +2,7 @@
 // the quoting rule of a bar history, the command line's count, and the price pages' worked
 // examples through the sheets' runner at every count of the table.
 #include "cases/DecimalCases.h"
+#include "core/ConfluenceLevels.h"
 #include "core/NumberFormat.h"
 #include "core/PriceDecimals.h"
 #include "core/SheetRunner.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -190,6 +192,30 @@ TEST(PriceDecimals, WorkedExamplesAtEveryCount)
             for (const auto& cell : c.cells)
                 EXPECT_EQ(run.texts[cell.result], c.text(cell, n)) << "result " << cell.result << " at " << n;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A cluster's middle has as many decimals as its levels show: the standard two as ever, five
+// beside a currency pair's levels.
+TEST(PriceDecimals, ClusterMiddleShowsTheLevelsDecimals)
+{
+    namespace confluence = core::confluence;
+    const sheets::Formatting formatting{QLocale::c()};
+    for (const auto& [low, high, middle] : {std::tuple{"17.64", "17.66", "17.65"},
+                                           std::tuple{"1.10463", "1.10470", "1.10467"},
+                                           std::tuple{"1.1046312", "1.10470", "1.1046656"},
+                                           std::tuple{"18", "19", "19"}}) {
+        const std::vector<confluence::NamedLevel> levels{
+            {"a", low, *confluence::shownPrice(low, formatting), 0, {}},
+            {"b", high, *confluence::shownPrice(high, formatting), 1, {}}};
+        const auto clusters = confluence::priceClusters(levels, confluence::Tolerance::absolute(2));
+        ASSERT_EQ(clusters.size(), 1u);
+        const auto rows = confluence::priceRows(levels, clusters, formatting);
+        EXPECT_EQ(rows[0][3], QLatin1String(middle)) << low << " " << high;
     }
 }
 

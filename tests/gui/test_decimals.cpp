@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -228,7 +229,7 @@ TEST_F(Decimals, CopyPageAndPrintWriteWhatTheLabelsShow)
     ASSERT_GE(lines.size(), 14);
     EXPECT_EQ(lines[1], QStringLiteral("LOW\t1.08110\tBOUNCE\t1.10463\t1.10013\t1.09650\t1.09287\t1.08769\t"
                                        "1.07383\t1.06933\t1.06570\t1.06207\t1.05689\t1.05030"));
-    const QStringList row = lines[10].split(QLatin1Char('\t')); // the 1.618 row
+    const QStringList row = lines[11].split(QLatin1Char('\t')); // the 1.618 row
     EXPECT_EQ(row.value(2), QStringLiteral("1.618"));
     EXPECT_EQ(row.value(3), QStringLiteral("1.15447"));
 
@@ -238,13 +239,35 @@ TEST_F(Decimals, CopyPageAndPrintWriteWhatTheLabelsShow)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     form->Print1Click();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-    // The narrow window's part of the grid: the first columns.
-    for (const char* shownText : {"1.10463", "1.10013", "1.09650", "1.09287", "1.15447", "1.14997", "1.13753"})
-        EXPECT_TRUE(printed.contains(QLatin1String(shownText))) << shownText << "\n" << printed.toStdString();
+    const int dpi = 150;
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                                   QStringLiteral("-singlefile"), pdf, dir.filePath("five")});
+    const QImage paper = QImage(dir.filePath("five.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(paper.isNull());
+    // The printout is a picture: each result's ink on paper spans the width of the text its
+    // label shows (five decimals), not that of a two-decimal text.
+    const QPointF origin = form->printer().pageRect(QPrinter::Inch).topLeft() * dpi;
+    const double k = double(dpi) / form->logicalDpiX();
+    for (const char* name : {"UB24", "UB79", "UT241618", "UT791618"}) {
+        SCOPED_TRACE(name);
+        const QLabel* label = find<QLabel>(name);
+        ASSERT_EQ(decimals::shownDecimals(label->text(), u"."), 5);
+        const QRect r(label->mapTo(form->pageControl(), QPoint(0, 0)), label->size());
+        const QRect p = QRectF(origin.x() + r.x() * k, origin.y() + r.y() * k, r.width() * k, r.height() * k)
+                            .toAlignedRect()
+                            .intersected(paper.rect());
+        int left = p.right(), right = p.left();
+        for (int y = p.top(); y <= p.bottom(); ++y)
+            for (int x = p.left(); x <= p.right(); ++x)
+                if (qGray(paper.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        const double ink = right - left + 1;
+        const double five = label->fontMetrics().horizontalAdvance(label->text()) * k;
+        const double two = label->fontMetrics().horizontalAdvance(label->text().chopped(3)) * k;
+        EXPECT_NEAR(ink, five, five * 0.12) << "two decimals would be " << two;
+    }
 }
 
 // The Price Ladder lists the levels as the labels show them, and the middle of a cluster with
@@ -342,8 +365,9 @@ TEST_F(Decimals, CommandLineOnAFileWritesItsDecimals)
     ASSERT_GT(rows.size(), 2u);
     for (std::size_t r = 1; r < rows.size(); ++r) {
         EXPECT_EQ(decimals::shownDecimals(rows[r][2], u"."), 5) << rows[r].join(',').toStdString();
-        if (r > 1) // the change in percent keeps its two
+        if (r > 1) { // the change in percent keeps its two
             EXPECT_EQ(decimals::shownDecimals(rows[r][3], u"."), 2) << rows[r].join(',').toStdString();
+        }
     }
     const calcprocess::Run two = calcprocess::run({"swings", eur, "--threshold", "1%", "--csv", "--decimals", "2"});
     EXPECT_EQ(decimals::shownDecimals(calcprocess::csvRows(two.outText())[1][2], u"."), 2) << two;
