@@ -270,6 +270,57 @@ TEST_F(Decimals, CopyPageAndPrintWriteWhatTheLabelsShow)
     }
 }
 
+// At many decimals the labels still show their whole text without covering a neighbour: a
+// grid cell stays clear of the cell on its left, a gap result of its caption. In the wide
+// window, the grids' every column. (HELIXOR_SHOTS names a folder for pictures to look at.)
+TEST_F(Decimals, LabelsFitTheirCellsAtManyDecimals)
+{
+    form->action("Expand1")->trigger();
+    const QString shots = qEnvironmentVariable("HELIXOR_SHOTS");
+    for (int n : {5, 8}) {
+        choose(n);
+        for (const cases::DecimalCase& c : cases::decimalCases())
+            press(c);
+        for (const char* sheet : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"}) {
+            SCOPED_TRACE(sheet);
+            openPage(sheet);
+            if (!shots.isEmpty())
+                form->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(sheet)).arg(n));
+        }
+        for (core::projection::Trend trend : {core::projection::Trend::Up, core::projection::Trend::Down}) {
+            const sheets::Set& set = sheets::trend(trend).sets[0];
+            const auto label = [&](int result) {
+                return find<QLabel>(set.results[std::size_t(result)].name.toLatin1().constData());
+            };
+            for (int row = -1; row < core::projection::kRows; ++row)
+                for (int column = 0; column < core::projection::kColumns; ++column) {
+                    const int result = row < 0 ? core::projection::bounceIndex(column)
+                                               : core::projection::cellIndex(column, row);
+                    const QLabel* l = label(result);
+                    SCOPED_TRACE(l->objectName().toStdString() + " " + l->text().toStdString());
+                    EXPECT_EQ(decimals::shownDecimals(l->text(), u"."), n);
+                    EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()));
+                    if (column > 0) {
+                        const int left = row < 0 ? core::projection::bounceIndex(column - 1)
+                                                 : core::projection::cellIndex(column - 1, row);
+                        EXPECT_LT(label(left)->geometry().right(), l->geometry().left());
+                    }
+                }
+        }
+        // A gap page's results beside their captions, both sets.
+        const std::pair<const char*, const char*> beside[] = {
+            {"LblU50GapHigh", "Lbl50UGapHigh"}, {"LblUCenter", "Lbl50UCenter"}, {"LblU50GapLow", "Lbl50UGapLow"},
+            {"LblD50b1236", "Lbl50DGapHighb"},  {"LblD50b000", "Lbl50DGapCenterb"}, {"LblD50b236", "Lbl50DGapLowb"}};
+        for (const auto& [caption, result] : beside) {
+            const QLabel* l = find<QLabel>(result);
+            SCOPED_TRACE(l->objectName().toStdString() + " " + l->text().toStdString());
+            EXPECT_EQ(decimals::shownDecimals(l->text(), u"."), n);
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()));
+            EXPECT_LT(find<QLabel>(caption)->geometry().right(), l->geometry().left());
+        }
+    }
+}
+
 // The Price Ladder lists the levels as the labels show them, and the middle of a cluster with
 // as many decimals; it follows a change of the decimals at once.
 TEST_F(Decimals, PriceLadderFollowsTheLabels)
