@@ -1,9 +1,11 @@
 #include "cli/Calculators.h"
 
+#include "cli/DecimalsOption.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
 #include "core/Sheets.h"
-#include "cli/DecimalsOption.h"
+
+#include <algorithm>
 
 namespace cli {
 namespace {
@@ -49,7 +51,8 @@ public:
     Collected(const sheets::Sheet& sheet, const sheets::Set& set, const Options& options)
         : sheet_(sheet), set_(set), options_(options),
           texts(static_cast<std::size_t>(sheet.resultCount())),
-          colours(static_cast<std::size_t>(sheet.resultCount()), sheets::Colour::Keep)
+          colours(static_cast<std::size_t>(sheet.resultCount()), sheets::Colour::Keep),
+          values(static_cast<std::size_t>(sheet.resultCount()))
     {}
 
     void result(int index, std::optional<double> value, const QString& text) override
@@ -58,6 +61,7 @@ public:
         texts[i] = sheet_.formats[i] == sheets::Format::Date
                        ? dateOut(set_.results[i].caption, *value, text, options_)
                        : text;
+        values[i] = value;
     }
     void colour(int index, sheets::Colour colour) override
     {
@@ -77,6 +81,7 @@ private:
 public:
     std::vector<QString> texts;
     std::vector<sheets::Colour> colours;
+    std::vector<std::optional<double>> values;
     QStringList dialogs;
     bool emptied = false;
 };
@@ -114,6 +119,16 @@ Block calculate(const sheets::Sheet& sheet, int setIndex, const QStringList& arg
         b.header = std::move(b.rows.front());
         b.rows.erase(b.rows.begin());
     }
+    if (std::find(sheet.formats.begin(), sheet.formats.end(), sheets::Format::Price) != sheet.formats.end())
+        for (const sheets::Row& row : set.layout.rows) {
+            std::vector<std::optional<double>> line{std::nullopt};
+            for (const sheets::Cell& cell : row.cells) {
+                const auto i = static_cast<std::size_t>(cell.result);
+                const bool price = !cell.colour && sheet.formats[i] == sheets::Format::Price;
+                line.push_back(price ? c.values[i] : std::nullopt);
+            }
+            b.values.push_back(std::move(line));
+        }
     return b;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The calculators of the window as command-line sub-commands: each prints a sheet of the
@@ -19,6 +20,9 @@ struct Block {
     std::vector<QStringList> rows;
     QStringList warnings; // order-check dialogs that do not stop the calculation
     bool textLast = false; // the last column is words, left-aligned in the table
+    // Beside the rows, cell by cell (the row's caption included), the unrounded value of a
+    // price level its text rounds; nothing elsewhere. Empty for a block without price levels.
+    std::vector<std::vector<std::optional<double>>> values;
 };
 
 struct Options {

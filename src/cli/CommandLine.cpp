@@ -303,6 +303,17 @@ int Runner::runOne(const QString& command, const QStringList& args, qint64 line)
         for (const QStringList& r : block.rows)
             rows.append(QJsonArray::fromStringList(r));
         json.insert(QStringLiteral("rows"), rows);
+        if (!block.values.empty()) {
+            // The unrounded price levels beside the texts, for a consumer that computes on.
+            QJsonArray values;
+            for (const auto& line : block.values) {
+                QJsonArray cells;
+                for (const std::optional<double>& v : line)
+                    cells.append(v ? QJsonValue(*v) : QJsonValue());
+                values.append(cells);
+            }
+            json.insert(QStringLiteral("values"), values);
+        }
         if (!block.warnings.isEmpty())
             json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(block.warnings));
         if (line > 0)

@@ -104,10 +104,6 @@ void writeResult(QLabel* label, const QString& text)
     }
 }
 
-} // namespace toolkit
-
-namespace toolkit {
-
 void writeFitting(QLabel* label, const QString& text, const QFont& font, int room)
 {
     QFont fitted = font;

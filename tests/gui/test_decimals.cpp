@@ -391,6 +391,26 @@ TEST_F(Decimals, CommandLineAtEveryCount)
     }
 }
 
+// JSON keeps the texts as shown and gives the unrounded price levels beside them, cell for
+// cell; money amounts have none.
+TEST_F(Decimals, CommandLineJsonGivesTheUnroundedLevels)
+{
+    const calcprocess::Run run = calcprocess::run({"uptrend", "1.08110", "1.11190", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    const QJsonObject o = QJsonDocument::fromJson(run.out).object();
+    const QJsonArray rows = o.value("rows").toArray();
+    const QJsonArray values = o.value("values").toArray();
+    ASSERT_EQ(values.size(), rows.size());
+    EXPECT_EQ(rows[0].toArray()[1].toString(), QStringLiteral("1.10"));
+    EXPECT_TRUE(values[0].toArray()[0].isNull()); // the row's caption
+    EXPECT_NEAR(values[0].toArray()[1].toDouble(), 1.1046312, 1e-12);
+    EXPECT_NEAR(values[10].toArray()[1].toDouble(), 1.1544656, 1e-12); // .236 × 1.618
+    for (int r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(values[r].toArray().size(), rows[r].toArray().size());
+    const calcprocess::Run money = calcprocess::run({"risk", "10", "9", "13", "100", "5", "--json"});
+    EXPECT_FALSE(QJsonDocument::fromJson(money.out).object().contains("values")) << money;
+}
+
 TEST_F(Decimals, CommandLineRefusesACountOutsideZeroToEight)
 {
     for (const char* bad : {"9", "-1", "two", ""}) {
