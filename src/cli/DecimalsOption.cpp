@@ -1,5 +1,7 @@
 #include "cli/DecimalsOption.h"
 
+#include <algorithm>
+
 namespace cli {
 
 DecimalsOption takeDecimalsOption(const QStringList& arguments)
@@ -41,16 +43,18 @@ DecimalsOption takeDecimalsOption(const QStringList& arguments)
 int priceDecimals(const std::optional<core::decimals::Choice>& choice, std::optional<int> fileDecimals,
                   int typedDecimals)
 {
+    // As the window does on opening a file: one quoted to more than two decimals is written as
+    // it is quoted, any other with the standard two.
     if (!choice)
-        return fileDecimals.value_or(core::decimals::kStandard);
+        return std::max(fileDecimals.value_or(core::decimals::kStandard), core::decimals::kStandard);
     return core::decimals::resolve(*choice, fileDecimals, typedDecimals);
 }
 
 QString decimalsHelp()
 {
     return QStringLiteral("price levels with N decimals, 0 to 8 (2 unless set), or auto: as the "
-                          "prices typed, or as the file of --from and swings is quoted (the "
-                          "default there)");
+                          "prices typed, or as the file of --from and swings is quoted (there "
+                          "the default, when the file is quoted to more than 2)");
 }
 
 } // namespace cli

@@ -20,8 +20,9 @@ DecimalsOption takeDecimalsOption(const QStringList& arguments);
 
 // The decimals a calculation writes its prices with. Given a count, that count; given auto,
 // the file's count for a calculation on a file, else the most decimals typed among its
-// prices. Not given: the file's count for a calculation on a file ("auto" is the default
-// there), else the standard two, as the window writes them until the trader chooses.
+// prices. Not given: as the window shows a file it opens, the file's count where it is more
+// than two ("auto" is the default there), else the standard two, as the window writes typed
+// prices until the trader chooses.
 int priceDecimals(const std::optional<core::decimals::Choice>& choice, std::optional<int> fileDecimals,
                   int typedDecimals);
 

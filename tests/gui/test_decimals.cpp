@@ -453,6 +453,19 @@ TEST_F(Decimals, CommandLineOnAFileWritesItsDecimals)
     const calcprocess::Run three = calcprocess::run({"uptrend", "--from", eur, "--threshold", "1%", "--csv", "--decimals", "3"});
     EXPECT_EQ(decimals::shownDecimals(calcprocess::csvRows(three.outText())[1][1], u"."), 3) << three;
 
+    // A file quoted to no more than two decimals keeps the standard two unless auto is asked
+    // for: whole points then show none.
+    QFile points(dir.filePath("points.csv"));
+    ASSERT_TRUE(points.open(QIODevice::WriteOnly));
+    points.write("Date,Open,High,Low,Close\n2024-01-02,4500,4520,4400,4410\n2024-01-03,4410,4700,4405,4690\n");
+    points.close();
+    const auto firstPrice = [&](const QStringList& option) {
+        const calcprocess::Run run = calcprocess::run(QStringList{"swings", points.fileName(), "--csv"} + option);
+        return calcprocess::csvRows(run.outText()).at(1).at(2);
+    };
+    EXPECT_EQ(firstPrice({}), QStringLiteral("4400.00"));
+    EXPECT_EQ(firstPrice({"--decimals", "auto"}), QStringLiteral("4400"));
+
     calcprocess::Options batch;
     batch.input = "uptrend,1.08110,1.11190\ngap-up,10,15,17.125\n";
     const calcprocess::Run lines = calcprocess::run({"--batch", "-", "--decimals", "auto", "--csv"}, batch);
