@@ -118,6 +118,7 @@ void TCalcForm::buildMenu()
         if (item.slot)
             connect(action, &QAction::triggered, this, item.slot);
     }
+    buildDecimalsMenu(bar->findChild<QMenu*>(QStringLiteral("Mode1")));
     // "INSTRUCTIONS" is the menu's default item, drawn bold.
     QAction* instructions = action("Instructions");
     QFont bold = instructions->font();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PriceDecimals.h"
 #include "core/Projection.h"
 #include "toolkit/DesignScale.h"
 #include "toolkit/Page.h"
@@ -46,6 +47,15 @@ public:
     const toolkit::DesignScale& scale() const override { return scale_; }
     void selectNext(QWidget* from) override;
     void showOrderDialog(toolkit::OrderDialog which) override;
+    int priceDecimals(int typedDecimals) const override;
+
+    // Mode › Decimals: the decimals of every price level the price pages, the Price Ladder and
+    // the prices chart write. Setting it checks its menu item and writes the levels shown again
+    // at once; remember keeps it for the next run, as a choice in the menu does.
+    core::decimals::Choice decimals() const { return decimals_; }
+    void setDecimals(const core::decimals::Choice& choice, bool remember = false);
+    // The count "as the prices" takes from the history opened last; nothing before one is.
+    std::optional<int> historyDecimals() const { return historyDecimals_; }
 
     // Every page's controls in the window's tab order, depth first.
     std::vector<QWidget*> tabOrder() const;
@@ -111,6 +121,14 @@ private:
     void fillRecentPrices();
     // The prices window shades the Price Ladder's clusters while both are open.
     void linkChartAndLadder();
+    void buildDecimalsMenu(QMenu* mode);
+    // A history just read: its quoting is what "as the prices" follows from now on, and one
+    // quoted to more than two decimals switches the decimals to "as the prices".
+    void followHistoryDecimals(const std::vector<core::bars::Bar>& bars);
+    // Every price level shown, written again at the decimals now in force.
+    void rewritePrices();
+    // The prices chart's own prices at the decimals now in force.
+    void followOnChart();
     void buildPages();
     void setStayOnTop(bool onTop);
     void chainTabOrder();
@@ -140,4 +158,7 @@ private:
     std::vector<QWidget*> enterWalk_;
     // What the window modes have set, for the pages made so far and those made later.
     toolkit::WindowModes modes_;
+    core::decimals::Choice decimals_;
+    std::optional<int> historyDecimals_;
+    std::vector<std::pair<core::decimals::Choice, QAction*>> decimalsItems_;
 };

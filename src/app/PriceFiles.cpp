@@ -141,6 +141,8 @@ bool TCalcForm::openPrices(const QString& path)
                 return levels;
             const QColor colour = chartMove_->trend == core::projection::Trend::Up ? toolkit::colour::lime
                                                                                    : toolkit::colour::red;
+            // At the decimals the trend page writes these levels with.
+            const int decimals = priceDecimals(core::decimals::mostTyped({chartMove_->low, chartMove_->high}, sep));
             for (int c = 0; c < core::projection::kColumns; ++c) {
                 // Columns up to .786 retrace by the complement of their factor.
                 const long double factor = core::projection::kBounceFactor[std::size_t(c)];
@@ -149,17 +151,19 @@ bool TCalcForm::openPrices(const QString& path)
                 if (caption.startsWith(QLatin1String("0.")))
                     caption.remove(0, 1);
                 levels.push_back({core::projection::bounce(chartMove_->trend, move, c),
-                                  caption + QStringLiteral("  ") + core::money(core::projection::bounce(chartMove_->trend, move, c), sep),
+                                  caption + QStringLiteral("  ")
+                                      + core::price(core::projection::bounce(chartMove_->trend, move, c), decimals, sep),
                                   colour});
             }
-            levels.push_back({low, QStringLiteral("LOW  ") + core::money(low, sep), toolkit::colour::white});
-            levels.push_back({high, QStringLiteral("HIGH  ") + core::money(high, sep), toolkit::colour::white});
+            levels.push_back({low, QStringLiteral("LOW  ") + core::price(low, decimals, sep), toolkit::colour::white});
+            levels.push_back({high, QStringLiteral("HIGH  ") + core::price(high, decimals, sep), toolkit::colour::white});
             return levels;
         });
         chart_->restoreGeometryFromSettings(); // where the trader left it, if still on a screen
         linkChartAndLadder();
     }
     chartMove_.reset();
+    followHistoryDecimals(loaded.history.bars);
     chart_->setHistory(std::move(loaded.history));
     QStringList recent = recentPrices();
     recent.removeAll(info.absoluteFilePath());

@@ -1,5 +1,6 @@
 #include "chart/ChartView.h"
 
+#include "core/PriceDecimals.h"
 #include "toolkit/Palette.h"
 
 #include <QFontInfo>
@@ -89,10 +90,17 @@ void ChartView::setData(const core::bars::History* history, const std::vector<co
     points_ = points;
     volumes_ = history_ && std::any_of(history_->bars.begin(), history_->bars.end(),
                                        [](const core::bars::Bar& b) { return b.volume > 0; });
+    quoted_ = history_ ? core::decimals::historyDecimals(history_->bars) : kPriceDecimals;
     markFirst_.reset();
     markSecond_.reset();
     crossBar_.reset();
     showAll();
+}
+
+void ChartView::setPriceDecimals(int decimals)
+{
+    decimals_ = std::clamp(decimals, 0, core::decimals::kMost);
+    update();
 }
 
 void ChartView::setStyle(Style style)
@@ -181,13 +189,14 @@ QString ChartView::readout() const
     const std::size_t i = crossBar_ && *crossBar_ < history_->bars.size() ? *crossBar_ : last_ - 1;
     const core::bars::Bar& b = history_->bars[i];
     const QLocale locale;
-    const double cent = std::pow(10.0, -kPriceDecimals);
+    // Each price at exactly the decimals chosen: its last digit is the quote's.
+    const double unit = std::pow(10.0, -decimals_);
     QString when = locale.toString(b.date(), QLocale::ShortFormat);
     if (history_->withTimes)
         when += QLatin1Char(' ') + locale.toString(QTime(0, 0).addSecs(b.secondsOfDay()), QStringLiteral("HH:mm"));
     QString text = QStringLiteral("%1   O %2   H %3   L %4   C %5")
-                       .arg(when, axisPrice(b.open, cent), axisPrice(b.high, cent), axisPrice(b.low, cent),
-                            axisPrice(b.close, cent));
+                       .arg(when, axisPrice(b.open, unit, decimals_), axisPrice(b.high, unit, decimals_),
+                            axisPrice(b.low, unit, decimals_), axisPrice(b.close, unit, decimals_));
     if (volumes_)
         text += QStringLiteral("   V %1").arg(locale.toString(qlonglong(std::llround(b.volume))));
     return text;
@@ -200,8 +209,8 @@ QString ChartView::crosshairPrice() const
     const Frame f = frame();
     const double price = crossPrice_ ? *crossPrice_ : history_->bars[*crossBar_].close;
     // One decimal finer than the axis's step: the cursor falls between two captions.
-    const double step = f.ticks.size() > 1 ? f.ticks[1].step / 10 : 0.01;
-    return axisPrice(price, step);
+    const double step = f.ticks.size() > 1 ? f.ticks[1].step / 10 : std::pow(10.0, -decimals_);
+    return axisPrice(price, step, decimals_);
 }
 
 ChartView::Frame ChartView::frame() const { return frame(QSizeF(size()), chartFont()); }
@@ -247,12 +256,12 @@ ChartView::Frame ChartView::frame(const QSizeF& size, const QFont& font) const
         high += pad;
     }
     f.scale = PriceScale(low, high, top, priceBottom, logarithmic);
-    f.ticks = f.scale.ticks(f.lineHeight * 2.5);
+    f.ticks = f.scale.ticks(f.lineHeight * 2.5, std::max(decimals_, quoted_));
     // The price axis as wide as its widest caption, or a level's caption when levels are drawn:
     // those stand on the axis, beside the latest bars rather than over them.
     double axisWidth = metrics.horizontalAdvance(QStringLiteral("0000.00"));
     for (const PriceTick& t : f.ticks)
-        axisWidth = std::max(axisWidth, metrics.horizontalAdvance(axisPrice(t.price, t.step)));
+        axisWidth = std::max(axisWidth, metrics.horizontalAdvance(axisPrice(t.price, t.step, decimals_)));
     axisWidth += 14;
     if (levels_)
         f.levels = levels_();
@@ -422,7 +431,7 @@ void ChartView::drawGridAndAxes(QPainter& p, const Frame& f, const Colours& c) c
         const double y = pixelCentre(f.y(t.price));
         p.drawLine(QPointF(f.plot.right(), y), QPointF(f.plot.right() + 4, y));
         p.drawText(QRectF(f.plot.right() + 7, y - f.lineHeight / 2, f.size.width() - f.plot.right() - 7, f.lineHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, axisPrice(t.price, t.step, kPriceDecimals, locale));
+                   Qt::AlignLeft | Qt::AlignVCenter, axisPrice(t.price, t.step, decimals_, locale));
     }
     const double base = f.bottom();
     for (const DateTick& t : dates.ticks) {

@@ -59,6 +59,7 @@ public:
     void setLevelsSource(std::function<std::vector<Level>()> source) { levels_ = std::move(source); }
     void setBandsSource(std::function<std::vector<Band>()> source) { bands_ = std::move(source); }
     std::vector<Band> bands() const { return bands_ ? bands_() : std::vector<Band>{}; }
+    std::vector<Level> levels() const { return levels_ ? levels_() : std::vector<Level>{}; }
     // Swing points drawn highlighted: the one clicked first, and the chosen pair.
     void setMarked(std::optional<std::size_t> first, std::optional<std::size_t> second);
     void setPointHandler(std::function<void(std::size_t)> handler) { onPoint_ = std::move(handler); }
@@ -70,6 +71,12 @@ public:
     void showAll();
     // Zooms by factor (> 1 narrows the view) keeping the bar under x in place.
     void zoom(double factor, int x);
+
+    // The decimals prices are written with on the axis, in the readout and at the crosshair:
+    // the trader's choice of Mode › Decimals, two until the window says otherwise. The axis
+    // writes more where its step needs them.
+    void setPriceDecimals(int decimals);
+    int priceDecimals() const { return decimals_; }
 
     // The crosshair: on a bar, at a price (the bar's close when none is given).
     void setCrosshair(std::size_t bar, std::optional<double> price = {});
@@ -137,6 +144,10 @@ private:
     bool volumes_ = false; // some bar has a volume
     Style style_ = Style::Candles;
     bool log_ = false;
+    int decimals_ = kPriceDecimals;
+    // How the history is quoted: the axis's round prices are never finer than its last
+    // decimal, nor than the decimals chosen, whichever is finer.
+    int quoted_ = kPriceDecimals;
     std::function<std::vector<Level>()> levels_;
     std::function<std::vector<Band>()> bands_;
     std::function<void(std::size_t)> onPoint_;

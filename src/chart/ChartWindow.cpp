@@ -217,6 +217,7 @@ void ChartWindow::findSwings()
 
 void ChartWindow::describe()
 {
+    noted_.reset();
     const QLocale locale;
     if (history_.bars.empty()) {
         note_->clear();
@@ -233,9 +234,29 @@ void ChartWindow::describe()
 
 QString ChartWindow::note() const { return note_->text(); }
 
+QString ChartWindow::choiceNote(const SwingChoice& choice) const
+{
+    const QLocale locale;
+    const int decimals = view_->priceDecimals();
+    return QStringLiteral("%1 from %2 on %3 to %4 on %5.")
+        .arg(choice.swing.up() ? QStringLiteral("Up") : QStringLiteral("Down"))
+        .arg(locale.toString(choice.swing.from.price, 'f', decimals),
+             locale.toString(choice.fromDate, QLocale::ShortFormat),
+             locale.toString(choice.swing.to.price, 'f', decimals),
+             locale.toString(choice.toDate, QLocale::ShortFormat));
+}
+
+void ChartWindow::setPriceDecimals(int decimals)
+{
+    view_->setPriceDecimals(decimals);
+    if (noted_)
+        note_->setText(choiceNote(*noted_));
+}
+
 bool ChartWindow::chooseLatestSwing()
 {
     if (points_.size() < 2) {
+        noted_.reset();
         note_->setText(QStringLiteral("No move of %1 % in these bars: a smaller swing threshold may find one.")
                            .arg(QLocale().toString(threshold_->value(), 'g', 3)));
         return false;
@@ -251,6 +272,7 @@ void ChartWindow::clickPoint(std::size_t index)
     if (!firstClick_ || points_[*firstClick_].kind == points_[index].kind) {
         firstClick_ = index;
         view_->setMarked(index, std::nullopt);
+        noted_.reset();
         note_->setText(points_[index].kind == Kind::Low ? QStringLiteral("Now click a high.")
                                                         : QStringLiteral("Now click a low."));
         return;
@@ -268,13 +290,8 @@ void ChartWindow::choose(std::size_t from, std::size_t to)
     choice.fromDate = history_.bars[points_[from].bar].date();
     choice.toDate = history_.bars[points_[to].bar].date();
     choice.symbol = history_.symbol;
-    const QLocale locale;
-    note_->setText(QStringLiteral("%1 from %2 on %3 to %4 on %5.")
-                       .arg(choice.swing.up() ? QStringLiteral("Up") : QStringLiteral("Down"))
-                       .arg(locale.toString(choice.swing.from.price, 'f', 2),
-                            locale.toString(choice.fromDate, QLocale::ShortFormat),
-                            locale.toString(choice.swing.to.price, 'f', 2),
-                            locale.toString(choice.toDate, QLocale::ShortFormat)));
+    note_->setText(choiceNote(choice));
+    noted_ = choice;
     if (onChoice_)
         onChoice_(choice);
     view_->update();

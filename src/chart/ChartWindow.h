@@ -48,6 +48,11 @@ public:
     void setLogScale(bool on);
     bool logScale() const { return view_->logScale(); }
 
+    // The decimals the chart writes prices with (Mode › Decimals): its axis, readout and
+    // crosshair, and the note of a chosen swing.
+    void setPriceDecimals(int decimals);
+    int priceDecimals() const { return view_->priceDecimals(); }
+
     void setChoiceHandler(std::function<void(const SwingChoice&)> handler) { onChoice_ = std::move(handler); }
     void setLevelsSource(std::function<std::vector<Level>()> source);
     void setBandsSource(std::function<std::vector<Band>()> source);
@@ -84,6 +89,8 @@ private:
     void findSwings();
     void choose(std::size_t from, std::size_t to);
     void describe();
+    // "Up from 10.00 on … to 20.00 on …."
+    QString choiceNote(const SwingChoice& choice) const;
     void renderSheet(QPainter& painter, const QRect& area) const;
     void restoreSettings();
     void saveSettings() const;
@@ -98,6 +105,9 @@ private:
     QCheckBox* log_ = nullptr;
     QPushButton* latest_ = nullptr;
     QLabel* note_ = nullptr;
+    // The swing the note tells of, written again when the decimals change; nothing while the
+    // note says something else.
+    std::optional<SwingChoice> noted_;
 };
 
 } // namespace chart

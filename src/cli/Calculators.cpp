@@ -1,8 +1,11 @@
 #include "cli/Calculators.h"
 
+#include "cli/DecimalsOption.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
 #include "core/Sheets.h"
+
+#include <algorithm>
 
 namespace cli {
 namespace {
@@ -20,6 +23,12 @@ QString dateOut(const QString& caption, double day, const QString& text, const O
     return o.isoDates ? isoDateText(caption, day, text) : text;
 }
 
+// The pages whose levels are written at --decimals: UpTrend, DownTrend, 50%Up and 50%Down.
+bool writesPriceLevels(const sheets::Sheet& sheet)
+{
+    return std::find(sheet.formats.begin(), sheet.formats.end(), sheets::Format::Price) != sheet.formats.end();
+}
+
 // What a run hands the command line: every result's text and colour, and the dialogs of the
 // failed checks.
 class Collected : public sheets::Delivery {
@@ -27,7 +36,8 @@ public:
     Collected(const sheets::Sheet& sheet, const sheets::Set& set, const Output& output)
         : sheet_(sheet), set_(set), output_(output),
           texts(static_cast<std::size_t>(sheet.resultCount())),
-          colours(static_cast<std::size_t>(sheet.resultCount()), sheets::Colour::Keep)
+          colours(static_cast<std::size_t>(sheet.resultCount()), sheets::Colour::Keep),
+          values(static_cast<std::size_t>(sheet.resultCount()))
     {}
 
     void result(int index, std::optional<double> value, const QString& text) override
@@ -36,6 +46,7 @@ public:
         texts[i] = sheet_.formats[i] == sheets::Format::Date
                        ? dateOut(set_.results[i].caption, *value, text, output_)
                        : text;
+        values[i] = value;
     }
     void colour(int index, sheets::Colour colour) override
     {
@@ -55,14 +66,17 @@ private:
 public:
     std::vector<QString> texts;
     std::vector<sheets::Colour> colours;
+    std::vector<std::optional<double>> values;
     QStringList dialogs;
     bool emptied = false;
 };
 
 } // namespace
 
-Block calculate(const sheets::Sheet& sheet, int setIndex, const QStringList& args, const Output& o)
+Block calculate(const sheets::Sheet& sheet, int setIndex, const QStringList& args, const Call& call,
+                std::optional<int> fileDecimals)
 {
+    const Output& o = call.output;
     const sheets::Set& set = sheet.sets[static_cast<std::size_t>(setIndex)];
     std::vector<sheets::Entry> entries;
     entries.reserve(static_cast<std::size_t>(args.size()));
@@ -74,7 +88,9 @@ Block calculate(const sheets::Sheet& sheet, int setIndex, const QStringList& arg
     }
 
     Collected c(sheet, set, o);
-    const sheets::Outcome outcome = sheets::run(sheet, entries, o.formatting, c);
+    const sheets::Formatting formatting =
+        sheet.kind == sheets::Kind::Price ? formattingFor(call, args, fileDecimals) : o.formatting;
+    const sheets::Outcome outcome = sheets::run(sheet, entries, formatting, c);
     // A check after which the page shows no results is an error; one after which the results
     // stand is a warning, as often as its dialog comes up.
     if (outcome == sheets::Outcome::Stopped || c.emptied)
@@ -90,6 +106,16 @@ Block calculate(const sheets::Sheet& sheet, int setIndex, const QStringList& arg
         b.header = std::move(b.rows.front());
         b.rows.erase(b.rows.begin());
     }
+    if (writesPriceLevels(sheet))
+        for (const sheets::Row& row : set.layout.rows) {
+            std::vector<std::optional<double>> line{std::nullopt};
+            for (const sheets::Cell& cell : row.cells) {
+                const auto i = static_cast<std::size_t>(cell.result);
+                const bool price = !cell.colour && sheet.formats[i] == sheets::Format::Price;
+                line.push_back(price ? c.values[i] : std::nullopt);
+            }
+            b.values.push_back(std::move(line));
+        }
     return b;
 }
 
@@ -107,7 +133,10 @@ Command sheetCommand(const char* name, const sheets::Sheet& sheet, int set, cons
     c.examples = QStringList{QLatin1String(example)};
     c.sheet = &sheet;
     c.set = set;
-    c.run = [&sheet, set](const Call& call) { return calculate(sheet, set, call.arguments, call.output); };
+    // The pages of price levels write them at --decimals.
+    if (writesPriceLevels(sheet))
+        c.options = {Option::Decimals};
+    c.run = [&sheet, set](const Call& call) { return calculate(sheet, set, call.arguments, call); };
     return c;
 }
 

@@ -302,6 +302,17 @@ int Runner::runOne(const Invocation& invocation, qint64 line)
         for (const QStringList& r : block.rows)
             rows.append(QJsonArray::fromStringList(r));
         json.insert(QStringLiteral("rows"), rows);
+        if (!block.values.empty()) {
+            // The unrounded price levels beside the texts, for a consumer that computes on.
+            QJsonArray values;
+            for (const auto& cells : block.values) {
+                QJsonArray row;
+                for (const std::optional<double>& v : cells)
+                    row.append(v ? QJsonValue(*v) : QJsonValue());
+                values.append(row);
+            }
+            json.insert(QStringLiteral("values"), values);
+        }
         if (!block.warnings.isEmpty())
             json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(block.warnings));
         if (line > 0)

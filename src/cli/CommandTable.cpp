@@ -5,6 +5,7 @@
 #include "cli/SwingCommands.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
+#include "core/PriceDecimals.h"
 #include "core/Sheets.h"
 
 #include <algorithm>
@@ -36,6 +37,11 @@ const std::vector<OptionInfo>& commandOptions()
          "how close levels join, 0.25% of the price unless set, or an amount such as 0.05", "a value",
          true, false},
         {Option::Days, "days", "N", "dates within N days join, 1 unless set", "a value", true, false},
+        {Option::Decimals, "decimals", "N",
+         "price levels with N decimals, 0 to 8 (2 unless set), or auto: as the prices typed, or as "
+         "the file of --from and swings is quoted (there the default, when the file is quoted to "
+         "more than 2)",
+         "a count of decimals from 0 to 8, or auto", true, false},
     };
     return table;
 }
@@ -151,6 +157,10 @@ QString valueFault(Option option, const QStringList& values)
         return QStringLiteral("%1 is given twice").arg(optionName(option));
     if (!values.isEmpty() && values.first().isEmpty())
         return QStringLiteral("%1 takes %2").arg(optionName(option), QLatin1String(optionInfo(option).wants));
+    // A count no price can be written with is refused before any command runs, in a batch
+    // before its first line.
+    if (option == Option::Decimals && !values.isEmpty() && !core::decimals::parseChoice(values.first()))
+        return core::decimals::choiceUsage(values.first());
     return {};
 }
 

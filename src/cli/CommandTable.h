@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 // helixor-calc's commands as one table: each command's name, the arguments and options it
@@ -24,6 +25,9 @@ struct Block {
     // What the calculation ran on, when it is not the arguments as given: the file and the
     // threshold of swings, the swing's prices of --from. Empty: the arguments.
     QStringList inputs;
+    // Beside the rows, cell by cell (the row's caption included), the unrounded value of a
+    // price level its text rounds; nothing elsewhere. Empty for a block without price levels.
+    std::vector<std::vector<std::optional<double>>> values;
 };
 
 // How results are written: the locale's numbers, and dates in its short format or as
@@ -35,7 +39,7 @@ struct Output {
 
 // The options that belong to commands (the others, --csv, --batch and the like, hold for the
 // whole run).
-enum class Option { Threshold, From, Tolerance, Days };
+enum class Option { Threshold, From, Tolerance, Days, Decimals };
 
 struct OptionInfo {
     Option id;
@@ -103,7 +107,7 @@ QString commandNames();
 QStringList commandsTaking(Option option);
 
 // A flaw in one value of a command option ("--tolerance is given twice", "--from takes a file
-// name"), or nothing.
+// name", a count of --decimals outside 0 … 8), or nothing.
 QString valueFault(Option option, const QStringList& values);
 
 // Thrown for an order check after which the window shows no results: the dialog's lines.

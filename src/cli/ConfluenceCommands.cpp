@@ -1,5 +1,6 @@
 #include "cli/ConfluenceCommands.h"
 
+#include "cli/DecimalsOption.h"
 #include "core/CalcError.h"
 #include "core/ConfluenceLevels.h"
 #include "core/DayNumber.h"
@@ -45,10 +46,10 @@ public:
 
 // Runs a sheet's set on the entries; a run a check stops is an error.
 Shown runSheet(const sheets::Sheet& sheet, const std::vector<sheets::Entry>& entries,
-               const Output& output, QStringList& warnings)
+               const sheets::Formatting& formatting, QStringList& warnings)
 {
     Shown shown(sheet);
-    const sheets::Outcome outcome = sheets::run(sheet, entries, output.formatting, shown);
+    const sheets::Outcome outcome = sheets::run(sheet, entries, formatting, shown);
     if (outcome == sheets::Outcome::Stopped)
         throw OrderError{shown.warnings.join(QLatin1Char('\n'))};
     warnings += shown.warnings;
@@ -102,7 +103,8 @@ const PageWord kPageWords[] = {{"uptrend", PricePage::UpTrend},
 Block priceConfluence(const Call& call)
 {
     const QStringList args = wordsOf(call.arguments);
-    const Output& output = call.output;
+    // Every swing of the line at one count of decimals: as typed, the most among all of them.
+    const sheets::Formatting formatting = formattingFor(call, args);
     const confluence::Tolerance tolerance = toleranceOf(call);
     const QString usage = QStringLiteral(
         "confluence takes swings, each a page word (uptrend, downtrend, gap-up, gap-down) and its "
@@ -130,16 +132,16 @@ Block priceConfluence(const Call& call)
         i += count + 1;
         const int page = static_cast<int>(word->page);
         const int swing = swings[page]++;
-        const Shown shown = runSheet(sheet, entries, output, block.warnings);
+        const Shown shown = runSheet(sheet, entries, formatting, block.warnings);
         for (int r = 0; r < sheet.resultCount(); ++r) {
             const QString& text = shown.texts[static_cast<std::size_t>(r)];
-            if (const auto price = confluence::shownPrice(text, output.formatting))
+            if (const auto price = confluence::shownPrice(text, formatting))
                 levels.push_back({confluence::levelName(word->page, swing, r), text, *price, page});
         }
     }
     block.header = confluence::priceHeader();
     block.textLast = true;
-    block.rows = confluence::priceRows(levels, confluence::priceClusters(levels, tolerance), output.formatting);
+    block.rows = confluence::priceRows(levels, confluence::priceClusters(levels, tolerance), formatting);
     return block;
 }
 
@@ -173,7 +175,7 @@ Block timeConfluence(const Call& call)
                 throw UsageError{usage};
             const std::vector<sheets::Entry> entries{core::dayNumber(isoDate(args[i + 1])),
                                                      core::dayNumber(isoDate(args[i + 2]))};
-            add(runSheet(sheets::datesByRatio(), entries, output, block.warnings), 0,
+            add(runSheet(sheets::datesByRatio(), entries, output.formatting, block.warnings), 0,
                 [](int r) { return confluence::ratioDateName(r); });
             i += 3;
         } else if (args[i] == QLatin1String("pivot")) {
@@ -181,7 +183,7 @@ Block timeConfluence(const Call& call)
                 throw UsageError{usage};
             const std::vector<sheets::Entry> entries{core::dayNumber(isoDate(args[i + 1]))};
             const int pivot = pivots;
-            add(runSheet(sheets::datesBySequence(), entries, output, block.warnings), pivot,
+            add(runSheet(sheets::datesBySequence(), entries, output.formatting, block.warnings), pivot,
                 [pivot](int c) { return confluence::sequenceDateName(pivot, c); });
             i += 2;
         } else {
@@ -202,7 +204,7 @@ Command priceConfluenceCommand()
     c.name = "confluence";
     c.forms = QStringList{QStringLiteral("PAGE PRICES... [PAGE PRICES...] [--tolerance 0.25%]")};
     c.most = -1;
-    c.options = {Option::Tolerance};
+    c.options = {Option::Tolerance, Option::Decimals};
     c.summary = QStringLiteral("clusters of the levels of several swings (pages: uptrend, downtrend, "
                                "gap-up, gap-down; --tolerance 0.25% or an amount such as 0.05)");
     c.examples = QStringList{QStringLiteral("confluence uptrend 10 20 downtrend 30 25 gap-up 5 8 10")};

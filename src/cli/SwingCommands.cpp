@@ -1,6 +1,7 @@
 #include "cli/SwingCommands.h"
 
 #include "cli/Calculators.h"
+#include "cli/DecimalsOption.h"
 #include "core/BarHistory.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
@@ -65,6 +66,8 @@ Block swings(const Call& call)
     const core::bars::History h = load(file, call.output, skipped);
     const auto points = core::swings::findSwings(h.bars, threshold);
     const core::sheets::Formatting& f = call.output.formatting;
+    // The swing prices as the file is quoted; the change in percent keeps its two decimals.
+    const int decimals = priceDecimals(decimalsChoice(call), core::decimals::historyDecimals(h.bars), 0);
     Block b;
     b.inputs = QStringList{file, thresholdText};
     b.header << QStringLiteral("Date") << QStringLiteral("Swing") << QStringLiteral("Price")
@@ -81,7 +84,7 @@ Block swings(const Call& call)
             bars = QString::number(p.bar - before.bar);
         }
         b.rows.push_back({dateOf(h.bars[p.bar], h.withTimes, call.output), kind,
-                          core::money(p.price, f.decimalPoint), change, bars});
+                          core::price(p.price, decimals, f.decimalPoint), change, bars});
     }
     // Rows left out are said, and make the exit status 1: a table silently short would mislead.
     if (!skipped.isEmpty())
@@ -109,7 +112,7 @@ Block fromSwing(const char* name, const core::sheets::Sheet& sheet, int set, boo
     const QString& sep = call.output.formatting.decimalPoint;
     const QStringList typed{core::swings::priceBoxText(swing->from.price, sep),
                             core::swings::priceBoxText(swing->to.price, sep)};
-    Block b = calculate(sheet, set, typed, call.output);
+    Block b = calculate(sheet, set, typed, call, core::decimals::historyDecimals(h.bars));
     b.inputs = typed;
     if (!skipped.isEmpty())
         b.warnings.prepend(skipped);
@@ -126,7 +129,7 @@ Command swingsCommand()
     c.least = 1;
     c.most = 2; // FILE THRESHOLD, the form a batch line could always take
     c.takes = "a file";
-    c.options = {Option::Threshold};
+    c.options = {Option::Threshold, Option::Decimals};
     c.summary = QStringLiteral("the swing points of a bar history (CSV with Date, Open, High, Low, "
                                "Close) by the zigzag rule: a reversal of at least the threshold from "
                                "the last extreme; the last point stays open");
@@ -139,7 +142,7 @@ Command withSwingFrom(Command page, core::projection::Trend trend)
 {
     const bool up = trend == core::projection::Trend::Up;
     page.forms << QStringLiteral("--from FILE [--threshold 5%]");
-    page.options = {Option::From, Option::Threshold};
+    page.options.insert(page.options.begin(), {Option::From, Option::Threshold});
     page.summary += up ? QStringLiteral("; with --from, of the latest upward swing of a bar history")
                        : QStringLiteral("; with --from, of the latest downward swing of a bar history");
     page.examples << QStringLiteral("%1 --from prices.csv").arg(QLatin1String(page.name));

@@ -2,10 +2,12 @@
 
 #include "core/NumberFormat.h"
 #include "core/PivotDates.h"
+#include "core/PriceDecimals.h"
 #include "core/PriceText.h"
 #include "core/Projection.h"
 #include "core/Sheets.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace core::confluence {
@@ -26,6 +28,17 @@ QString names(const std::vector<NamedLevel>& levels, const Cluster& c)
     for (int m : c.members)
         out << levels[static_cast<std::size_t>(m)].name;
     return out.join(QStringLiteral("; "));
+}
+
+// The middle of a cluster is written with as many decimals as its levels show: two on pages
+// at the standard two, five where they show a currency pair's five.
+QString middleText(const std::vector<NamedLevel>& levels, const Cluster& c, const sheets::Formatting& formatting)
+{
+    int decimals = 0;
+    for (int m : c.members)
+        decimals = std::max(decimals, decimals::shownDecimals(levels[static_cast<std::size_t>(m)].shown,
+                                                              formatting.decimalPoint));
+    return price(c.middle(), decimals, formatting.decimalPoint);
 }
 
 } // namespace
@@ -105,7 +118,7 @@ std::vector<QStringList> priceRows(const std::vector<NamedLevel>& levels,
         rows.push_back({QString::number(++rank),
                         levels[static_cast<std::size_t>(c.members.front())].shown,
                         levels[static_cast<std::size_t>(c.members.back())].shown,
-                        money(c.middle(), formatting.decimalPoint), QString::number(c.count()),
+                        middleText(levels, c, formatting), QString::number(c.count()),
                         QString::number(c.pages), names(levels, c)});
     }
     return rows;

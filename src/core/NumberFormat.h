@@ -13,6 +13,14 @@ QString formatFixed(double value, int precision, int digits, QStringView decimal
 
 // Every price and money amount: precision 8, 2 decimals.
 inline QString money(double v, QStringView sep) { return formatFixed(v, 8, 2, sep); }
+// A price level at a chosen count of decimals: at two decimals the money format. The
+// precision grows with the decimals (never below 8), so that a price of up to six integer
+// digits always shows all of them: 123456.12345678 at eight decimals.
+inline int pricePrecision(int decimals) { return decimals + 6 > 8 ? decimals + 6 : 8; }
+inline QString price(double v, int decimals, QStringView sep)
+{
+    return formatFixed(v, pricePrecision(decimals), decimals, sep);
+}
 // Ratios and STF values: precision 4, 3 decimals.
 inline QString ratio(double v, QStringView sep) { return formatFixed(v, 4, 3, sep); }
 // The Scalp table: precision 8, no decimals.

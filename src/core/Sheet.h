@@ -11,9 +11,11 @@
 // a dialog line or an order of conversions of its own.
 namespace core::sheets {
 
-// How a result becomes a label's text: every price and money amount; the STF values and
-// ratios; the Scalp table's whole amounts; a date in the locale's short format.
-enum class Format { Money, Ratio, Whole, Date };
+// How a result becomes a label's text: a price level of the projection and gap pages, at the
+// decimals the trader chose (two unless chosen otherwise, then as money); every other price
+// and money amount; the STF values and ratios; the Scalp table's whole amounts; a date in the
+// locale's short format.
+enum class Format { Price, Money, Ratio, Whole, Date };
 
 // What an input holds: a price typed into a box, or the day a picker shows.
 enum class Kind { Price, Date };

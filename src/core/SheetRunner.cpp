@@ -53,6 +53,7 @@ void handleFailed(const Check& check, Delivery& delivery)
 QString formatted(Format format, double value, const Formatting& formatting)
 {
     switch (format) {
+    case Format::Price: return price(value, formatting.priceDecimals, formatting.decimalPoint);
     case Format::Money: return money(value, formatting.decimalPoint);
     case Format::Ratio: return ratio(value, formatting.decimalPoint);
     case Format::Whole: return whole(value, formatting.decimalPoint);

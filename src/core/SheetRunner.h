@@ -17,12 +17,14 @@ namespace core::sheets {
 // Who runs the sheet: a trader's press, or the refresh after a printout.
 enum class Purpose { Press, Print };
 
-// How results become texts: the decimal separator of money, ratio and whole amounts, and the
-// locale whose short date format writes dates.
+// How results become texts: the decimal separator of money, ratio and whole amounts, the
+// locale whose short date format writes dates, and the decimals of price levels.
 struct Formatting {
     QLocale locale;
     // Read once: asking the locale for it costs more than converting a price.
     QString decimalPoint = locale.decimalPoint();
+    // Of every Format::Price result: 0 … 8 (core::decimals).
+    int priceDecimals = 2;
 };
 
 // One input as a front end read it: a box's text, or the day number of a picker's date.

@@ -130,7 +130,7 @@ Sheet makeTrend()
     const bool up = T == Trend::Up;
     const QString L = letter(T);
     Sheet s = heading(up ? "UpTrend" : "DownTrend", up ? "TabSheet1" : "TabSheet2", Event::Enter,
-                      {kLow<T>, kHigh<T>}, std::vector(projection::kResults, Format::Money),
+                      {kLow<T>, kHigh<T>}, std::vector(projection::kResults, Format::Price),
                       {trendChecks<T>, trendResults<T>});
     // Unless the Low lies below the High: the dialog, then both boxes empty, Low first, and no
     // result changes.
@@ -191,7 +191,7 @@ Sheet makeGap()
 {
     const bool up = D == gap::Direction::Up;
     Sheet s = heading(up ? "50% Phenomenon Up" : "50% Phenomenon Down", up ? "TabSheet3" : "TabSheet4",
-                      Event::Enter, inOrder(3), std::vector(gap::kResults, Format::Money),
+                      Event::Enter, inOrder(3), std::vector(gap::kResults, Format::Price),
                       {gapChecks<D>, gapResults<D>});
     if (up) {
         // The targets are on the screen, behind the dialog, before a failed check empties the

@@ -78,6 +78,9 @@ struct ResultRow {
 constexpr ResultRow kResultRows[core::gap::kResults] = {
     {139, 140, 20, 88}, {180, 181, 23, 75}, {223, 223, 20, 84}};
 
+// How wide a result's text may grow to the left: up to a few pixels short of its caption.
+constexpr int kResultRoom = 114;
+
 // Tab order: the six price boxes first, set by set, then the two note boxes.
 constexpr int kBoxesPerSet = 3;
 constexpr int kFirstNoteBox = 6;
@@ -138,6 +141,14 @@ void GapPage::buildSet(int index)
                   kBlankResult, row.font, p.side, Align::Right, 96, 0, arial});
     }
     set.bind();
+    // A price at many decimals is set smaller rather than run into its caption.
+    const QFont resultFont[core::gap::kResults] = {set.label(0)->font(), set.label(1)->font(), set.label(2)->font()};
+    const int room = shell().scale()(kResultRoom);
+    set.setWriter([&set, resultFont, room](QLabel* label, const QString& text) {
+        for (int r = 0; r < core::gap::kResults; ++r)
+            if (set.label(r) == label)
+                toolkit::writeFitting(label, text, resultFont[r], room);
+    });
 }
 
 void GapPage::applyModes(const toolkit::WindowModes& modes)
@@ -162,6 +173,14 @@ void GapPage::pressSet(int index)
 toolkit::Page* createGapUpPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Up); }
 
 toolkit::Page* createGapDownPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Down); }
+
+void GapPage::rewritePrices()
+{
+    if (!isBuilt())
+        return;
+    for (toolkit::SheetSet& set : sets_)
+        set.rewritePrices();
+}
 
 std::vector<const toolkit::SheetSet*> GapPage::sheetSets() const
 {

@@ -28,6 +28,7 @@ public slots:
 
 public:
     std::vector<const toolkit::SheetSet*> sheetSets() const override;
+    void rewritePrices() override;
 
     // The second set's boxes show while Expand has them shown.
     void applyModes(const toolkit::WindowModes& modes) override;

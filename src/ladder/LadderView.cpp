@@ -1,8 +1,10 @@
 #include "ladder/LadderView.h"
 
 #include "core/NumberFormat.h"
+#include "core/PriceDecimals.h"
 
 #include <QHelpEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
@@ -27,6 +29,17 @@ double niceStep(double span, int count)
         if (m * power >= raw)
             return m * power;
     return 10 * power;
+}
+
+// The axis is captioned with as many decimals as the levels show: 1.10500 beside the levels of
+// a currency pair, 17.50 beside those of a page at the standard two.
+int captionDecimals(const std::vector<core::confluence::NamedLevel>& levels)
+{
+    const QString point = QLocale().decimalPoint();
+    int decimals = 0;
+    for (const core::confluence::NamedLevel& l : levels)
+        decimals = std::max(decimals, core::decimals::shownDecimals(l.shown, point));
+    return decimals;
 }
 
 } // namespace
@@ -108,11 +121,12 @@ void LadderView::render(QPainter& painter, const QRect& area, Scheme scheme) con
     const QFontMetrics metrics = painter.fontMetrics();
     const double step = niceStep(axis.top - axis.bottom, std::max(2, plot.height() / (3 * metrics.height())));
     const QChar point = QLatin1Char('.');
+    const int decimals = captionDecimals(levels_);
     for (double p = std::ceil(axis.bottom / step) * step; std::isfinite(step) && p <= axis.top && p + step > p; p += step) {
         const int y = qRound(axis.y(p));
         painter.drawLine(plot.left() - 4, y, plot.left(), y);
         painter.drawText(QRect(area.left(), y - metrics.height() / 2, kAxisWidth - 8, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, core::money(std::fabs(p) < step / 1e6 ? 0 : p, QStringView(&point, 1)));
+                         Qt::AlignRight | Qt::AlignVCenter, core::price(std::fabs(p) < step / 1e6 ? 0 : p, decimals, QStringView(&point, 1)));
     }
 
     // The clusters, weakest first so that the strongest lies on top.

@@ -45,6 +45,9 @@ constexpr int kHeaderTop = 49;
 constexpr int kBounceTop = 79;
 constexpr int kCellWidth = 49;
 constexpr int kCellHeight = 16;
+// How wide a cell's text may grow to the left: up to a few pixels short of the next cell on the
+// left (the columns stand 69 apart).
+constexpr int kCellRoom = 65;
 
 // What a trend decides: the letter of its names, its colours and its input boxes.
 struct TrendLook {
@@ -136,6 +139,12 @@ void TrendPage::build()
     toolkit::setClickHandler(toolkit::control<QLabel>(this, retrace.constData()), [this] { markColumn(-1); });
     buildGrid();
     sheet_.bind();
+    // A price at many decimals is set smaller rather than cover the cell on its left.
+    const QFont cellFont = sheet_.label(0)->font();
+    const int room = shell().scale()(kCellRoom);
+    sheet_.setWriter([cellFont, room](QLabel* label, const QString& text) {
+        toolkit::writeFitting(label, text, cellFont, room);
+    });
 
     // Column markers and the separator under the bounce row stand in front of the grid.
     leftMarker_ = addLine(name("", L, "GB1").constData(), 166, 39, 3, 330, 3, false);
@@ -241,6 +250,12 @@ void TrendPage::markColumn(int column)
     if (col.markerLeft >= 0)
         leftMarker_->move(screenPixels(s, col.markerLeft), leftMarker_->y());
     rightMarker_->move(screenPixels(s, col.markerRight), rightMarker_->y());
+}
+
+void TrendPage::rewritePrices()
+{
+    if (isBuilt())
+        sheet_.rewritePrices();
 }
 
 std::vector<const toolkit::SheetSet*> TrendPage::sheetSets() const

@@ -34,6 +34,7 @@ public:
     QString copyText() const override;
 
     std::vector<const toolkit::SheetSet*> sheetSets() const override;
+    void rewritePrices() override;
 
     // The separator under the bounce row follows the window's width.
     QFrame* separator() const { return separator_; }

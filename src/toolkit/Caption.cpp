@@ -2,6 +2,7 @@
 
 #include "toolkit/Palette.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <algorithm>
@@ -101,6 +102,21 @@ void writeResult(QLabel* label, const QString& text)
         const int width = grownWidth(needed, quick);
         label->setGeometry(g.right() + 1 - width, g.y(), width, g.height());
     }
+}
+
+void writeFitting(QLabel* label, const QString& text, const QFont& font, int room)
+{
+    QFont fitted = font;
+    // Texts short enough for the widest digit need no measuring: every price at two decimals.
+    const QFontMetrics metrics(font);
+    if (font.pixelSize() > 0 && text.size() * metrics.maxWidth() > room) {
+        const int width = metrics.horizontalAdvance(text) + 2;
+        if (width > room)
+            fitted.setPixelSize(std::max(1, font.pixelSize() * room / width));
+    }
+    if (!(label->font() == fitted))
+        label->setFont(fitted);
+    writeResult(label, text);
 }
 
 } // namespace toolkit

@@ -26,6 +26,10 @@ QColor screenColour(const QLabel* label);
 // Writes a result. A right-aligned result keeps its right edge and grows to the left when its
 // text is wider than the design width, so no digit is ever cut off.
 void writeResult(QLabel* label, const QString& text);
+// Writes a right-aligned result that has `room` pixels up to the result or caption on its left:
+// in `font`, its design font, while the text fits the room, else in a smaller size of it that
+// fits, so that a price at many decimals never covers its neighbour.
+void writeFitting(QLabel* label, const QString& text, const QFont& font, int room);
 // The width writeResult grows a right-aligned result to for this text; a label at least this
 // wide shows the text whole and is never grown for it.
 int resultWidth(const QLabel* label, const QString& text);

@@ -8,6 +8,7 @@
 #include "toolkit/CalcStrip.h"
 #include "toolkit/DatePicker.h"
 #include "toolkit/DesignScale.h"
+#include "core/PriceDecimals.h"
 #include "core/PriceText.h"
 #include "core/Sheet.h"
 
@@ -62,6 +63,14 @@ public:
     virtual void selectNext(QWidget* from) = 0;
     // Shows one of the order-check dialogs modally and returns when it is closed.
     virtual void showOrderDialog(OrderDialog which) = 0;
+    // The decimals a calculation writes its price levels with, given the most decimals typed
+    // into its boxes (what "as the prices" follows): the standard two unless the window's
+    // Mode › Decimals says otherwise.
+    virtual int priceDecimals(int typedDecimals) const
+    {
+        (void)typedDecimals;
+        return core::decimals::kStandard;
+    }
 };
 
 // What the window modes have set, for every page to follow: the mode commands hand it to each
@@ -114,6 +123,9 @@ public:
     virtual bool refreshesAfterPrint() const { return false; }
     // The page's own refresh once a printout has put the screen colours back.
     virtual void refreshAfterPrint() {}
+    // Writes the price levels its labels show again, from the values they stand for, at the
+    // decimals the window now asks for; a page without price levels has nothing to write.
+    virtual void rewritePrices() {}
     // The page's calculators, each a set of a sheet with the labels it writes and the values
     // they show, in the sheet's set order; none before the page has made its controls.
     virtual std::vector<const SheetSet*> sheetSets() const { return {}; }

@@ -62,13 +62,29 @@ void SheetSet::run(core::sheets::Purpose purpose)
             entries.emplace_back(static_cast<QLineEdit*>(input)->text());
     }
     // The regional settings are read for each press.
-    const core::sheets::Formatting formatting{QLocale()};
+    core::sheets::Formatting formatting{QLocale()};
+    if (sheet_.kind == core::sheets::Kind::Price) {
+        QStringList typed;
+        for (const core::sheets::Entry& entry : entries)
+            typed << entry.text;
+        typedDecimals_ = core::decimals::mostTyped(typed, formatting.decimalPoint);
+        formatting.priceDecimals = page_.shell().priceDecimals(typedDecimals_);
+    }
     // The page announces the end of the run, also when a fault ends it.
     struct Announce {
         Page& page;
         ~Announce() { emit page.computed(); }
     } announce{page_};
     core::sheets::run(sheet_, entries, formatting, *this, purpose);
+}
+
+void SheetSet::rewritePrices()
+{
+    core::sheets::Formatting formatting{QLocale()};
+    formatting.priceDecimals = page_.shell().priceDecimals(typedDecimals_);
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+        if (values_[i] && sheet_.formats[i] == core::sheets::Format::Price)
+            write_(labels_[i], core::sheets::formatted(core::sheets::Format::Price, *values_[i], formatting));
 }
 
 void SheetSet::result(int index, std::optional<double> value, const QString& text)

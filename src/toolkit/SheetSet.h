@@ -37,6 +37,9 @@ public:
 
     // Runs the set on what its inputs hold now.
     void run(core::sheets::Purpose purpose = core::sheets::Purpose::Press);
+    // Writes the price levels shown again at the decimals the page's window asks for now, from
+    // the values they stand for (not from their rounded texts), as the last run typed them.
+    void rewritePrices();
 
 private:
     void result(int index, std::optional<double> value, const QString& text) override;
@@ -52,6 +55,7 @@ private:
     std::vector<QLabel*> labels_;
     std::vector<QString> blanks_; // what each label shows before its first result
     std::vector<std::optional<double>> values_;
+    int typedDecimals_ = 0; // the most decimals typed into the boxes the last run read
     std::function<void(QLabel*, const QString&)> write_;
 };
 

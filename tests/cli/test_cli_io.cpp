@@ -396,7 +396,7 @@ TEST_F(CommandLine, HostileOptionsAreUsageErrors)
         {{"confluence", "uptrend", "10", "20", "--tolerance", ""}, "--tolerance takes a value\n" + confluenceUsage},
         {{"confluence", "uptrend", "10", "20", "--tolerance="}, "--tolerance takes a value\n" + confluenceUsage},
         {{"confluence", "uptrend", "10", "20", "--days", "3"},
-         "confluence takes --tolerance, not --days; --days goes with time-confluence\n" + confluenceUsage},
+         "confluence takes --tolerance and --decimals, not --days; --days goes with time-confluence\n" + confluenceUsage},
         {{"time-confluence", "pivot", "2002-01-01", "--tolerance", "1%"},
          "time-confluence takes --days, not --tolerance; --tolerance goes with confluence\n" + timeUsage},
         {{"time-confluence", "pivot", "2002-01-01", "--days", "1", "--days", "2"}, "--days is given twice\n" + timeUsage},
@@ -409,6 +409,14 @@ TEST_F(CommandLine, HostileOptionsAreUsageErrors)
         {{"uptrend", "--from", ""}, "--from takes a file name\n" + trendUsage},
         {{"swings", ""}, "swings takes a file name\nUsage: helixor-calc swings FILE [--threshold 5%]\n"},
         {{"uptrend", "--from", zz, "--from", zz}, "--from is given twice\n" + trendUsage},
+        // A count of decimals no price is written with, or given to a command without prices.
+        {{"uptrend", "10", "20", "--decimals", "9"},
+         "--decimals takes a count of decimals from 0 to 8, or auto (as the prices), not '9'\n" + trendUsage},
+        {{"uptrend", "10", "20", "--decimals="}, "--decimals takes a count of decimals from 0 to 8, or auto\n" + trendUsage},
+        {{"uptrend", "--decimals", "2", "10", "20", "--decimals", "3"}, "--decimals is given twice\n" + trendUsage},
+        {{"stf", "50", "40", "--decimals", "3"},
+         "stf takes no options; --decimals goes with uptrend, downtrend, gap-up, gap-down, swings or "
+         "confluence\nUsage: helixor-calc stf HIGH LOW\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -424,6 +432,9 @@ TEST_F(CommandLine, HostileOptionsAreUsageErrors)
     const Outcome twice = calc({"--days", "1", "--days", "2", "--batch", "-"}, QStringLiteral("< /dev/null"));
     EXPECT_EQ(twice.exitCode, 2) << twice;
     EXPECT_TRUE(twice.err.startsWith("--days is given twice\n")) << twice;
+    const Outcome count = calc({"--decimals", "12", "--batch", "-"}, QStringLiteral("< /dev/null"));
+    EXPECT_EQ(count.exitCode, 2) << count;
+    EXPECT_TRUE(count.err.startsWith("--decimals takes a count of decimals from 0 to 8")) << count;
 }
 
 using BatchLines = Shell;
@@ -450,12 +461,19 @@ TEST_F(BatchLines, ABatchLineTakesWhatTheCommandLineTakes)
          "time-confluence,pivot,2002-01-01,pivot,2002-01-02,--days=0", nullptr},
         {{"stf", "--", "-5", "-10"}, "stf,--,-5,-10", nullptr},
         {{"confluence", "uptrend", "10", "20", "--days", "3"}, "confluence,uptrend,10,20,--days,3",
-         "confluence takes --tolerance, not --days; --days goes with time-confluence"},
+         "confluence takes --tolerance and --decimals, not --days; --days goes with time-confluence"},
         {{"confluence", "uptrend", "10", "20", "--tolerance", "1%", "--tolerance", "2%"},
          "confluence,uptrend,10,20,--tolerance,1%,--tolerance,2%", "--tolerance is given twice"},
         {{"uptrend", "--from="}, "uptrend,--from=", "--from takes a file name"},
         {{"uptrend", "1", "--from", zz}, "uptrend,1,--from," + zz, "uptrend --from FILE takes no prices"},
         {{"swings", zz, "--bogus"}, "swings," + zz + ",--bogus", "unknown option --bogus"},
+        {{"gap-up", "10", "15", "17.125", "--decimals", "auto"}, "gap-up,10,15,17.125,--decimals,auto", nullptr},
+        {{"swings", zz, "--decimals=4"}, "swings,--decimals=4," + zz, nullptr},
+        {{"confluence", "uptrend", "10", "20", "--decimals", "0"}, "confluence,--decimals,0,uptrend,10,20", nullptr},
+        {{"uptrend", "10", "20", "--decimals", "9"}, "uptrend,10,20,--decimals=9",
+         "--decimals takes a count of decimals from 0 to 8, or auto (as the prices), not '9'"},
+        {{"ma5", "1", "2", "3", "4", "5", "--decimals", "3"}, "ma5,1,2,3,4,5,--decimals,3",
+         "ma5 takes no options; --decimals goes with uptrend, downtrend, gap-up, gap-down, swings or confluence"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
