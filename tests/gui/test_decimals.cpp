@@ -364,12 +364,13 @@ TEST_F(Decimals, PricesChartFollowsTheChoice)
         for (auto it = number.globalMatch(prices); it.hasNext(); ++seen)
             EXPECT_EQ(decimals::shownDecimals(it.next().captured(), u"."), count) << readout.toStdString();
         EXPECT_EQ(seen, 4) << readout.toStdString();
-        // The note: "Up from 1.07651 on DATE to 1.09020 on DATE."
+        // The note: "Down from 1.12928 on 29 Sep 2024 to 1.07202 on 26 Oct 2024."
         const QString note = chart->note();
-        const QStringList words = note.split(QLatin1Char(' '));
-        ASSERT_GE(words.size(), 7) << note.toStdString();
-        EXPECT_EQ(decimals::shownDecimals(words[2], u"."), count) << note.toStdString();
-        EXPECT_EQ(decimals::shownDecimals(words[6], u"."), count) << note.toStdString();
+        const QRegularExpressionMatch swing =
+            QRegularExpression(QStringLiteral("from (\\S+) on .* to (\\S+) on ")).match(note);
+        ASSERT_TRUE(swing.hasMatch()) << note.toStdString();
+        EXPECT_EQ(decimals::shownDecimals(swing.captured(1), u"."), count) << note.toStdString();
+        EXPECT_EQ(decimals::shownDecimals(swing.captured(2), u"."), count) << note.toStdString();
         const std::vector<chart::Level> levels = view->levels();
         ASSERT_FALSE(levels.empty());
         for (const chart::Level& level : levels)
