@@ -1,6 +1,7 @@
 // File › Open Prices: a bar history read from a file, shown in the prices window, and the
 // swing chosen there handed to the pages as if typed.
 #include "app/HelixorUnit1.h"
+#include "app/WindowSystem.h"
 
 #include "chart/ChartWindow.h"
 #include "core/BarHistory.h"
@@ -99,6 +100,7 @@ bool TCalcForm::openPrices(const QString& path)
             levels.push_back({high, QStringLiteral("HIGH"), toolkit::colour::white});
             return levels;
         });
+        app::placeBeside(chart_, this);
     }
     chartMove_.reset();
     chart_->setHistory(std::move(loaded.history));

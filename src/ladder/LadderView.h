@@ -35,7 +35,9 @@ public:
     QString levelsAt(const QPoint& point) const;
 
     QSize sizeHint() const override { return {260, 420}; }
-    QSize minimumSizeHint() const override { return {200, 160}; }
+    // At its narrowest the four lanes are a dozen pixels each: narrow enough that the ladder
+    // and its full list fit beside a main window centred on a 1600-pixel screen.
+    QSize minimumSizeHint() const override { return {150, 160}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
