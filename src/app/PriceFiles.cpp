@@ -69,7 +69,8 @@ bool TCalcForm::openPrices(const QString& path)
         return false;
     }
 
-    if (!chart_) {
+    const bool opening = !chart_;
+    if (opening) {
         chart_ = new chart::ChartWindow(this);
         chart_->setChoiceHandler([this](const chart::SwingChoice& choice) { fillFromSwing(choice); });
         chart_->setLevelsSource([this] {
@@ -100,10 +101,13 @@ bool TCalcForm::openPrices(const QString& path)
             levels.push_back({high, QStringLiteral("HIGH"), toolkit::colour::white});
             return levels;
         });
-        app::placeBeside(chart_, this);
     }
     chartMove_.reset();
     chart_->setHistory(std::move(loaded.history));
+    // Placed when it first opens, once it holds the history, whose note line is part of the
+    // size it opens at. Shown again, it is where the user left it.
+    if (opening)
+        app::placeBeside(chart_, this);
     chart_->show();
     chart_->raise();
     chart_->activateWindow();

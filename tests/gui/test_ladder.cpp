@@ -167,9 +167,10 @@ TEST_F(Ladder, ListsShowEveryColumnAtTheOpeningSize)
                 << caption.toStdString();
         }
         EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
-        if (tab == 0)
+        if (tab == 0) {
             EXPECT_TRUE(list->verticalScrollBar()->isVisible())
                 << list->model()->rowCount() << " rows: all fit, the scroll bar was not tried";
+        }
     }
 }
 
