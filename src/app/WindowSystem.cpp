@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 #if defined(HELIXOR_HAVE_XCB) && QT_CONFIG(xcb)
