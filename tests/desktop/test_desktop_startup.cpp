@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -123,11 +124,20 @@ TEST(RealProgramStarts, MainWindowStartsAt436By380OutsideCentredOnTheWorkAreaAtE
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(HELIXOR_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
+        // Looked for as a user's script does, with xdotool from 3.5 s after the start, every
+        // 0.1 s: each search walks every window's attributes and names while the window maps.
         XWindow main = 0;
+        QThread::msleep(3500);
         desktop::pollUntil([&] {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QStringLiteral("Fibonacci Calculator")});
+            search.waitForFinished(5000);
             for (XWindow w : x.clientsOf(program.processId()))
                 if (x.title(w) == kMainTitle && x.isViewable(w))
                     main = w;
+            if (!main)
+                QThread::msleep(100);
             return main != 0;
         }, 30000, false);
         const QRect area = x.workArea();
