@@ -5,9 +5,10 @@ packages=(cmake g++ make ccache qt6-base-dev libgl-dev libgtest-dev libbenchmark
           fonts-liberation fonts-dejavu-core xvfb xauth poppler-utils time dpkg-dev)
 # The checkers of the desktop entry, the AppStream metadata and the Debian package.
 packages+=(desktop-file-utils appstream lintian)
-# The desktop stage: an X server, a window manager, and the X protocol library the tests read
-# the screen with.
-packages+=(openbox x11-utils pkg-config libxcb1-dev)
+# The desktop stage: an X server, two window managers and a panel, xdotool (the start-up check
+# looks for the main window with it, as a user's script does), and the X protocol library the
+# tests read the screen with.
+packages+=(openbox icewm tint2 xdotool x11-utils pkg-config libxcb1-dev)
 # The proofs: the conversion reference (Python's standard library), libFuzzer and the
 # sanitizer runtimes of clang.
 packages+=(python3 clang-14 libclang-rt-14-dev)

@@ -244,8 +244,11 @@ void TCalcForm::showOrderDialog(toolkit::OrderDialog which)
 
 void TCalcForm::setOuterWidth(int width)
 {
-    const QMargins frame = app::frameMargins(this);
-    resize(width - frame.left() - frame.right(), height());
+    // Kept at this width, frame included, should the window manager report another frame
+    // while the window settles.
+    const QRect now = app::outerGeometry(this);
+    const QRect outer(now.topLeft(), QSize(width, now.height()));
+    app::placeByFrame(this, [this, outer] { app::setOuterGeometry(this, outer); });
 }
 
 void TCalcForm::showEvent(QShowEvent* event)

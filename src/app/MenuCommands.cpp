@@ -4,6 +4,7 @@
 #include "app/About.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/ShellOpen.h"
+#include "app/WindowSystem.h"
 #include "ladder/LadderWindow.h"
 
 #include <QAction>
@@ -64,32 +65,16 @@ ladder::LadderWindow* TCalcForm::priceLadder() const { return ladder_; }
 void TCalcForm::PriceLadder1Click()
 {
     // One ladder for the run, made when first asked for; it reads the four price pages and the
-    // Dates page, and stands beside the main window, on the right where the screen has room.
+    // Dates page, and opens beside the main window. Shown again, it is where the user left it.
     if (!ladder_) {
         ladder::Pages pages;
         for (int p = 0; p < 4; ++p)
             pages.prices[static_cast<std::size_t>(p)] = pages_[static_cast<std::size_t>(p)];
         pages.dates = pages_[4];
         ladder_ = new ladder::LadderWindow(pages, this);
-        // Beside the main window: on its right where the screen has room for a ladder at
-        // least kNarrowestLadder wide, else on its left, else over the screen's right edge.
-        constexpr int kNarrowestLadder = 360;
-        const QRect outer = frameGeometry();
-        const QRect screenArea = screen() ? screen()->availableGeometry() : outer;
-        const int right = screenArea.right() - outer.right();
-        const int left = outer.left() - screenArea.left();
-        QRect place(QPoint(outer.right() + 1, outer.top()), ladder_->size());
-        if (right >= kNarrowestLadder) {
-            place.setWidth(std::min(place.width(), right));
-        } else if (left >= kNarrowestLadder) {
-            place.setWidth(std::min(place.width(), left));
-            place.moveRight(outer.left() - 1);
-        } else {
-            place.moveRight(screenArea.right());
-        }
-        ladder_->resize(place.size());
-        ladder_->move(place.topLeft()); // the frame's place
-        ladder_->restoreGeometryFromSettings(); // where the trader left it, if still on a screen
+        // Where the trader left it while that is still on a screen, else beside the main window.
+        if (!ladder_->restoreGeometryFromSettings())
+            app::placeBeside(ladder_, this);
         linkChartAndLadder();
     }
     ladder_->show();

@@ -1,6 +1,7 @@
 // File › Open Prices: a bar history read from a file, shown in the prices window, and the
 // swing chosen there handed to the pages as if typed.
 #include "app/HelixorUnit1.h"
+#include "app/WindowSystem.h"
 
 #include "chart/ChartWindow.h"
 #include "core/BarHistory.h"
@@ -125,7 +126,8 @@ bool TCalcForm::openPrices(const QString& path)
         return false;
     }
 
-    if (!chart_) {
+    const bool opening = !chart_;
+    if (opening) {
         chart_ = new chart::ChartWindow(this);
         chart_->setChoiceHandler([this](const chart::SwingChoice& choice) { fillFromSwing(choice); });
         chart_->setLevelsSource([this] {
@@ -159,7 +161,6 @@ bool TCalcForm::openPrices(const QString& path)
             levels.push_back({high, QStringLiteral("HIGH  ") + core::price(high, decimals, sep), toolkit::colour::white});
             return levels;
         });
-        chart_->restoreGeometryFromSettings(); // where the trader left it, if still on a screen
         linkChartAndLadder();
     }
     chartMove_.reset();
@@ -169,6 +170,11 @@ bool TCalcForm::openPrices(const QString& path)
     recent.removeAll(info.absoluteFilePath());
     recent.prepend(info.absoluteFilePath());
     setRecent(recent);
+    // Placed when it first opens, once it holds the history, whose note line is part of the
+    // size it opens at: where the trader left it while that is still on a screen, else beside
+    // the main window. Shown again, it is where the user left it.
+    if (opening && !chart_->restoreGeometryFromSettings())
+        app::placeBeside(chart_, this);
     chart_->show();
     chart_->raise();
     chart_->activateWindow();

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -30,10 +32,35 @@ void setOuterGeometry(QWidget* window, const QRect& outer);
 // A rectangle of this size centred in an area.
 QRect centredIn(QSize size, const QRect& area);
 
-// Places a top-level window that is being shown by its frame: place() sizes and moves it from
-// the frame reported now. A window manager reports the frame only once it has framed the
-// window, after the window was first shown; so until the window is on the screen with the
-// frame place() last saw, place() runs again each time the reported frame changes.
+// How long a window placed by its frame keeps following the frame after it first came on the
+// screen, in milliseconds.
+constexpr int kFrameWatchMs = 3000;
+
+// Places a top-level window by its frame: place() sizes and moves it from the frame reported
+// now, and runs at once. A window manager reports the frame only once it has framed the window,
+// which may be before or after the window first comes on the screen, and may change it once
+// more while the window settles; so place() runs again each time the reported frame changes,
+// until kFrameWatchMs after the window first came on the screen, or until it is hidden. A
+// window whose frame stays as place() saw it is not touched again (no flicker), and one the
+// user has maximised or minimised is left alone. A later call for the same window replaces
+// the earlier one.
 void placeByFrame(QWidget* window, std::function<void()> place);
+
+// Where a window other than the main one (the Price Ladder, the prices window) opens, frames
+// included: its outer size `size`, or as little as `smallest` where that is all the room
+// there is, on the work area `area`, beside the main window `main`. The first that holds, in
+// this order: beside the main window at its full size; beside it, smaller, on the side with
+// the most room; over the main window as little as can be. Beside means on its right, its
+// left, below or above it, in that order of preference, and clear of the program's `others`
+// windows where there is room for that too. Always fully on the work area.
+QRect besideMainWindow(QSize size, QSize smallest, const QRect& main, const QRect& area,
+                       const std::vector<QRect>& others = {});
+
+// Opens a window other than the main one where besideMainWindow puts it, at the size it has
+// now (grown to what its layout needs), placed by its frame; the program's other visible
+// windows are kept clear of where there is room. A window with a remembered place (outer
+// rectangle) opens there instead while that is still fully on a screen's work area.
+void placeBeside(QWidget* window, const QWidget* main,
+                 std::optional<QRect> remembered = std::nullopt);
 
 } // namespace app

@@ -36,7 +36,10 @@ public:
     QString levelsAt(const QPoint& point) const;
 
     QSize sizeHint() const override { return {260, 420}; }
-    QSize minimumSizeHint() const override { return {200, 160}; }
+    // At its smallest the four lanes are a dozen pixels wide, and a few captions high: small
+    // enough that the ladder with its full list fits beside a main window centred on a
+    // 1600 x 1000 screen, and below one centred on a 1280 x 1024 screen.
+    QSize minimumSizeHint() const override { return {150, 140}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -35,7 +37,10 @@ const QString kToleranceKind = QStringLiteral("Price Ladder/toleranceKind"); // 
 const QString kToleranceAmount = QStringLiteral("Price Ladder/tolerance");
 const QString kPlace = QStringLiteral("Price Ladder/window");
 
-QTableView* makeTable(const char* name, const QString& accessibleName, ClusterModel* model, QWidget* parent)
+// A cluster list: the rank, `values` columns of prices or dates as wide as `sample`, then
+// counts, and last the names of the members, which takes the rest of the width.
+QTableView* makeTable(const char* name, const QString& accessibleName, ClusterModel* model, int values,
+                      const QString& sample, QWidget* parent)
 {
     auto* table = new QTableView(parent);
     table->setObjectName(QLatin1String(name));
@@ -51,11 +56,19 @@ QTableView* makeTable(const char* name, const QString& accessibleName, ClusterMo
     QHeaderView* header = table->horizontalHeader();
     header->setStretchLastSection(true);
     const QFontMetrics metrics = table->fontMetrics();
-    for (int c = 0; c + 1 < model->columnCount(); ++c) {
+    const int value = metrics.horizontalAdvance(sample);
+    int columns = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
         const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const QString sample = c == 0 ? QStringLiteral("000") : QStringLiteral("00000.00");
-        header->resizeSection(c, std::max(metrics.horizontalAdvance(caption), metrics.horizontalAdvance(sample)) + 14);
+        const bool last = c + 1 == model->columnCount();
+        const int least = last ? 0 : c >= 1 && c <= values ? value : metrics.horizontalAdvance(QStringLiteral("000"));
+        const int width = std::max(metrics.horizontalAdvance(caption), least) + 14;
+        header->resizeSection(c, width); // the last one from there grows with the list
+        columns += width;
     }
+    // Every column in view, without scrolling, also beside the scroll bar a long list brings:
+    // the window never opens narrower than that.
+    table->setMinimumWidth(columns + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth());
     return table;
 }
 
@@ -105,7 +118,8 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     auto* splitter = new QSplitter(Qt::Horizontal, priceTab);
     view_ = new LadderView(splitter);
     priceModel_ = new ClusterModel(confluence::priceHeader(), this);
-    clusters_ = makeTable("ClusterList", QStringLiteral("Price clusters"), priceModel_, splitter);
+    clusters_ = makeTable("ClusterList", QStringLiteral("Price clusters"), priceModel_, 3,
+                         QStringLiteral("00000.00"), splitter);
     splitter->addWidget(view_);
     splitter->addWidget(clusters_);
     splitter->setStretchFactor(0, 2);
@@ -134,7 +148,8 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     daysRow->addWidget(days_);
     daysRow->addStretch(1);
     dateModel_ = new ClusterModel(confluence::dateHeader(), this);
-    dates_ = makeTable("DateClusterList", QStringLiteral("Date clusters"), dateModel_, timeTab);
+    dates_ = makeTable("DateClusterList", QStringLiteral("Date clusters"), dateModel_, 2,
+                      QLocale().toString(QDate(2000, 12, 31), QLocale::ShortFormat), timeTab);
     auto* timeLayout = new QVBoxLayout(timeTab);
     timeLayout->addLayout(daysRow);
     timeLayout->addWidget(dates_, 1);

@@ -1,11 +1,14 @@
 // Pictures of every window as the window manager shows it, for a person to look at: the
 // splash during its hold, each page narrow and wide, the three error dialogs, About and
-// Disclaimer. Written as PNG files into the folder given (default /tmp/shots).
+// Disclaimer, the Price Ladder and the prices window, and the whole screen with them beside
+// the main window. Written as PNG files into the folder given (default /tmp/shots).
 //   desktop_shots [folder]        under an X server with a window manager (see README)
 #include "app/About.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/HelixorUnit1.h"
 #include "app/StartUp.h"
+#include "chart/ChartWindow.h"
+#include "ladder/LadderWindow.h"
 #include "support/XServer.h"
 
 #include <QAction>
@@ -116,6 +119,20 @@ int main(int argc, char** argv)
     }
     dialogShot(x, form->aboutBox(), QStringLiteral("TAboutBox"));
     dialogShot(x, form->disclaimerBox(), QStringLiteral("TDisclaimer"));
+
+    // The Price Ladder, then the prices window with its latest swing handed to the pages, each
+    // where it opens beside the main window; and the whole screen with the panel.
+    form->action("PriceLadder1")->trigger();
+    desktop::pollUntil([&] { return x.isViewable(form->priceLadder()->winId()); }, 10000);
+    desktop::pollUntil([] { return false; }, 800);
+    if (form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv"))) {
+        desktop::pollUntil([&] { return x.isViewable(form->chartWindow()->winId()); }, 10000);
+        form->chartWindow()->chooseLatestSwing();
+        desktop::pollUntil([] { return false; }, 800);
+        save(onScreen(x, form->chartWindow()), QStringLiteral("prices"));
+    }
+    save(onScreen(x, form->priceLadder()), QStringLiteral("ladder"));
+    save(x.grabScreen(x.clientRect(x.root())), QStringLiteral("screen"));
     app::destroyWindows(windows);
     return 0;
 }

@@ -1,12 +1,15 @@
 // The real program started under a window manager, watched from outside through the X server:
 // the splash shows its picture while the hold blocks, is gone when the main window shows, and
-// the main window comes up 436 × 380 pixels outside, frame included, centred on the screen.
+// the main window comes up 436 × 380 pixels outside, frame included, centred on the work area,
+// at every start.
 #include "support/Screen.h"
 #include "support/XServer.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,26 +104,66 @@ TEST_F(RealProgram, SplashShowsItsPictureThroughTheHoldAndGoesWhenTheMainWindowS
     EXPECT_FALSE(splashViewableWithMain) << "the splash was still on the screen with the main window";
 }
 
-TEST_F(RealProgram, MainWindowStartsAt436By380OutsideCentredOnTheScreen)
+// The program started again and again, as a user would, with the window list read as a panel
+// reads it while the window maps: the frame, the map and the first exposure reach the program
+// in an order that changes from start to start. Every start must come up right and stay so.
+// Each start that went wrong is reported with its number and what the window was.
+TEST(RealProgramStarts, MainWindowStartsAt436By380OutsideCentredOnTheWorkAreaAtEveryStart)
 {
-    XWindow main = 0;
-    ASSERT_TRUE(desktop::pollUntil([&] { return (main = mainWindow()) != 0; }, 30000, false));
-    const QRect area = x.workArea();
-    QRect frame;
-    auto startsRight = [&] {
-        frame = x.frameRect(main);
-        const QPoint centred = area.topLeft() + QPoint((area.width() - 436) / 2,
-                                                       (area.height() - 380) / 2);
-        return frame.size() == QSize(436, 380)
-               && (frame.topLeft() - centred).manhattanLength() <= 2;
-    };
-    EXPECT_TRUE(desktop::pollUntil(startsRight, 10000, false))
-        << "outer frame " << frame.width() << " x " << frame.height() << " at (" << frame.x()
-        << ", " << frame.y() << ") on a work area of " << area.width() << " x " << area.height()
-        << "; client " << x.clientRect(main).width() << " x " << x.clientRect(main).height();
-    // and it stays so once the window manager has settled it
-    desktop::pollUntil([] { return false; }, 300, false);
-    EXPECT_TRUE(startsRight());
+    const int starts = qEnvironmentVariableIsSet("HELIXOR_DESKTOP_STARTS")
+                           ? qEnvironmentVariableIntValue("HELIXOR_DESKTOP_STARTS")
+                           : 10;
+    const desktop::XServer x;
+    ASSERT_TRUE(x.connected());
+    std::vector<std::string> wrong;
+    for (int start = 1; start <= starts; ++start) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(HELIXOR_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        // Looked for as a user's script does, with xdotool from 3.5 s after the start, every
+        // 0.1 s: each search walks every window's attributes and names while the window maps.
+        XWindow main = 0;
+        QThread::msleep(3500);
+        desktop::pollUntil([&] {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QStringLiteral("Fibonacci Calculator")});
+            search.waitForFinished(5000);
+            for (XWindow w : x.clientsOf(program.processId()))
+                if (x.title(w) == kMainTitle && x.isViewable(w))
+                    main = w;
+            if (!main)
+                QThread::msleep(100);
+            return main != 0;
+        }, 30000, false);
+        const QRect area = x.workArea();
+        const QRect wanted(area.topLeft() + QPoint((area.width() - 436) / 2, (area.height() - 380) / 2),
+                           QSize(436, 380));
+        QRect frame;
+        auto right = [&] { return (frame = x.frameRect(main)) == wanted; };
+        // Right within a few seconds, and still so a second later, as a user looks at it.
+        const bool cameRight = main && desktop::pollUntil(right, 5000, false);
+        if (cameRight)
+            desktop::pollUntil([] { return false; }, 1000, false);
+        if (!main)
+            wrong.push_back("start " + std::to_string(start) + ": the main window never showed");
+        else if (!cameRight || !right())
+            wrong.push_back("start " + std::to_string(start) + ": outer frame " + describe(frame)
+                            + ", client " + describe(x.clientRect(main)) + ", wanted " + describe(wanted));
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    std::string report;
+    for (const std::string& w : wrong)
+        report += "\n  " + w;
+    std::printf("%s: %d starts, %zu went wrong%s\n", qPrintable(x.windowManager()), starts, wrong.size(),
+                report.c_str());
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << starts << " starts under "
+                               << qPrintable(x.windowManager()) << " went wrong:" << report;
 }
 
 } // namespace

@@ -5,12 +5,16 @@
 #include "app/DisclaimerUnit1.h"
 #include "app/HelixorUnit1.h"
 #include "app/StartUp.h"
+#include "chart/ChartWindow.h"
+#include "ladder/LadderWindow.h"
 #include "support/Screen.h"
 #include "support/XServer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -118,6 +122,77 @@ TEST_F(DesktopWindow, ModeCommandsSetOuterWidthsAndTheWindowManagersOnTopState)
     }
     // Narrow again, it has the start window's client area too.
     EXPECT_EQ(x.clientRect(main).size(), QSize(436, 380).shrunkBy(form->windowHandle()->frameMargins()));
+}
+
+// Whether a window of this outer size fits on a side of the main window within the work area.
+bool roomBeside(QSize size, const QRect& main, const QRect& area)
+{
+    return area.right() - main.right() >= size.width() || main.left() - area.left() >= size.width()
+           || area.bottom() - main.bottom() >= size.height() || main.top() - area.top() >= size.height();
+}
+
+// Every column of a list in view, none cut at the right.
+void expectEveryColumnInView(const QTableView* list)
+{
+    const QHeaderView* header = list->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), list->viewport()->width())
+            << qPrintable(list->objectName()) << ": "
+            << qPrintable(list->model()->headerData(c, Qt::Horizontal).toString()) << " cut";
+}
+
+// The Price Ladder and the prices window open fully on the work area, clear of the main window
+// wherever a window manager's frame leaves them room beside it, the ladder's list with every
+// column in view; the prices window clear of the ladder too where there is room.
+TEST_F(DesktopWindow, PriceLadderAndPricesWindowOpenBesideTheMainWindowOnTheWorkArea)
+{
+    ASSERT_TRUE(desktop::pollUntil([&] { return x.frameRect(main).size() == QSize(436, 380); }, 10000));
+    const QRect area = x.workArea();
+    const QRect mainFrame = x.frameRect(main);
+    // Until its frame has stood still a while: the window manager has framed and placed it.
+    auto settled = [&](QWidget* window) {
+        const XWindow id = window->winId();
+        QRect last;
+        int still = 0;
+        desktop::pollUntil([&] {
+            const QRect now = x.frameRect(id);
+            still = x.isViewable(id) && now == last && now != x.clientRect(id) ? still + 1 : 0;
+            last = now;
+            return still >= 30;
+        }, 10000);
+        return last;
+    };
+    auto smallestOuter = [&](QWidget* window) {
+        const XWindow id = window->winId();
+        return window->minimumSize().grownBy(QMargins(0, 0, x.frameRect(id).width() - x.clientRect(id).width(),
+                                                      x.frameRect(id).height() - x.clientRect(id).height()));
+    };
+
+    form->action("PriceLadder1")->trigger();
+    ladder::LadderWindow* ladder = form->priceLadder();
+    const QRect ladderFrame = settled(ladder);
+    desktop::keepShot(x.grabScreen(area), QStringLiteral("ladder-opened"));
+    EXPECT_TRUE(area.contains(ladderFrame)) << describe(ladderFrame) << " on " << describe(area);
+    if (roomBeside(smallestOuter(ladder), mainFrame, area)) {
+        EXPECT_FALSE(ladderFrame.intersects(mainFrame)) << describe(ladderFrame) << " over "
+                                                        << describe(mainFrame);
+    }
+    expectEveryColumnInView(ladder->clusterList());
+
+    ASSERT_TRUE(form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv")));
+    QWidget* prices = form->chartWindow();
+    const QRect pricesFrame = settled(prices);
+    desktop::keepShot(x.grabScreen(area), QStringLiteral("prices-opened"));
+    EXPECT_TRUE(area.contains(pricesFrame)) << describe(pricesFrame) << " on " << describe(area);
+    if (roomBeside(smallestOuter(prices), mainFrame, area)) {
+        EXPECT_FALSE(pricesFrame.intersects(mainFrame)) << describe(pricesFrame) << " over "
+                                                        << describe(mainFrame);
+    }
+    if (!ladderFrame.intersects(mainFrame) && !pricesFrame.intersects(mainFrame)
+        && roomBeside(smallestOuter(prices), ladderFrame.united(mainFrame), area)) {
+        EXPECT_FALSE(pricesFrame.intersects(ladderFrame)) << describe(pricesFrame) << " over the ladder "
+                                                          << describe(ladderFrame);
+    }
 }
 
 // One showing of a modal dialog, measured while it is open.

@@ -17,6 +17,9 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <map>
 #include <set>
@@ -101,7 +104,7 @@ TEST_F(Ladder, F7OpensOneNonModalWindowBesideTheMainWindow)
     ASSERT_TRUE(action);
     EXPECT_EQ(action->text(), QStringLiteral("Price Ladder"));
     EXPECT_EQ(action->shortcut(), QKeySequence(Qt::Key_F7));
-    form->move(0, 0); // room on the right of the main window
+    form->move(0, 0); // room beside the main window
     QTest::keyClick(form, Qt::Key_F7);
     QApplication::processEvents();
     ladder::LadderWindow* window = form->priceLadder();
@@ -110,8 +113,14 @@ TEST_F(Ladder, F7OpensOneNonModalWindowBesideTheMainWindow)
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Price Ladder"));
     EXPECT_TRUE(window->isWindow());
-    EXPECT_FALSE(window->frameGeometry().intersects(form->frameGeometry()));
-    EXPECT_GE(window->x(), form->frameGeometry().right());
+    // Beside the main window, clear of it, and fully on the work area. (The ladder with its
+    // whole list is wider than the room on the right here, and opens below the main window.)
+    const QRect main = form->frameGeometry();
+    const QRect ladder = window->frameGeometry();
+    EXPECT_FALSE(ladder.intersects(main));
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(ladder));
+    EXPECT_TRUE(ladder.left() == main.right() + 1 || ladder.right() == main.left() - 1
+                || ladder.top() == main.bottom() + 1 || ladder.bottom() == main.top() - 1);
     // Nothing computed yet: no levels, no clusters.
     EXPECT_TRUE(window->view()->levels().empty());
     EXPECT_EQ(window->clusterList()->model()->rowCount(), 0);
@@ -128,6 +137,38 @@ TEST_F(Ladder, F7OpensOneNonModalWindowBesideTheMainWindow)
     form->action("PriceLadder1")->trigger();
     EXPECT_EQ(form->priceLadder(), window);
     EXPECT_EQ(form->findChildren<ladder::LadderWindow*>().size(), 1);
+}
+
+// Both lists show every column at the window's opening size, also with more rows than fit,
+// when the scroll bar takes its part of the width: none is cut or scrolled out of view.
+TEST_F(Ladder, ListsShowEveryColumnAtTheOpeningSize)
+{
+    ladder::LadderWindow* window = open();
+    window->setTolerance(confluence::Tolerance::percent(0.01));
+    press(PricePage::UpTrend, 0, {"10", "20"});
+    press(PricePage::DownTrend, 0, {"31", "17"});
+    press(PricePage::GapUp, 0, {"14", "15", "16"});
+    press(PricePage::GapDown, 0, {"26", "25", "24"});
+    QApplication::processEvents();
+    const std::pair<QTableView*, int> lists[] = {{window->clusterList(), 0}, {window->dateList(), 1}};
+    for (const auto& [list, tab] : lists) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        list->window()->findChild<QTabWidget*>()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        const QHeaderView* header = list->horizontalHeader();
+        const int room = list->viewport()->width();
+        for (int c = 0; c < header->count(); ++c) {
+            const QString caption = list->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), room) << caption.toStdString();
+            EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption))
+                << caption.toStdString();
+        }
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        if (tab == 0) {
+            EXPECT_TRUE(list->verticalScrollBar()->isVisible())
+                << list->model()->rowCount() << " rows: all fit, the scroll bar was not tried";
+        }
+    }
 }
 
 TEST_F(Ladder, AnUpTrendPressListsTheClusterAtTheHigh)

@@ -23,10 +23,10 @@ Reply<T> reply(T* r)
 
 } // namespace
 
-XServer::XServer()
+XServer::XServer(const QByteArray& display)
 {
     int screen = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screen);
+    xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return;

@@ -17,7 +17,8 @@ using XWindow = unsigned int;
 // manager and the screen show, read from X itself rather than from the toolkit's view of it.
 class XServer {
 public:
-    XServer();
+    // On the display DISPLAY names, or on the one given (":1").
+    explicit XServer(const QByteArray& display = {});
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
