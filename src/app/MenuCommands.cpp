@@ -35,12 +35,12 @@ void TCalcForm::FileExitExecute() { close(); }
 // marks are independent, so a mark tells only what its own item did last.
 void TCalcForm::StayOnTop1Click()
 {
-    setStayOnTop(action("StayOnTop1")->isChecked());
+    setStayOnTop(actions_.stayOnTop->isChecked());
 }
 
 void TCalcForm::Expand1Click()
 {
-    const bool on = action("Expand1")->isChecked();
+    const bool on = actions_.expand->isChecked();
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
     modes_.sequencePickers = on;
     modes_.secondGapSets = on;
@@ -51,7 +51,7 @@ void TCalcForm::Expand1Click()
 void TCalcForm::AllModesOnClick()
 {
     // Like Expand, but it also switches always-on-top and leaves the second gap sets alone.
-    const bool on = action("AllModesOn")->isChecked();
+    const bool on = actions_.allModesOn->isChecked();
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
     modes_.sequencePickers = on;
     setStayOnTop(on);
@@ -67,9 +67,9 @@ void TCalcForm::PriceLadder1Click()
     // Dates page, and stands beside the main window, on the right where the screen has room.
     if (!ladder_) {
         ladder::Pages pages;
-        for (int p = 0; p < 4; ++p)
-            pages.prices[static_cast<std::size_t>(p)] = pages_[static_cast<std::size_t>(p)];
-        pages.dates = pages_[4];
+        for (core::confluence::PricePage p : core::confluence::kPricePageList)
+            pages.prices[static_cast<std::size_t>(p)] = pricePage(p);
+        pages.dates = datesPage_;
         ladder_ = new ladder::LadderWindow(pages, this);
         // Beside the main window: on its right where the screen has room for a ladder at
         // least kNarrowestLadder wide, else on its left, else over the screen's right edge.
@@ -136,7 +136,7 @@ void TCalcForm::applyModes()
     // (buildPage). The separators follow the width the last width command asked for, not the
     // window's measured width, which the user may have dragged or a window manager may report
     // late.
-    for (toolkit::Page* page : pages_)
+    for (toolkit::Page* page : pages())
         if (page && page->isBuilt())
             page->applyModes(modes_);
 }

@@ -159,10 +159,6 @@ void GapPage::pressSet(int index)
     set.run();
 }
 
-toolkit::Page* createGapUpPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Up); }
-
-toolkit::Page* createGapDownPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Down); }
-
 std::vector<const toolkit::SheetSet*> GapPage::sheetSets() const
 {
     if (!isBuilt())

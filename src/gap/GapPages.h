@@ -46,7 +46,4 @@ private:
     std::array<toolkit::SheetSet, 2> sets_;
 };
 
-toolkit::Page* createGapUpPage(toolkit::Shell& shell);
-toolkit::Page* createGapDownPage(toolkit::Shell& shell);
-
 } // namespace gap

@@ -303,6 +303,4 @@ std::vector<const QLabel*> RiskPage::valueColouredLabels() const
     return labels;
 }
 
-toolkit::Page* createRiskPage(toolkit::Shell& shell) { return new RiskPage(shell); }
-
 } // namespace planning

@@ -54,7 +54,4 @@ private:
     std::array<toolkit::SheetSet, kStfRatioSets> stfRatios_;
 };
 
-// " Risk": risk/return plans, the five-day average and the STF ratio.
-toolkit::Page* createRiskPage(toolkit::Shell& shell);
-
 } // namespace planning

@@ -192,6 +192,4 @@ void ScalpPage::Button3Click() { shareSets_[core::sheets::SharesForPrice].run();
 
 void ScalpPage::Button9Click() { shareSets_[core::sheets::PriceForShares].run(); }
 
-toolkit::Page* createScalpPage(toolkit::Shell& shell) { return new ScalpPage(shell); }
-
 } // namespace planning

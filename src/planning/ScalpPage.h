@@ -34,7 +34,4 @@ private:
     std::array<toolkit::SheetSet, 2> shareSets_;
 };
 
-// "Scalp": the ScalpCalc table and the number of shares.
-toolkit::Page* createScalpPage(toolkit::Shell& shell);
-
 } // namespace planning

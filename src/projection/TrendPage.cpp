@@ -146,8 +146,8 @@ void TrendPage::build()
 
     // Spoken names: the page, what the control is, and its ratios.
     const QString page = sheet_.sheet().title;
-    boxes[up ? 0 : 1]->setAccessibleName(page + QStringLiteral(" Low price"));
-    boxes[up ? 1 : 0]->setAccessibleName(page + QStringLiteral(" High price"));
+    boxes[core::sheets::trendLowInput(trend_)]->setAccessibleName(page + QStringLiteral(" Low price"));
+    boxes[core::sheets::trendHighInput(trend_)]->setAccessibleName(page + QStringLiteral(" High price"));
     for (int c = 0; c < kColumns; ++c) {
         const QString retrace = QStringLiteral(", retracement ") + layout.header[1 + c];
         sheet_.label(core::projection::bounceIndex(c))->setAccessibleName(page + QStringLiteral(" bounce") + retrace);
@@ -162,10 +162,10 @@ QString TrendPage::copyText() const
 {
     // The input column beside the grid: Symbol, then the boxes in the order they are typed.
     const core::sheets::Set& names = sheet_.names();
-    const QString symbol = toolkit::control<QLineEdit>(this, latin1(names.note).constData())->text();
+    const QString symbol = sheet_.note()->text();
     QStringList inputs;
     for (int k = 0; k < 2; ++k)
-        inputs << static_cast<QLineEdit*>(sheet_.input(k))->text();
+        inputs << sheet_.box(k)->text();
     const auto rows = core::sheets::textRows(names.layout, [this](const core::sheets::Cell& cell) {
         return sheet_.label(cell.result)->text().trimmed();
     });
@@ -213,10 +213,9 @@ void TrendPage::pressGrid()
 
 void TrendPage::enterMove(const QString& symbol, const QString& low, const QString& high)
 {
-    const bool up = trend_ == Trend::Up;
-    toolkit::control<QLineEdit>(this, up ? "USymbol" : "DSymbol")->setText(symbol);
-    toolkit::control<QLineEdit>(this, up ? "UInputLow" : "DInputLow")->setText(low);
-    toolkit::control<QLineEdit>(this, up ? "UInputHigh" : "DInputHigh")->setText(high);
+    sheet_.note()->setText(symbol);
+    sheet_.box(core::sheets::trendLowInput(trend_))->setText(low);
+    sheet_.box(core::sheets::trendHighInput(trend_))->setText(high);
     computing_->pressEnter();
 }
 
@@ -241,6 +240,18 @@ void TrendPage::markColumn(int column)
     if (col.markerLeft >= 0)
         leftMarker_->move(screenPixels(s, col.markerLeft), leftMarker_->y());
     rightMarker_->move(screenPixels(s, col.markerRight), rightMarker_->y());
+}
+
+std::vector<TrendPage::BounceLevel> TrendPage::bounceLevels() const
+{
+    std::vector<BounceLevel> levels;
+    if (!isBuilt() || !sheet_.lastRunCompleted())
+        return levels;
+    const QStringList& ratios = sheet_.names().layout.header; // "Retrace", then the columns
+    for (int c = 0; c < kColumns; ++c)
+        if (const std::optional<double> price = sheet_.value(core::projection::bounceIndex(c)))
+            levels.push_back({ratios[1 + c], *price});
+    return levels;
 }
 
 std::vector<const toolkit::SheetSet*> TrendPage::sheetSets() const

@@ -158,13 +158,25 @@ private:
     std::vector<std::pair<int, QWidget*>> tabs_;
 };
 
-// Looks up a named control on a page; the name must exist.
+// Stops the program, naming the page and the control it lacks. A name a table holds that no
+// control of the page carries is a fault of the program, not of the trader: it is found when
+// the page makes its controls, in every build, rather than as a null pointer at a later press.
+[[noreturn]] void missingControl(const QWidget* page, const QString& name);
+
+// Looks up a named control on a page; a page without it stops the program (missingControl).
+template <typename T>
+T* control(const QWidget* page, const QString& name)
+{
+    T* w = page->findChild<T*>(name);
+    if (!w)
+        missingControl(page, name);
+    return w;
+}
+
 template <typename T>
 T* control(const QWidget* page, const char* name)
 {
-    T* w = page->findChild<T*>(QLatin1String(name));
-    Q_ASSERT_X(w, "control", name);
-    return w;
+    return control<T>(page, QLatin1String(name));
 }
 
 } // namespace toolkit

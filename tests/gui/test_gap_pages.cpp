@@ -2,6 +2,7 @@
 #include "toolkit/Palette.h"
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
+#include "gap/GapPages.h"
 #include "toolkit/Page.h"
 #include "cases/WorkedCases.h"
 #include "support/Harness.h"
@@ -405,7 +406,8 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
         }
 
         // Tab order: the six price boxes, then the two note boxes.
-        const std::vector<QWidget*> order = form->pages()[2 + p]->tabOrder();
+        const std::vector<QWidget*> order =
+            form->gapPage(p == 0 ? core::gap::Direction::Up : core::gap::Direction::Down)->tabOrder();
         std::vector<QString> names;
         for (const QWidget* w : order)
             names.push_back(w->objectName());
