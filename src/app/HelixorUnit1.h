@@ -24,7 +24,7 @@ class TOops2;
 class TOops3;
 class TSplash;
 
-namespace chart { class ChartWindow; struct SwingChoice; }
+namespace chart { class ChartWindow; struct Level; struct SwingChoice; }
 namespace dates { class DatesPage; }
 namespace gap { class GapPage; }
 namespace ladder { class LadderWindow; }
@@ -72,7 +72,7 @@ struct MenuActions {
 // TOKRightDlg, TOops2, TOops3, TSplash), which they also carry as their object names and by
 // which the tests and the desktop checks speak of them; what they are made of lives in
 // namespace app.
-class TCalcForm : public QMainWindow, public toolkit::Shell {
+class TCalcForm : public QMainWindow, public toolkit::PageHost {
     Q_OBJECT
 public:
     // The program always holds the splash window at creation; tests build it without.
@@ -87,7 +87,7 @@ public:
     TAboutBox* aboutBox() const { return about_; }
     TDisclaimer* disclaimerBox() const { return disclaimer_; }
 
-    // toolkit::Shell
+    // toolkit::PageHost
     const toolkit::DesignScale& scale() const override { return scale_; }
     void selectNext(QWidget* from) override;
     void showOrderDialog(toolkit::OrderDialog which) override;
@@ -138,6 +138,10 @@ public:
     chart::ChartWindow* chartWindow() const;
     // A swing chosen on the chart fills the UpTrend or DownTrend page and the Dates page.
     void fillFromSwing(const chart::SwingChoice& choice);
+    // The levels the prices window draws: the bounce row of the move last handed to a trend
+    // page, as its press wrote it, each captioned with its ratio and price, then that move's
+    // Low and High; none before a move was handed over, or when its press wrote nothing.
+    std::vector<chart::Level> chartLevels() const;
 
 public slots:
     // Menu commands.

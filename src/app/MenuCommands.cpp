@@ -4,6 +4,7 @@
 #include "app/About.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/ShellOpen.h"
+#include "dates/DatesPage.h"
 #include "ladder/LadderWindow.h"
 
 #include <QAction>

@@ -71,21 +71,7 @@ bool TCalcForm::openPrices(const QString& path)
     if (!chart_) {
         chart_ = new chart::ChartWindow(this);
         chart_->setChoiceHandler([this](const chart::SwingChoice& choice) { fillFromSwing(choice); });
-        chart_->setLevelsSource([this] {
-            // The bounce levels of the move last handed to a trend page, with its two prices.
-            std::vector<chart::Level> levels;
-            if (!chartMove_ || chartMove_->bounces.empty())
-                return levels;
-            const QString sep = QLocale().decimalPoint();
-            const QColor colour = chartMove_->trend == core::projection::Trend::Up ? toolkit::colour::lime
-                                                                                   : toolkit::colour::red;
-            for (const projection::TrendPage::BounceLevel& bounce : chartMove_->bounces)
-                levels.push_back({bounce.price, bounce.ratio + QStringLiteral("  ") + core::money(bounce.price, sep),
-                                  colour});
-            levels.push_back({chartMove_->low, QStringLiteral("LOW"), toolkit::colour::white});
-            levels.push_back({chartMove_->high, QStringLiteral("HIGH"), toolkit::colour::white});
-            return levels;
-        });
+        chart_->setLevelsSource([this] { return chartLevels(); });
     }
     chartMove_.reset();
     chart_->setHistory(std::move(loaded.history));
@@ -97,6 +83,21 @@ bool TCalcForm::openPrices(const QString& path)
                              QStringLiteral("%1: %2 bars loaded.\n").arg(info.fileName()).arg(chart_->history().bars.size())
                                  + core::bars::badRowReport(loaded.badRows));
     return true;
+}
+
+std::vector<chart::Level> TCalcForm::chartLevels() const
+{
+    std::vector<chart::Level> levels;
+    if (!chartMove_ || chartMove_->bounces.empty())
+        return levels;
+    const QString sep = QLocale().decimalPoint();
+    const QColor colour = chartMove_->trend == core::projection::Trend::Up ? toolkit::colour::lime
+                                                                           : toolkit::colour::red;
+    for (const projection::TrendPage::BounceLevel& bounce : chartMove_->bounces)
+        levels.push_back({bounce.price, bounce.ratio + QStringLiteral("  ") + core::money(bounce.price, sep), colour});
+    levels.push_back({chartMove_->low, QStringLiteral("LOW"), toolkit::colour::white});
+    levels.push_back({chartMove_->high, QStringLiteral("HIGH"), toolkit::colour::white});
+    return levels;
 }
 
 void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)

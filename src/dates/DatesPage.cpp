@@ -123,8 +123,8 @@ QByteArray latin1(const QString& text) { return text.toLatin1(); }
 
 } // namespace
 
-DatesPage::DatesPage(toolkit::Shell& shell)
-    : Page(shell, "TabSheet5", "Panel6", "Image7", QFrame::Sunken),
+DatesPage::DatesPage(toolkit::PageHost& host)
+    : Page(host, core::sheets::datesByRatio().page, "Panel6", "Image7", QFrame::Sunken),
       ratio_(*this, core::sheets::datesByRatio(), 0),
       sequence_{toolkit::SheetSet(*this, core::sheets::datesBySequence(), 0),
                 toolkit::SheetSet(*this, core::sheets::datesBySequence(), 1),
@@ -298,7 +298,7 @@ void DatesPage::planBands()
 
 void DatesPage::fitDates()
 {
-    const toolkit::DesignScale& scale = shell().scale();
+    const toolkit::DesignScale& scale = host().scale();
     std::vector<int> shifts;
     int reached = 0; // the right edge of the bands placed so far
     for (const Band& band : bands_) {

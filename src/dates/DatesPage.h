@@ -19,7 +19,7 @@ class DatesPage : public toolkit::Page {
 public:
     static constexpr int kSequencePivots = 3;
 
-    explicit DatesPage(toolkit::Shell& shell);
+    explicit DatesPage(toolkit::PageHost& host);
 
 public slots:
     // ENTER in the second ratio pivot: the ENTER rule, then the 24 ratio dates.

@@ -14,7 +14,7 @@ namespace gap {
 class GapPage : public toolkit::Page {
     Q_OBJECT
 public:
-    GapPage(toolkit::Shell& shell, core::gap::Direction direction);
+    GapPage(toolkit::PageHost& host, core::gap::Direction direction);
 
     core::gap::Direction direction() const { return direction_; }
 

@@ -237,7 +237,7 @@ void LadderWindow::refreshDates()
     dates_->setAccessibleDescription(QStringLiteral("%1 clusters of %2 dates").arg(dateRows_.size()).arg(dates.size()));
 }
 
-void LadderWindow::renderSheet(QPainter& painter, const QRect& device) const
+void LadderWindow::drawOnPaper(QPainter& painter, const QRect& device) const
 {
     // The ladder on the left, the list of clusters on the right, in paper colours. Drawn in
     // units of a 96 dpi screen, so that the ladder's measures keep their size on any printer.
@@ -282,7 +282,7 @@ void LadderWindow::printTo(QPrinter& printer) const
     QPainter painter(&printer);
     if (!painter.isActive())
         return;
-    renderSheet(painter, painter.viewport());
+    drawOnPaper(painter, painter.viewport());
 }
 
 bool LadderWindow::saveTo(const QString& path)
@@ -294,7 +294,7 @@ bool LadderWindow::saveTo(const QString& path)
         QPainter painter(&printer);
         if (!painter.isActive())
             return false;
-        renderSheet(painter, painter.viewport());
+        drawOnPaper(painter, painter.viewport());
         return painter.end();
     }
     return grab().save(path, "PNG");

@@ -62,7 +62,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void renderSheet(QPainter& painter, const QRect& area) const;
+    void drawOnPaper(QPainter& painter, const QRect& area) const;
 
     LevelReader reader_;
     QTabWidget* tabs_ = nullptr;

@@ -17,7 +17,7 @@ public:
     static constexpr int kFiveDaySets = 2;
     static constexpr int kStfRatioSets = 2;
 
-    explicit RiskPage(toolkit::Shell& shell);
+    explicit RiskPage(toolkit::PageHost& host);
 
 public slots:
     // The strips of the four plan columns.

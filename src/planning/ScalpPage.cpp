@@ -100,8 +100,8 @@ int cellTop(int step)
 
 } // namespace
 
-ScalpPage::ScalpPage(toolkit::Shell& shell)
-    : Page(shell, "TabSheet6", "Panel7", "Image8", {toolkit::Bevel::Lowered, toolkit::Bevel::None}),
+ScalpPage::ScalpPage(toolkit::PageHost& host)
+    : Page(host, core::sheets::scalpTable().page, "Panel7", "Image8", {toolkit::Bevel::Lowered, toolkit::Bevel::None}),
       table_(*this, core::sheets::scalpTable(), 0),
       shareSets_{toolkit::SheetSet(*this, core::sheets::shareCount(), core::sheets::SharesForPrice),
                  toolkit::SheetSet(*this, core::sheets::shareCount(), core::sheets::PriceForShares)}

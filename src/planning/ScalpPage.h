@@ -13,7 +13,7 @@ namespace planning {
 class ScalpPage : public toolkit::Page {
     Q_OBJECT
 public:
-    explicit ScalpPage(toolkit::Shell& shell);
+    explicit ScalpPage(toolkit::PageHost& host);
 
 public slots:
     // ENTER in the round-trips box: the ENTER rule, then the whole table.

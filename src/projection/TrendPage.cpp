@@ -49,7 +49,6 @@ constexpr int kCellHeight = 16;
 // What a trend decides: the letter of its names, its colours and its input boxes.
 struct TrendLook {
     char letter;
-    const char* sheet;
     const char* panel;
     const char* picture;
     QColor title, headers, cells, highLow;
@@ -58,9 +57,9 @@ struct TrendLook {
     struct { const char* name; int left, top; } boxCaptions[2];
 };
 
-const TrendLook kUp{'U', "TabSheet1", "Panel1", "Image1", colour::lime, colour::red, colour::lime,
+const TrendLook kUp{'U', "Panel1", "Image1", colour::lime, colour::red, colour::lime,
                     colour::lime, 24, {{"LblULow", 17, 129}, {"LblUHigh", 16, 186}}};
-const TrendLook kDown{'D', "TabSheet2", "Panel2", "Image2", colour::red, colour::lime, colour::red,
+const TrendLook kDown{'D', "Panel2", "Image2", colour::red, colour::lime, colour::red,
                       colour::red, 21, {{"LblDHigh", 15, 130}, {"LblDLow", 17, 187}}};
 
 const TrendLook& look(Trend trend) { return trend == Trend::Up ? kUp : kDown; }
@@ -89,8 +88,9 @@ int separatorWidth(const toolkit::DesignScale& scale, bool wide)
     return screenPixels(scale, wide ? 685 : 341);
 }
 
-TrendPage::TrendPage(toolkit::Shell& shell, Trend trend)
-    : Page(shell, look(trend).sheet, look(trend).panel, look(trend).picture, QFrame::Sunken),
+TrendPage::TrendPage(toolkit::PageHost& host, Trend trend)
+    : Page(host, core::sheets::trend(trend).page, look(trend).panel, look(trend).picture,
+           QFrame::Sunken),
       trend_(trend), sheet_(*this, core::sheets::trend(trend), 0)
 {}
 
@@ -222,7 +222,7 @@ void TrendPage::enterMove(const QString& symbol, const QString& low, const QStri
 void TrendPage::applyModes(const toolkit::WindowModes& modes)
 {
     if (modes.wideSeparators)
-        separator_->resize(separatorWidth(shell().scale(), *modes.wideSeparators),
+        separator_->resize(separatorWidth(host().scale(), *modes.wideSeparators),
                            separator_->height());
 }
 
@@ -234,7 +234,7 @@ void TrendPage::markColumn(int column)
         return;
     }
     const Column& col = kColumnTable[column];
-    const toolkit::DesignScale& s = shell().scale();
+    const toolkit::DesignScale& s = host().scale();
     leftMarker_->setVisible(col.markerLeft >= 0);
     rightMarker_->setVisible(true);
     if (col.markerLeft >= 0)

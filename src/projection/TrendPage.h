@@ -13,7 +13,7 @@ namespace projection {
 class TrendPage : public toolkit::Page {
     Q_OBJECT
 public:
-    TrendPage(toolkit::Shell& shell, core::projection::Trend trend);
+    TrendPage(toolkit::PageHost& host, core::projection::Trend trend);
 
     core::projection::Trend trend() const { return trend_; }
 

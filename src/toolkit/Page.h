@@ -53,10 +53,10 @@ struct InputDef {
 // The order-check dialogs a calculator may show.
 using OrderDialog = core::sheets::Dialog;
 
-// What a page needs from the window it lives in.
-class Shell {
+// What a page needs from the window it lives in: its host.
+class PageHost {
 public:
-    virtual ~Shell() = default;
+    virtual ~PageHost() = default;
     virtual const DesignScale& scale() const = 0;
     // The ENTER rule: focus to the next visible, enabled tab stop after `from`, wrapping.
     virtual void selectNext(QWidget* from) = 0;
@@ -74,8 +74,10 @@ struct WindowModes {
     std::optional<bool> wideSeparators;
 };
 
-// A tab sheet of the page control: one black panel filling it, the title picture in its
-// top-left corner, and the page's controls placed on the panel from design tables.
+// One page of the page control, under its tab, named as the design names it ("TabSheet1"): one
+// black panel filling it, the title picture in its top-left corner, and the page's controls
+// placed on the panel from design tables. (A page holds one or more calculators, each a view of
+// a sheet of core::sheets: in this program a sheet is always a calculator's, never a page.)
 //
 // A page is made as its empty panel; its controls are made the first time it is needed
 // (opened, printed from), so that start-up makes only the page it shows.
@@ -87,10 +89,10 @@ public:
         Bevel outer;
         Bevel inner;
     };
-    Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+    Page(PageHost& host, const QString& pageName, const char* panelName, const char* pictureName,
          Bevels bevels);
     // A panel with one bevel, the inner one: lowered (Sunken) or raised.
-    Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+    Page(PageHost& host, const QString& pageName, const char* panelName, const char* pictureName,
          QFrame::Shadow innerBevel);
 
     // Makes the page's controls unless they exist; true when it made them now.
@@ -98,7 +100,7 @@ public:
     bool isBuilt() const { return built_; }
 
     QFrame* panel() const { return panel_; }
-    Shell& shell() const { return shell_; }
+    PageHost& host() const { return host_; }
 
     // The page's controls in their tab order (tab stops or not); the ENTER rule walks these.
     std::vector<QWidget*> tabOrder() const;
@@ -138,7 +140,7 @@ public:
     void addLabels(const std::vector<LabelDef>& defs);
 
     // The ENTER rule on this page's behalf.
-    void enterRule(QWidget* from) { shell_.selectNext(from); }
+    void enterRule(QWidget* from) { host_.selectNext(from); }
 
 signals:
     // A calculation of the page has ended: its results written, or a check or a fault stopped it.
@@ -151,7 +153,7 @@ protected:
 private:
     void registerTab(QWidget* w, int tabOrder);
 
-    Shell& shell_;
+    PageHost& host_;
     BevelPanel* panel_;
     const char* pictureName_;
     bool built_ = false;

@@ -99,7 +99,7 @@ void SheetSet::colour(int index, core::sheets::Colour colour)
 
 void SheetSet::failed(const core::sheets::Check& check)
 {
-    page_.shell().showOrderDialog(check.dialog);
+    page_.host().showOrderDialog(check.dialog);
 }
 
 void SheetSet::emptyInput(int index)

@@ -113,8 +113,8 @@ TEST_F(PageSheets, EachSetRunsThroughItsHandlerNamedControlPlusEvent)
 // but the one left out (or makes that one as a label), and finds them unless told not to.
 class StfRatioProbe : public toolkit::Page {
 public:
-    StfRatioProbe(toolkit::Shell& shell, QString leftOut, bool leftAsLabel, bool binds)
-        : Page(shell, "ProbeSheet", "ProbePanel", "ProbeImage", QFrame::Sunken),
+    StfRatioProbe(toolkit::PageHost& host, QString leftOut, bool leftAsLabel, bool binds)
+        : Page(host, "ProbeSheet", "ProbePanel", "ProbeImage", QFrame::Sunken),
           set(*this, sheets::stfRatio(), 0), leftOut_(std::move(leftOut)),
           leftAsLabel_(leftAsLabel), binds_(binds)
     {}
