@@ -64,7 +64,22 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("LadderTabs"));
+    tabs_->addTab(buildPriceTab(), QStringLiteral("Price Ladder"));
+    tabs_->addTab(buildTimeTab(), QStringLiteral("Time Confluence"));
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(tabs_);
+    layout->setMenuBar(buildMenu());
+
+    followPages(pages);
+
+    resize(620, 460);
+    refresh();
+}
+
+QWidget* LadderWindow::buildPriceTab()
+{
     // The price ladder: the tolerance and the buttons above, the ladder beside its list.
     auto* priceTab = new QWidget(tabs_);
     priceTab->setObjectName(QStringLiteral("PriceTab"));
@@ -109,8 +124,20 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     priceLayout->addLayout(settings);
     priceLayout->addWidget(splitter, 1);
     priceLayout->addLayout(buttons);
-    tabs_->addTab(priceTab, QStringLiteral("Price Ladder"));
 
+    connect(printButton, &QPushButton::clicked, this, &LadderWindow::print);
+    connect(saveButton, &QPushButton::clicked, this, &LadderWindow::save);
+    connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        // Switching kinds starts from that kind's default amount.
+        amount_->setValue(kind_->currentIndex() == 0 ? 0.25 : 0.05);
+        refreshPrices();
+    });
+    connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LadderWindow::refreshPrices);
+    return priceTab;
+}
+
+QWidget* LadderWindow::buildTimeTab()
+{
     // Time confluence: the days, the list.
     auto* timeTab = new QWidget(tabs_);
     timeTab->setObjectName(QStringLiteral("TimeTab"));
@@ -132,12 +159,13 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     auto* timeLayout = new QVBoxLayout(timeTab);
     timeLayout->addLayout(daysRow);
     timeLayout->addWidget(dates_, 1);
-    tabs_->addTab(timeTab, QStringLiteral("Time Confluence"));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(tabs_);
+    connect(days_, qOverload<int>(&QSpinBox::valueChanged), this, &LadderWindow::refreshDates);
+    return timeTab;
+}
 
+QMenuBar* LadderWindow::buildMenu()
+{
     // Its own File menu: Print (Ctrl+P, as in the main window) and Save, while it is active.
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("LadderMenu"));
@@ -159,15 +187,11 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     connect(printAction, &QAction::triggered, this, &LadderWindow::print);
     connect(saveAction, &QAction::triggered, this, &LadderWindow::save);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    layout->setMenuBar(menuBar);
-    connect(printButton, &QPushButton::clicked, this, &LadderWindow::print);
-    connect(saveButton, &QPushButton::clicked, this, &LadderWindow::save);
-    connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
-        // Switching kinds starts from that kind's default amount.
-        amount_->setValue(kind_->currentIndex() == 0 ? 0.25 : 0.05);
-        refreshPrices();
-    });
+    return menuBar;
+}
 
+void LadderWindow::followPages(const Pages& pages)
+{
     // Every calculation of the pages is followed at once while the window shows; once shown
     // again it reads the pages anew.
     for (toolkit::Page* page : pages.prices)
@@ -181,11 +205,6 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
             if (isVisible())
                 refreshDates();
         });
-    connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LadderWindow::refreshPrices);
-    connect(days_, qOverload<int>(&QSpinBox::valueChanged), this, &LadderWindow::refreshDates);
-
-    resize(620, 460);
-    refresh();
 }
 
 confluence::Tolerance LadderWindow::tolerance() const

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QMenuBar;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
@@ -62,6 +63,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The parts the window is made of, each with what it connects.
+    QWidget* buildPriceTab();
+    QWidget* buildTimeTab();
+    QMenuBar* buildMenu();
+    // Follows every calculation of the pages it reads.
+    void followPages(const Pages& pages);
+
     void drawOnPaper(QPainter& painter, const QRect& area) const;
 
     LevelReader reader_;

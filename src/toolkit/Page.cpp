@@ -48,7 +48,7 @@ bool Page::ensureBuilt()
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     build();
     // Every calculator of the page has found its controls by now, checked as it found them.
-    for (const SheetSet* set : sheetSets())
+    for (const SheetSet* set : sheetSetsMade_)
         if (!set->isBound())
             qFatal("%s made its controls without finding those of \"%s\", set %d",
                    qPrintable(objectName()), qPrintable(set->sheet().title), set->index() + 1);

@@ -124,6 +124,10 @@ public:
     // instead of putting the design colour back.
     virtual std::vector<const QLabel*> valueColouredLabels() const { return {}; }
 
+    // A calculator of the page announces itself as it is made; once the page has made its
+    // controls, every calculator must have found its own (SheetSet::bind).
+    void addSheetSet(const SheetSet& set) { sheetSetsMade_.push_back(&set); }
+
     QLabel* addLabel(const LabelDef& def);
     PriceEdit* addInput(const InputDef& def);
     NoteBox* addNoteBox(const char* name, int left, int top, int width, int height, int tabOrder,
@@ -158,6 +162,7 @@ private:
     const char* pictureName_;
     bool built_ = false;
     std::vector<std::pair<int, QWidget*>> tabs_;
+    std::vector<const SheetSet*> sheetSetsMade_;
 };
 
 // Stops the program, naming the page and the control it lacks. A name a table holds that no

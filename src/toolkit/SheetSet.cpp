@@ -26,7 +26,9 @@ QColor paletteColour(core::sheets::Colour colour)
 
 SheetSet::SheetSet(Page& page, const core::sheets::Sheet& sheet, int set)
     : page_(page), sheet_(sheet), set_(set), write_(&writeResult)
-{}
+{
+    page_.addSheetSet(*this);
+}
 
 const core::sheets::Set& SheetSet::names() const
 {

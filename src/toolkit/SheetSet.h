@@ -19,6 +19,9 @@ class Page;
 class SheetSet final : private core::sheets::Delivery {
 public:
     SheetSet(Page& page, const core::sheets::Sheet& sheet, int set);
+    // The page holds on to it: a set is made in its place and stays there.
+    SheetSet(const SheetSet&) = delete;
+    SheetSet& operator=(const SheetSet&) = delete;
 
     const core::sheets::Sheet& sheet() const { return sheet_; }
     // The set's names and captions.

@@ -118,7 +118,6 @@ public:
           set(*this, sheets::stfRatio(), 0), leftOut_(std::move(leftOut)),
           leftAsLabel_(leftAsLabel), binds_(binds)
     {}
-    std::vector<const toolkit::SheetSet*> sheetSets() const override { return {&set}; }
     toolkit::SheetSet set;
 
 protected:
