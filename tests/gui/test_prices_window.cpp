@@ -7,6 +7,7 @@
 #include "support/Harness.h"
 
 #include "chart/ChartWindow.h"
+#include "core/NumberFormat.h"
 #include "core/Sheets.h"
 #include "toolkit/Palette.h"
 #include "ladder/LadderView.h"
@@ -234,8 +235,9 @@ TEST_F(PricesWindow, TheChartsLevelsAreTheBounceRowOfTheMoveHandedOver)
     }
     const chart::Level& low = levels[core::projection::kColumns];
     const chart::Level& high = levels[core::projection::kColumns + 1];
-    EXPECT_EQ(low.caption, QStringLiteral("LOW"));
-    EXPECT_EQ(high.caption, QStringLiteral("HIGH"));
+    const QString sep = QLocale().decimalPoint();
+    EXPECT_EQ(low.caption, QStringLiteral("LOW  ") + core::money(low.price, sep));
+    EXPECT_EQ(high.caption, QStringLiteral("HIGH  ") + core::money(high.price, sep));
     EXPECT_EQ(low.price, text(up ? "UInputLow" : "DInputLow").toDouble());
     EXPECT_EQ(high.price, text(up ? "UInputHigh" : "DInputHigh").toDouble());
     EXPECT_EQ(low.colour, toolkit::colour::white);

@@ -35,7 +35,7 @@ for expected in \
   "calculators of the core (goal: 1.5x formatting + parsing)" \
   "presses through the window (goal: 2x setting the label texts)" \
   "helixor-calc --batch in process (goal: the ratio to the core calculators it runs)" \
-  "a 100,000-bar history (limits: 300 ms to load with its swings, 16 ms to redraw, 30 MB)" \
+  "a 100,000-bar history (limits: 300 ms to load with its swings, 16 ms to redraw candles, zigzag and crosshair, 30 MB)" \
   "price ladder (goals: the cluster rule under 50 ms; the update 2x the press)" \
   "helixor-calc --batch as a whole process (reference: processor and wall time, peak memory)" \
   "start-up as a whole process (goal: 1.3x an empty Qt Widgets window)" \
