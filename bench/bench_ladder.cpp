@@ -120,8 +120,8 @@ int main(int argc, char** argv)
     form = windows.form;
     form->buildAllPages();
     form->show();
-    upTrend = static_cast<projection::TrendPage*>(form->pages()[0]);
-    form->action("PriceLadder1")->trigger();
+    upTrend = form->trendPage(core::projection::Trend::Up);
+    form->actions().priceLadder->trigger();
     ladderWindow = form->priceLadder();
     if (!ladderWindow) {
         std::fprintf(stderr, "the Price Ladder did not open\n");

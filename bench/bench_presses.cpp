@@ -79,7 +79,7 @@ DialogGuard* guard = nullptr;
 // One press: how to put input set 0 or 1 in place (untimed) and the press itself (timed).
 struct Press {
     std::string name;
-    const char* sheet;
+    const char* page;
     int labels; // result labels the press writes
     std::function<void(int set)> prepare;
     std::function<void()> press;
@@ -93,7 +93,7 @@ void settle()
 
 // Typed boxes, then ENTER in the computing box or on the strip, which has the focus as it
 // would when the trader presses it. The controls are looked up once, here, not in the press.
-Press enterPress(std::string name, const char* sheet, int labels, std::vector<const char*> boxes,
+Press enterPress(std::string name, const char* page, int labels, std::vector<const char*> boxes,
                  std::array<std::vector<const char*>, 2> sets, const char* pressed)
 {
     std::vector<QLineEdit*> edits;
@@ -102,7 +102,7 @@ Press enterPress(std::string name, const char* sheet, int labels, std::vector<co
     QWidget* target = control(pressed);
     Press p;
     p.name = std::move(name);
-    p.sheet = sheet;
+    p.page = page;
     p.labels = labels;
     p.prepare = [edits, sets, target](int set) {
         for (size_t i = 0; i < edits.size(); ++i)
@@ -146,7 +146,7 @@ std::vector<Press> presses()
     {
         Press p;
         p.name = "Dates by ratio";
-        p.sheet = "TabSheet5";
+        p.page = "TabSheet5";
         p.labels = 24;
         auto* pivot1 = control<QDateEdit>("DateTimePicker2");
         auto* pivot2 = control<QDateEdit>("DateTimePicker3");
@@ -164,7 +164,7 @@ std::vector<Press> presses()
     {
         Press p;
         p.name = "Dates by sequence";
-        p.sheet = "TabSheet5";
+        p.page = "TabSheet5";
         p.labels = 8;
         auto* picker = control<QDateEdit>("DateTimePicker1");
         auto next = std::make_shared<QDate>();
@@ -214,16 +214,16 @@ std::vector<Press> presses()
     return all;
 }
 
-void openPage(const char* sheet)
+void openPage(const char* page)
 {
-    form->pageControl()->setCurrentWidget(control(sheet));
+    form->pageControl()->setCurrentWidget(control(page));
     settle();
 }
 
-std::map<QLabel*, QString> labelTexts(const char* sheet)
+std::map<QLabel*, QString> labelTexts(const char* page)
 {
     std::map<QLabel*, QString> texts;
-    for (QLabel* label : control(sheet)->findChildren<QLabel*>())
+    for (QLabel* label : control(page)->findChildren<QLabel*>())
         texts[label] = label->text();
     return texts;
 }
@@ -282,14 +282,14 @@ struct Results {
 
 bool discover(const Press& p, Results& out, std::string& error)
 {
-    openPage(p.sheet);
+    openPage(p.page);
     std::array<std::map<QLabel*, QString>, 2> after;
     for (int set = 0; set < 2; ++set) {
         p.prepare(set);
         settle();
         p.press();
         settle();
-        after[set] = labelTexts(p.sheet);
+        after[set] = labelTexts(p.page);
     }
     if (guard->seen) {
         error = "a dialog appeared";
@@ -343,7 +343,7 @@ void registerPress(const Press& p)
                 state.SkipWithError(error.c_str());
                 return;
             }
-            openPage(p.sheet);
+            openPage(p.page);
             int set = 0;
             for (auto _ : state) {
                 state.PauseTiming();

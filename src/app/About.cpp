@@ -108,7 +108,7 @@ void TAboutBox::LblLicenseClick() { app::shellOpen(app::licenceDocument()); }
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
-    app::placeByFrame(this, [this] { app::centreOverMainWindow(this); });
+    app::placeByFrame(this, [this] { app::centreOverOwner(this); });
     ok_->setFocus();
     QDialog::showEvent(event);
 }

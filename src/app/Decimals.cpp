@@ -91,7 +91,7 @@ void TCalcForm::setDecimals(const decimals::Choice& choice, bool remember)
 void TCalcForm::rewritePrices()
 {
     // The levels on the pages, and what shows them again: the ladder's list and the chart.
-    for (toolkit::Page* page : pages_)
+    for (toolkit::Page* page : pages())
         if (page)
             page->rewritePrices();
     if (ladder_)

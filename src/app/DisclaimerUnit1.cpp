@@ -152,7 +152,7 @@ void TDisclaimer::Image2Click() { app::shellOpen(app::makerHomePage()); }
 
 void TDisclaimer::showEvent(QShowEvent* event)
 {
-    app::placeByFrame(this, [this] { app::centreOverMainWindow(this); });
+    app::placeByFrame(this, [this] { app::centreOverOwner(this); });
     ok_->setFocus();
     QDialog::showEvent(event);
 }

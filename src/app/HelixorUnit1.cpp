@@ -63,50 +63,57 @@ void TCalcForm::setDialogs(TAboutBox* about, TOKRightDlg* okRight, TDisclaimer* 
 
 void TCalcForm::buildMenu()
 {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    // The three menus, by their place on the bar.
+    enum Menu { File, Mode, Help, Bar };
+    struct MenuDef { const char* name; const char* caption; };
+    const MenuDef menuDefs[] = {{"File1", "&File"}, {"Mode1", "&Mode"}, {"Help1", "&INSTRUCTIONS"}};
+    std::array<QMenu*, 3> menus{};
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        menus[m] = bar->addMenu(QString::fromLatin1(menuDefs[m].caption));
+        menus[m]->setObjectName(QLatin1String(menuDefs[m].name));
+        menus[m]->menuAction()->setObjectName(QLatin1String(menuDefs[m].name));
+    }
     struct Item {
-        const char* menu;     // parent menu's object name, nullptr for a top-level item
+        Menu menu;            // Bar: an item on the menu bar itself
+        QAction* app::MenuActions::*action;
         const char* name;
-        const char* caption;
+        const char* caption;  // nullptr: a separator, or the bar's web-site item
         QKeySequence shortcut;
         void (TCalcForm::*slot)();
         bool checkable;
     };
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    struct Menu { const char* name; const char* caption; };
-    const Menu menus[] = {{"File1", "&File"}, {"Mode1", "&Mode"}, {"Help1", "&INSTRUCTIONS"}};
-    for (const Menu& m : menus) {
-        QMenu* menu = bar->addMenu(QString::fromLatin1(m.caption));
-        menu->setObjectName(QLatin1String(m.name));
-        menu->menuAction()->setObjectName(QLatin1String(m.name));
-    }
+    using A = app::MenuActions;
     const Item items[] = {
-        {"File1", "OpenPrices1", "&Open Prices", QKeySequence(Qt::CTRL | Qt::Key_O), &TCalcForm::OpenPrices1Click, false},
-        {"File1", "N2", nullptr, {}, nullptr, false},
-        {"File1", "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), &TCalcForm::Print1Click, false},
-        {"File1", "PrintSetup1", "Print &Setup", {}, &TCalcForm::PrintSetup1Click, false},
-        {"File1", "CopyPage1", "Copy Page", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TCalcForm::CopyPage1Click, false},
-        {"File1", "FileExit", "&Exit", {}, &TCalcForm::FileExitExecute, false},
-        {"Mode1", "StayOnTop1", "Stay On Top", QKeySequence(Qt::Key_F5), &TCalcForm::StayOnTop1Click, true},
-        {"Mode1", "Expand1", "Expand", QKeySequence(Qt::Key_F6), &TCalcForm::Expand1Click, true},
-        {"Mode1", "AllModesOn", "All Modes On", QKeySequence(Qt::Key_F12), &TCalcForm::AllModesOnClick, true},
-        {"Mode1", "PriceLadder1", "Price Ladder", QKeySequence(Qt::Key_F7), &TCalcForm::PriceLadder1Click, false},
-        {"Help1", "Instructions", "INSTRUCTIONS", {}, &TCalcForm::InstructionsClick, false},
-        {"Help1", "OnLineExamples1", "Online Examples", {}, &TCalcForm::OnLineExamples1Click, false},
-        {"Help1", "N1", nullptr, {}, nullptr, false},
-        {"Help1", "Disclaimer1", "DISCLAIMER", {}, &TCalcForm::Disclaimer1Click, false},
-        {"Help1", "About1", "About Helixor", {}, &TCalcForm::About1Click, false},
-        {nullptr, "Brackwatercom", nullptr, {}, &TCalcForm::BrackwatercomClick, false},
+        {File, &A::openPrices, "OpenPrices1", "&Open Prices", QKeySequence(Qt::CTRL | Qt::Key_O), &TCalcForm::OpenPrices1Click, false},
+        {File, &A::fileSeparator, "N2", nullptr, {}, nullptr, false},
+        {File, &A::print, "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), &TCalcForm::Print1Click, false},
+        {File, &A::printSetup, "PrintSetup1", "Print &Setup", {}, &TCalcForm::PrintSetup1Click, false},
+        {File, &A::copyPage, "CopyPage1", "Copy Page", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TCalcForm::CopyPage1Click, false},
+        {File, &A::exit, "FileExit", "&Exit", {}, &TCalcForm::FileExitExecute, false},
+        {Mode, &A::stayOnTop, "StayOnTop1", "Stay On Top", QKeySequence(Qt::Key_F5), &TCalcForm::StayOnTop1Click, true},
+        {Mode, &A::expand, "Expand1", "Expand", QKeySequence(Qt::Key_F6), &TCalcForm::Expand1Click, true},
+        {Mode, &A::allModesOn, "AllModesOn", "All Modes On", QKeySequence(Qt::Key_F12), &TCalcForm::AllModesOnClick, true},
+        {Mode, &A::priceLadder, "PriceLadder1", "Price Ladder", QKeySequence(Qt::Key_F7), &TCalcForm::PriceLadder1Click, false},
+        {Help, &A::instructions, "Instructions", "INSTRUCTIONS", {}, &TCalcForm::InstructionsClick, false},
+        {Help, &A::onlineExamples, "OnLineExamples1", "Online Examples", {}, &TCalcForm::OnLineExamples1Click, false},
+        {Help, &A::helpSeparator, "N1", nullptr, {}, nullptr, false},
+        {Help, &A::disclaimer, "Disclaimer1", "DISCLAIMER", {}, &TCalcForm::Disclaimer1Click, false},
+        {Help, &A::about, "About1", "About Helixor", {}, &TCalcForm::About1Click, false},
+        {Bar, &A::makerSite, "Brackwatercom", nullptr, {}, &TCalcForm::BrackwatercomClick, false},
     };
     for (const Item& item : items) {
         QAction* action = nullptr;
-        if (!item.menu) {
+        if (item.menu == Bar) {
             action = bar->addAction(toolkit::makerSiteName());
         } else {
-            QMenu* menu = bar->findChild<QMenu*>(QLatin1String(item.menu));
+            QMenu* menu = menus[item.menu];
             action = item.caption ? menu->addAction(QString::fromLatin1(item.caption))
                                   : menu->addSeparator();
         }
+        actions_.*item.action = action;
+        menuItems_.push_back(action);
         action->setObjectName(QLatin1String(item.name));
         action->setParent(this);
         if (!item.shortcut.isEmpty()) {
@@ -120,17 +127,19 @@ void TCalcForm::buildMenu()
     }
     buildDecimalsMenu(bar->findChild<QMenu*>(QStringLiteral("Mode1")));
     // "INSTRUCTIONS" is the menu's default item, drawn bold.
-    QAction* instructions = action("Instructions");
-    QFont bold = instructions->font();
+    QFont bold = actions_.instructions->font();
     bold.setBold(true);
-    instructions->setFont(bold);
-    bar->findChild<QMenu*>(QStringLiteral("Help1"))->setDefaultAction(instructions);
-    buildRecentPrices(bar->findChild<QMenu*>(QStringLiteral("File1")));
+    actions_.instructions->setFont(bold);
+    menus[Help]->setDefaultAction(actions_.instructions);
+    buildRecentPrices(menus[File]);
 }
 
 QAction* TCalcForm::action(const char* name) const
 {
-    return findChild<QAction*>(QLatin1String(name));
+    for (QAction* item : menuItems_)
+        if (item->objectName() == QLatin1String(name))
+            return item;
+    return nullptr;
 }
 
 void TCalcForm::buildPages()
@@ -149,24 +158,57 @@ void TCalcForm::buildPages()
     pageControl_->tabBar()->setExpanding(false);
     setCentralWidget(pageControl_);
 
-    pages_ = {
-        new projection::TrendPage(*this, core::projection::Trend::Up),
-        new projection::TrendPage(*this, core::projection::Trend::Down),
-        gap::createGapUpPage(*this),
-        gap::createGapDownPage(*this),
-        dates::createDatesPage(*this),
-        planning::createScalpPage(*this),
-        planning::createRiskPage(*this),
-    };
-    const char* captions[] = {"UpTrend", "DownTrend", "50%Up", "50%Down", "Dates", "Scalp", " Risk"};
-    for (int i = 0; i < 7; ++i) {
-        pageControl_->addTab(pages_[i], QString::fromLatin1(captions[i]));
-    }
+    upTrendPage_ = new projection::TrendPage(*this, core::projection::Trend::Up);
+    downTrendPage_ = new projection::TrendPage(*this, core::projection::Trend::Down);
+    gapUpPage_ = new gap::GapPage(*this, core::gap::Direction::Up);
+    gapDownPage_ = new gap::GapPage(*this, core::gap::Direction::Down);
+    datesPage_ = new dates::DatesPage(*this);
+    scalpPage_ = new planning::ScalpPage(*this);
+    riskPage_ = new planning::RiskPage(*this);
+    for (core::PageId id : core::kPageIds)
+        pageControl_->addTab(page(id), core::tabCaption(id));
     pageControl_->setCurrentIndex(0);
     // The open page is made now; every other page when it is first opened.
-    buildPage(pages_[0]);
+    buildPage(upTrendPage_);
     connect(pageControl_, &QTabWidget::currentChanged, this,
             [this](int index) { buildPage(qobject_cast<toolkit::Page*>(pageControl_->widget(index))); });
+}
+
+projection::TrendPage* TCalcForm::trendPage(core::projection::Trend trend) const
+{
+    return trend == core::projection::Trend::Up ? upTrendPage_ : downTrendPage_;
+}
+
+gap::GapPage* TCalcForm::gapPage(core::gap::Direction direction) const
+{
+    return direction == core::gap::Direction::Up ? gapUpPage_ : gapDownPage_;
+}
+
+toolkit::Page* TCalcForm::page(core::PageId id) const
+{
+    switch (id) {
+    case core::PageId::UpTrend: return upTrendPage_;
+    case core::PageId::DownTrend: return downTrendPage_;
+    case core::PageId::GapUp: return gapUpPage_;
+    case core::PageId::GapDown: return gapDownPage_;
+    case core::PageId::Dates: return datesPage_;
+    case core::PageId::Scalp: return scalpPage_;
+    case core::PageId::Risk: break;
+    }
+    return riskPage_;
+}
+
+toolkit::Page* TCalcForm::pricePage(core::confluence::PricePage page) const
+{
+    return this->page(core::confluence::pageId(page));
+}
+
+std::array<toolkit::Page*, core::kPageCount> TCalcForm::pages() const
+{
+    std::array<toolkit::Page*, core::kPageCount> all{};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = page(core::kPageIds[i]);
+    return all;
 }
 
 void TCalcForm::buildPage(toolkit::Page* page)
@@ -182,7 +224,7 @@ void TCalcForm::buildPage(toolkit::Page* page)
 
 void TCalcForm::buildAllPages()
 {
-    for (toolkit::Page* page : pages_)
+    for (toolkit::Page* page : pages())
         buildPage(page);
 }
 
@@ -202,7 +244,7 @@ void TCalcForm::chainTabOrder()
 std::vector<QWidget*> TCalcForm::tabOrder() const
 {
     std::vector<QWidget*> order;
-    for (const toolkit::Page* page : pages_) {
+    for (const toolkit::Page* page : pages()) {
         if (!page)
             continue;
         const std::vector<QWidget*> controls = page->tabOrder();
@@ -293,7 +335,7 @@ void TCalcForm::Print1Click()
         // it goes through paper colours and back like every page made before, and the print
         // leaves it as it leaves a page opened long ago.
         std::vector<toolkit::Page*> built;
-        for (toolkit::Page* page : pages_) {
+        for (toolkit::Page* page : pages()) {
             if (page->refreshesAfterPrint())
                 buildPage(page);
             if (page->isBuilt())

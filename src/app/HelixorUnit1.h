@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/ConfluenceLevels.h"
+#include "core/Gap.h"
+#include "core/PageId.h"
 #include "core/PriceDecimals.h"
 #include "core/Projection.h"
 #include "toolkit/DesignScale.h"
+#include "projection/TrendPage.h"
 #include "toolkit/Page.h"
 
 #include <QMainWindow>
@@ -22,13 +26,55 @@ class TOops2;
 class TOops3;
 class TSplash;
 
-namespace chart { class ChartWindow; struct SwingChoice; }
-namespace projection { class TrendPage; }
+namespace chart { class ChartWindow; struct Level; struct SwingChoice; }
+namespace dates { class DatesPage; }
+namespace gap { class GapPage; }
 namespace ladder { class LadderWindow; }
+namespace planning { class RiskPage; class ScalpPage; }
+
+namespace app {
+
+// The items of the main menu, each the command of one TCalcForm slot (or, for the separators,
+// none), and the menu bar's web-site item.
+struct MenuActions {
+    QAction* openPrices = nullptr;   // File › Open Prices
+    QAction* print = nullptr;        // File › Print
+    QAction* printSetup = nullptr;   // File › Print Setup
+    QAction* copyPage = nullptr;     // File › Copy Page
+    QAction* exit = nullptr;         // File › Exit
+    QAction* stayOnTop = nullptr;    // Mode › Stay On Top
+    QAction* expand = nullptr;       // Mode › Expand
+    QAction* allModesOn = nullptr;   // Mode › All Modes On
+    QAction* priceLadder = nullptr;  // Mode › Price Ladder
+    QAction* instructions = nullptr; // INSTRUCTIONS › INSTRUCTIONS
+    QAction* onlineExamples = nullptr;
+    QAction* disclaimer = nullptr;
+    QAction* about = nullptr;
+    QAction* makerSite = nullptr;    // the web-site item on the menu bar
+    QAction* fileSeparator = nullptr;
+    QAction* helpSeparator = nullptr;
+};
+
+} // namespace app
 
 // The main window: the page control with the seven calculator pages, the main menu and the
 // window modes. Closing it ends the application.
-class TCalcForm : public QMainWindow, public toolkit::Shell {
+//
+// Its parts lie in three files beside this header:
+//   HelixorUnit1.cpp  the window itself: the menu, the pages and their tabs, the tab chain and
+//                     the ENTER walk, the order-check dialogs, File › Print and Copy Page
+//   MenuCommands.cpp  the other menu commands: Print Setup, Exit, the three modes, the Price
+//                     Ladder, the help items
+//   PriceFiles.cpp    File › Open Prices: the prices window, its levels, and a swing chosen
+//                     there handed to the pages
+//
+// Every library keeps its classes in the namespace of its folder (core, toolkit, projection,
+// gap, dates, planning, printing, chart, ladder, app, cli). The windows of the design stay at
+// global scope under the names the design gives them (TCalcForm, TAboutBox, TDisclaimer,
+// TOKRightDlg, TOops2, TOops3, TSplash), which they also carry as their object names and by
+// which the tests and the desktop checks speak of them; what they are made of lives in
+// namespace app.
+class TCalcForm : public QMainWindow, public toolkit::PageHost {
     Q_OBJECT
 public:
     // The program always holds the splash window at creation; tests build it without.
@@ -43,7 +89,7 @@ public:
     TAboutBox* aboutBox() const { return about_; }
     TDisclaimer* disclaimerBox() const { return disclaimer_; }
 
-    // toolkit::Shell
+    // toolkit::PageHost
     const toolkit::DesignScale& scale() const override { return scale_; }
     void selectNext(QWidget* from) override;
     void showOrderDialog(toolkit::OrderDialog which) override;
@@ -60,8 +106,16 @@ public:
     // Every page's controls in the window's tab order, depth first.
     std::vector<QWidget*> tabOrder() const;
     QTabWidget* pageControl() const { return pageControl_; }
-    // The seven pages; a page's controls exist once it has been opened (see buildPage).
-    const std::array<toolkit::Page*, 7>& pages() const { return pages_; }
+    // The pages; a page's controls exist once it has been opened (see buildPage).
+    projection::TrendPage* trendPage(core::projection::Trend trend) const;
+    gap::GapPage* gapPage(core::gap::Direction direction) const;
+    dates::DatesPage* datesPage() const { return datesPage_; }
+    planning::ScalpPage* scalpPage() const { return scalpPage_; }
+    planning::RiskPage* riskPage() const { return riskPage_; }
+    toolkit::Page* page(core::PageId id) const;
+    toolkit::Page* pricePage(core::confluence::PricePage page) const;
+    // All seven, in the order of their tabs.
+    std::array<toolkit::Page*, core::kPageCount> pages() const;
     // Makes a page's controls now if they do not exist yet, and fits them into the window:
     // the tab chain, the ENTER walk and the window modes in force.
     void buildPage(toolkit::Page* page);
@@ -74,6 +128,10 @@ public:
     static constexpr int kWideWidth = 782;
     static constexpr int kStartHeight = 380;
 
+    const app::MenuActions& actions() const { return actions_; }
+    // A menu item by the name the design gives it ("Expand1", "PriceLadder1"), for tests and
+    // tools that speak of items as the design does; null for a name no item has. The window
+    // itself reaches its items through actions().
     QAction* action(const char* name) const;
 
     // The Price Ladder window, once PriceLadder1 has opened it.
@@ -93,6 +151,10 @@ public:
     void fillFromSwing(const chart::SwingChoice& choice);
     // File › Recent Prices: the files Open Prices read last, the latest first.
     QStringList recentPrices() const;
+    // The levels the prices window draws: the bounce row of the move last handed to a trend
+    // page, as its press wrote it, each captioned with its ratio and price, then that move's
+    // Low and High; none before a move was handed over, or when its press wrote nothing.
+    std::vector<chart::Level> chartLevels() const;
 
 public slots:
     // Menu commands.
@@ -136,7 +198,15 @@ private:
 
     toolkit::DesignScale scale_;
     QTabWidget* pageControl_ = nullptr;
-    std::array<toolkit::Page*, 7> pages_{};
+    projection::TrendPage* upTrendPage_ = nullptr;
+    projection::TrendPage* downTrendPage_ = nullptr;
+    gap::GapPage* gapUpPage_ = nullptr;
+    gap::GapPage* gapDownPage_ = nullptr;
+    dates::DatesPage* datesPage_ = nullptr;
+    planning::ScalpPage* scalpPage_ = nullptr;
+    planning::RiskPage* riskPage_ = nullptr;
+    app::MenuActions actions_;
+    std::vector<QAction*> menuItems_; // every item of actions_, in menu order
     TAboutBox* about_ = nullptr;
     TOKRightDlg* okRight_ = nullptr;
     TDisclaimer* disclaimer_ = nullptr;
@@ -147,10 +217,12 @@ private:
     QString pricesFolder_; // where Open Prices last found a file
     QMenu* recentPrices_ = nullptr;
     int pricesProgressDelay_ = 300;
-    // The move last handed to a trend page from the chart, whose levels the chart draws.
+    // The move last handed to a trend page from the chart, whose levels the chart draws: the
+    // bounce row its press wrote (none when the press wrote nothing), its Low and its High.
     struct ChartMove {
         core::projection::Trend trend;
-        QString low, high; // as written into the boxes
+        std::vector<projection::TrendPage::BounceLevel> bounces;
+        double low = 0, high = 0; // as written into the boxes
     };
     std::optional<ChartMove> chartMove_;
     QPointer<ladder::LadderWindow> ladder_;

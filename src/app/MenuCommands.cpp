@@ -5,6 +5,7 @@
 #include "app/DisclaimerUnit1.h"
 #include "app/ShellOpen.h"
 #include "app/WindowSystem.h"
+#include "dates/DatesPage.h"
 #include "ladder/LadderWindow.h"
 
 #include <QAction>
@@ -36,12 +37,12 @@ void TCalcForm::FileExitExecute() { close(); }
 // marks are independent, so a mark tells only what its own item did last.
 void TCalcForm::StayOnTop1Click()
 {
-    setStayOnTop(action("StayOnTop1")->isChecked());
+    setStayOnTop(actions_.stayOnTop->isChecked());
 }
 
 void TCalcForm::Expand1Click()
 {
-    const bool on = action("Expand1")->isChecked();
+    const bool on = actions_.expand->isChecked();
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
     modes_.sequencePickers = on;
     modes_.secondGapSets = on;
@@ -52,7 +53,7 @@ void TCalcForm::Expand1Click()
 void TCalcForm::AllModesOnClick()
 {
     // Like Expand, but it also switches always-on-top and leaves the second gap sets alone.
-    const bool on = action("AllModesOn")->isChecked();
+    const bool on = actions_.allModesOn->isChecked();
     setOuterWidth(on ? kWideWidth : kNarrowWidth);
     modes_.sequencePickers = on;
     setStayOnTop(on);
@@ -68,9 +69,9 @@ void TCalcForm::PriceLadder1Click()
     // Dates page, and opens beside the main window. Shown again, it is where the user left it.
     if (!ladder_) {
         ladder::Pages pages;
-        for (int p = 0; p < 4; ++p)
-            pages.prices[static_cast<std::size_t>(p)] = pages_[static_cast<std::size_t>(p)];
-        pages.dates = pages_[4];
+        for (core::confluence::PricePage p : core::confluence::kPricePageList)
+            pages.prices[static_cast<std::size_t>(p)] = pricePage(p);
+        pages.dates = datesPage_;
         ladder_ = new ladder::LadderWindow(pages, this);
         // Where the trader left it while that is still on a screen, else beside the main window.
         if (!ladder_->restoreGeometryFromSettings())
@@ -123,7 +124,7 @@ void TCalcForm::applyModes()
     // (buildPage). The separators follow the width the last width command asked for, not the
     // window's measured width, which the user may have dragged or a window manager may report
     // late.
-    for (toolkit::Page* page : pages_)
+    for (toolkit::Page* page : pages())
         if (page && page->isBuilt())
             page->applyModes(modes_);
 }

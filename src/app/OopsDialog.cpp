@@ -8,7 +8,6 @@
 #include "toolkit/DesignScale.h"
 #include "app/WindowSystem.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -16,15 +15,13 @@
 
 namespace app {
 
-void centreOverMainWindow(QWidget* window, QSize outer)
+void centreOverOwner(QWidget* window, QSize outer)
 {
-    QWidget* main = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("TCalcForm") && top->isVisible())
-            main = top;
+    // Every dialog of the program is owned by the main window.
+    const QWidget* owner = window->parentWidget();
     QRect over;
-    if (main)
-        over = outerGeometry(main);
+    if (owner && owner->isVisible())
+        over = outerGeometry(owner->window());
     else if (const QScreen* screen = window->screen())
         over = screen->availableGeometry();
     else
@@ -94,7 +91,7 @@ OopsDialog::OopsDialog(core::sheets::Dialog dialog, const OopsLayout& layout, QW
 
 void OopsDialog::showEvent(QShowEvent* event)
 {
-    placeByFrame(this, [this] { centreOverMainWindow(this, outerSize_); });
+    placeByFrame(this, [this] { centreOverOwner(this, outerSize_); });
     ok_->setFocus();
     QDialog::showEvent(event);
 }

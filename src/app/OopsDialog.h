@@ -40,8 +40,9 @@ private:
     QPushButton* ok_;
 };
 
-// Centres a top-level window over the main window (or the screen when there is none), frames
-// included; with an outer size, sizes it to that first.
-void centreOverMainWindow(QWidget* window, QSize outer = QSize());
+// Centres a dialog over the window that owns it, the main window (or over the screen while that
+// is hidden, or for a dialog without owner), frames included; with an outer size, sizes it to
+// that first.
+void centreOverOwner(QWidget* window, QSize outer = QSize());
 
 } // namespace app

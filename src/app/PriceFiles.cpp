@@ -130,37 +130,7 @@ bool TCalcForm::openPrices(const QString& path)
     if (opening) {
         chart_ = new chart::ChartWindow(this);
         chart_->setChoiceHandler([this](const chart::SwingChoice& choice) { fillFromSwing(choice); });
-        chart_->setLevelsSource([this] {
-            // The bounce levels of the move last handed to a trend page, with its two prices.
-            std::vector<chart::Level> levels;
-            if (!chartMove_)
-                return levels;
-            const QString sep = QLocale().decimalPoint();
-            const double low = core::priceText(chartMove_->low, sep);
-            const double high = core::priceText(chartMove_->high, sep);
-            const auto move = core::projection::makeMove(chartMove_->trend, low, high);
-            if (!core::projection::inOrder(move))
-                return levels;
-            const QColor colour = chartMove_->trend == core::projection::Trend::Up ? toolkit::colour::lime
-                                                                                   : toolkit::colour::red;
-            // At the decimals the trend page writes these levels with.
-            const int decimals = priceDecimals(core::decimals::mostTyped({chartMove_->low, chartMove_->high}, sep));
-            for (int c = 0; c < core::projection::kColumns; ++c) {
-                // Columns up to .786 retrace by the complement of their factor.
-                const long double factor = core::projection::kBounceFactor[std::size_t(c)];
-                const double ratio = double(c < 5 ? 1 - factor : factor);
-                QString caption = QString::number(ratio, 'f', 3);
-                if (caption.startsWith(QLatin1String("0.")))
-                    caption.remove(0, 1);
-                levels.push_back({core::projection::bounce(chartMove_->trend, move, c),
-                                  caption + QStringLiteral("  ")
-                                      + core::price(core::projection::bounce(chartMove_->trend, move, c), decimals, sep),
-                                  colour});
-            }
-            levels.push_back({low, QStringLiteral("LOW  ") + core::price(low, decimals, sep), toolkit::colour::white});
-            levels.push_back({high, QStringLiteral("HIGH  ") + core::price(high, decimals, sep), toolkit::colour::white});
-            return levels;
-        });
+        chart_->setLevelsSource([this] { return chartLevels(); });
         linkChartAndLadder();
     }
     chartMove_.reset();
@@ -203,6 +173,24 @@ void TCalcForm::linkChartAndLadder()
             Qt::UniqueConnection);
 }
 
+std::vector<chart::Level> TCalcForm::chartLevels() const
+{
+    std::vector<chart::Level> levels;
+    if (!chartMove_ || chartMove_->bounces.empty())
+        return levels;
+    const QString sep = QLocale().decimalPoint();
+    const QColor colour = chartMove_->trend == core::projection::Trend::Up ? toolkit::colour::lime
+                                                                           : toolkit::colour::red;
+    // At the decimals the trend page writes these levels with: the move's prices are the
+    // history's.
+    const int decimals = priceDecimals(historyDecimals_.value_or(core::decimals::kStandard));
+    for (const projection::TrendPage::BounceLevel& bounce : chartMove_->bounces)
+        levels.push_back({bounce.price, bounce.ratio + QStringLiteral("  ") + core::price(bounce.price, decimals, sep), colour});
+    levels.push_back({chartMove_->low, QStringLiteral("LOW  ") + core::price(chartMove_->low, decimals, sep), toolkit::colour::white});
+    levels.push_back({chartMove_->high, QStringLiteral("HIGH  ") + core::price(chartMove_->high, decimals, sep), toolkit::colour::white});
+    return levels;
+}
+
 void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)
 {
     const QString sep = QLocale().decimalPoint();
@@ -212,15 +200,17 @@ void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)
     const QString lowText = core::swings::priceBoxText(low, sep);
     const QString highText = core::swings::priceBoxText(high, sep);
 
-    auto* dates = static_cast<dates::DatesPage*>(pages_[4]);
+    dates::DatesPage* dates = datesPage_;
     buildPage(dates);
     dates->enterPivots(choice.symbol, choice.fromDate, choice.toDate);
 
-    auto* trend = static_cast<projection::TrendPage*>(pages_[up ? 0 : 1]);
+    projection::TrendPage* trend = trendPage(up ? core::projection::Trend::Up : core::projection::Trend::Down);
     buildPage(trend);
     pageControl_->setCurrentWidget(trend);
-    chartMove_ = ChartMove{trend->trend(), lowText, highText};
+    chartMove_.reset();
     trend->enterMove(choice.symbol, lowText, highText);
+    chartMove_ = ChartMove{trend->trend(), trend->bounceLevels(), core::priceText(lowText, sep),
+                           core::priceText(highText, sep)};
     if (chart_)
         chart_->view()->update();
 }

@@ -43,15 +43,20 @@ QString middleText(const std::vector<NamedLevel>& levels, const Cluster& c, cons
 
 } // namespace
 
-QString pageName(PricePage page)
+PageId pageId(PricePage page)
 {
     switch (page) {
-    case PricePage::UpTrend: return QStringLiteral("UpTrend");
-    case PricePage::DownTrend: return QStringLiteral("DownTrend");
-    case PricePage::GapUp: return QStringLiteral("50%Up");
-    case PricePage::GapDown: return QStringLiteral("50%Down");
+    case PricePage::UpTrend: return PageId::UpTrend;
+    case PricePage::DownTrend: return PageId::DownTrend;
+    case PricePage::GapUp: return PageId::GapUp;
+    case PricePage::GapDown: break;
     }
-    return QString();
+    return PageId::GapDown;
+}
+
+QString pageName(PricePage page)
+{
+    return tabCaption(pageId(page));
 }
 
 const sheets::Sheet& sheetOf(PricePage page)

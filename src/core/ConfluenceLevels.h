@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/Confluence.h"
+#include "core/PageId.h"
 #include "core/SheetRunner.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -13,10 +15,13 @@
 // name, cluster and write through here, so they list the same clusters in the same words.
 namespace core::confluence {
 
-// The pages whose results are price levels, in the window's order.
+// The pages whose results are price levels.
 enum class PricePage { UpTrend = 0, DownTrend = 1, GapUp = 2, GapDown = 3 };
 constexpr int kPricePages = 4;
+constexpr std::array<PricePage, kPricePages> kPricePageList{PricePage::UpTrend, PricePage::DownTrend,
+                                                            PricePage::GapUp, PricePage::GapDown};
 
+PageId pageId(PricePage page);
 // "UpTrend", "DownTrend", "50%Up", "50%Down": the tab captions.
 QString pageName(PricePage page);
 const sheets::Sheet& sheetOf(PricePage page);

@@ -132,7 +132,7 @@ struct Formula {
 
 struct Sheet {
     QString title;                       // as the page heads it: "UpTrend", "5 Day MA"
-    QString page;                        // the tab sheet it lies on: "TabSheet1"
+    QString page;                        // the name of the page it lies on: "TabSheet1"
     Kind kind = Kind::Price;             // of every input
     Event event = Event::Enter;
     std::vector<int> conversionOrder;    // input indices, in the order they are converted

@@ -102,9 +102,9 @@ QChar letter(Trend t) { return t == Trend::Up ? QLatin1Char('U') : QLatin1Char('
 // The Low is converted first on both pages, whichever box is typed first: going up the Low
 // box comes first, going down the High box.
 template <Trend T>
-constexpr int kLow = T == Trend::Up ? 0 : 1;
+constexpr int kLow = trendLowInput(T);
 template <Trend T>
-constexpr int kHigh = 1 - kLow<T>;
+constexpr int kHigh = trendHighInput(T);
 
 template <Trend T>
 projection::Move trendMove(const Values& v)

@@ -13,6 +13,10 @@ namespace core::sheets {
 // "UpTrend" and "DownTrend": the Low and the High of a move; the eleven bounce levels, then the
 // 132 targets column by column (core::projection's result order).
 const Sheet& trend(projection::Trend trend);
+// Where the Low and the High stand among a trend sheet's inputs: going up the Low is typed
+// first, going down the High.
+constexpr int trendLowInput(projection::Trend trend) { return trend == projection::Trend::Up ? 0 : 1; }
+constexpr int trendHighInput(projection::Trend trend) { return 1 - trendLowInput(trend); }
 
 // "50%Up" and "50%Down", two sets each: the reversal and the gap edges, top box first; Gap
 // High, Center and Gap Low.

@@ -123,8 +123,8 @@ QByteArray latin1(const QString& text) { return text.toLatin1(); }
 
 } // namespace
 
-DatesPage::DatesPage(toolkit::Shell& shell)
-    : Page(shell, "TabSheet5", "Panel6", "Image7", QFrame::Sunken),
+DatesPage::DatesPage(toolkit::PageHost& host)
+    : Page(host, core::sheets::datesByRatio().page, "Panel6", "Image7", QFrame::Sunken),
       ratio_(*this, core::sheets::datesByRatio(), 0),
       sequence_{toolkit::SheetSet(*this, core::sheets::datesBySequence(), 0),
                 toolkit::SheetSet(*this, core::sheets::datesBySequence(), 1),
@@ -148,11 +148,9 @@ void DatesPage::build()
 void DatesPage::buildRatioHalf()
 {
     const core::sheets::Set& names = ratio_.names();
-    addLabels({
-        {"LblDR", 213, 11, latin1(ratio_.sheet().title).constData(), 23, colour::yellow,
-         Align::Left, 0, 0, Face::Arial},
-        {"LblDRSymbol", 6, 76, core::sheets::kNoteCaption, 17, colour::white},
-    });
+    addLabel({"LblDR", 213, 11, latin1(ratio_.sheet().title).constData(), 23, colour::yellow,
+              Align::Left, 0, 0, Face::Arial});
+    symbolCaption_ = addLabel({"LblDRSymbol", 6, 76, core::sheets::kNoteCaption, 17, colour::white});
     addNoteBox(latin1(names.note).constData(), 6, 97, 63, 21, 5, 15);
 
     // Pivot 1 only moves on (the ENTER rule of addPicker); pivot 2 computes.
@@ -183,8 +181,8 @@ void DatesPage::buildRatioHalf()
 
 void DatesPage::buildSequenceHalf()
 {
-    addLabel({"DDP", 586, 11, latin1(sequence_[0].sheet().title).constData(), 23, colour::yellow,
-              Align::Left, 0, 0, Face::Arial});
+    sequenceTitle_ = addLabel({"DDP", 586, 11, latin1(sequence_[0].sheet().title).constData(), 23,
+                               colour::yellow, Align::Left, 0, 0, Face::Arial});
     rules_ = {addPicture("Image9", 528, 161, kRuleWidth, 4, toolkit::redRulePicture()),
               addPicture("Image10", 528, 250, kRuleWidth, 4, toolkit::redRulePicture())};
 
@@ -237,7 +235,7 @@ void DatesPage::applyModes(const toolkit::WindowModes& modes)
 
 void DatesPage::enterPivots(const QString& symbol, const QDate& first, const QDate& second)
 {
-    toolkit::control<QLineEdit>(this, "LblDRPSymbol")->setText(symbol);
+    ratio_.note()->setText(symbol);
     pivot1_->setDate(first);
     pivot2_->setDate(second);
     pivot2_->pressEnter();
@@ -263,8 +261,7 @@ void DatesPage::planBands()
     // Left of everything the pickers, the symbol and its note box: they never move.
     Band& left = bands_[0];
     for (QWidget* w : {static_cast<QWidget*>(pivot1_), static_cast<QWidget*>(pivot2_),
-                       toolkit::control<QWidget>(this, "LblDRSymbol"),
-                       toolkit::control<QWidget>(this, "LblDRPSymbol")})
+                       static_cast<QWidget*>(symbolCaption_), static_cast<QWidget*>(ratio_.note())})
         left.controls.push_back(place(w));
     for (toolkit::DatePicker* picker : sequencePickers_)
         left.controls.push_back(place(picker));
@@ -286,7 +283,7 @@ void DatesPage::planBands()
             band.dates.push_back(place(sequence_[n].label(c)));
         }
     Band& firstSequence = bands_[kFirstSequenceBand];
-    firstSequence.riders.push_back(place(toolkit::control<QWidget>(this, "DDP")));
+    firstSequence.riders.push_back(place(sequenceTitle_));
     for (QLabel* rule : rules_)
         firstSequence.riders.push_back(place(rule));
 
@@ -301,7 +298,7 @@ void DatesPage::planBands()
 
 void DatesPage::fitDates()
 {
-    const toolkit::DesignScale& scale = shell().scale();
+    const toolkit::DesignScale& scale = host().scale();
     std::vector<int> shifts;
     int reached = 0; // the right edge of the bands placed so far
     for (const Band& band : bands_) {
@@ -350,11 +347,6 @@ void DatesPage::writeDate(QLabel* label, const QString& text)
     toolkit::writeResult(label, text);
     if (label->width() != width)
         fitDates();
-}
-
-toolkit::Page* createDatesPage(toolkit::Shell& shell)
-{
-    return new DatesPage(shell);
 }
 
 std::vector<const toolkit::SheetSet*> DatesPage::sheetSets() const

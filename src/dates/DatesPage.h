@@ -19,7 +19,7 @@ class DatesPage : public toolkit::Page {
 public:
     static constexpr int kSequencePivots = 3;
 
-    explicit DatesPage(toolkit::Shell& shell);
+    explicit DatesPage(toolkit::PageHost& host);
 
 public slots:
     // ENTER in the second ratio pivot: the ENTER rule, then the 24 ratio dates.
@@ -69,11 +69,10 @@ private:
     std::array<QLabel*, core::pivotdates::kRatioRows> ratioCaptions_{};
     std::array<toolkit::DatePicker*, kSequencePivots> sequencePickers_{};
     std::array<std::array<QLabel*, core::pivotdates::kDayCounts>, kSequencePivots> sequenceCaptions_{};
+    QLabel* symbolCaption_ = nullptr;
+    QLabel* sequenceTitle_ = nullptr;
     std::array<QLabel*, 2> rules_{};
     std::vector<Band> bands_;
 };
-
-// "Dates": pivot dates by ratio and by sequence.
-toolkit::Page* createDatesPage(toolkit::Shell& shell);
 
 } // namespace dates

@@ -41,7 +41,6 @@ struct CaptionNames {
 
 // What a direction decides: its names, the side's colour and the handlers of its sets.
 struct PageLook {
-    const char* sheet;
     const char* panel;
     const char* picture;
     const char* title;
@@ -52,7 +51,7 @@ struct PageLook {
 };
 
 const PageLook kUp{
-    "TabSheet3", "Panel3", "Image3", "LblU50Phen", 206, colour::lime,
+    "Panel3", "Image3", "LblU50Phen", 206, colour::lime,
     {{"LblU50Symbol", {"LblU50Reversal", "LblU50Center", "LblU50High2"},
       {"LblU50GapHigh", "LblUCenter", "LblU50GapLow"}},
      {"LblU50bSymbol", {"LblU50bReversal", "LblU50bCenter", "LblU50bHigh2"},
@@ -60,7 +59,7 @@ const PageLook kUp{
     {&GapPage::FUlInputLow2KeyPress, &GapPage::FULInputLow2bKeyPress}};
 
 const PageLook kDown{
-    "TabSheet4", "Panel5", "Image15", "LblD50Phen", 186, colour::red,
+    "Panel5", "Image15", "LblD50Phen", 186, colour::red,
     {{"LblD50Symbol", {"LblD50High", "LblD50Center", "LblD50Low"},
       {"LblD501236", "LblD50000", "LblD50236"}},
      {"LblD50bSymbol", {"LblD50bHigh", "LblD50bCenter", "LblD50bLow"},
@@ -89,8 +88,8 @@ QByteArray latin1(const QString& text) { return text.toLatin1(); }
 
 } // namespace
 
-GapPage::GapPage(toolkit::Shell& shell, Direction direction)
-    : Page(shell, look(direction).sheet, look(direction).panel, look(direction).picture,
+GapPage::GapPage(toolkit::PageHost& host, Direction direction)
+    : Page(host, core::sheets::gap(direction).page, look(direction).panel, look(direction).picture,
            QFrame::Sunken),
       direction_(direction),
       sets_{toolkit::SheetSet(*this, core::sheets::gap(direction), 0),
@@ -143,7 +142,7 @@ void GapPage::buildSet(int index)
     set.bind();
     // A price at many decimals is set smaller rather than run into its caption.
     const QFont resultFont[core::gap::kResults] = {set.label(0)->font(), set.label(1)->font(), set.label(2)->font()};
-    const int room = shell().scale()(kResultRoom);
+    const int room = host().scale()(kResultRoom);
     set.setWriter([&set, resultFont, room](QLabel* label, const QString& text) {
         for (int r = 0; r < core::gap::kResults; ++r)
             if (set.label(r) == label)
@@ -169,10 +168,6 @@ void GapPage::pressSet(int index)
     enterRule(set.input(kBoxesPerSet - 1));
     set.run();
 }
-
-toolkit::Page* createGapUpPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Up); }
-
-toolkit::Page* createGapDownPage(toolkit::Shell& shell) { return new GapPage(shell, Direction::Down); }
 
 void GapPage::rewritePrices()
 {

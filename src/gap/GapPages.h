@@ -14,7 +14,7 @@ namespace gap {
 class GapPage : public toolkit::Page {
     Q_OBJECT
 public:
-    GapPage(toolkit::Shell& shell, core::gap::Direction direction);
+    GapPage(toolkit::PageHost& host, core::gap::Direction direction);
 
     core::gap::Direction direction() const { return direction_; }
 
@@ -46,8 +46,5 @@ private:
     core::gap::Direction direction_;
     std::array<toolkit::SheetSet, 2> sets_;
 };
-
-toolkit::Page* createGapUpPage(toolkit::Shell& shell);
-toolkit::Page* createGapDownPage(toolkit::Shell& shell);
 
 } // namespace gap

@@ -83,7 +83,23 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("LadderTabs"));
+    tabs_->addTab(buildPriceTab(), QStringLiteral("Price Ladder"));
+    tabs_->addTab(buildTimeTab(), QStringLiteral("Time Confluence"));
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(tabs_);
+    layout->setMenuBar(buildMenu());
+
+    followPages(pages);
+
+    resize(620, 460);
+    restoreTolerance();
+    refresh();
+}
+
+QWidget* LadderWindow::buildPriceTab()
+{
     // The price ladder: the tolerance and the buttons above, the ladder beside its list.
     auto* priceTab = new QWidget(tabs_);
     priceTab->setObjectName(QStringLiteral("PriceTab"));
@@ -129,8 +145,20 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     priceLayout->addLayout(settings);
     priceLayout->addWidget(splitter, 1);
     priceLayout->addLayout(buttons);
-    tabs_->addTab(priceTab, QStringLiteral("Price Ladder"));
 
+    connect(printButton, &QPushButton::clicked, this, &LadderWindow::print);
+    connect(saveButton, &QPushButton::clicked, this, &LadderWindow::save);
+    connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        // Switching kinds starts from that kind's default amount.
+        amount_->setValue(kind_->currentIndex() == 0 ? 0.25 : 0.05);
+        refreshPrices();
+    });
+    connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LadderWindow::refreshPrices);
+    return priceTab;
+}
+
+QWidget* LadderWindow::buildTimeTab()
+{
     // Time confluence: the days, the list.
     auto* timeTab = new QWidget(tabs_);
     timeTab->setObjectName(QStringLiteral("TimeTab"));
@@ -153,12 +181,13 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     auto* timeLayout = new QVBoxLayout(timeTab);
     timeLayout->addLayout(daysRow);
     timeLayout->addWidget(dates_, 1);
-    tabs_->addTab(timeTab, QStringLiteral("Time Confluence"));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(tabs_);
+    connect(days_, qOverload<int>(&QSpinBox::valueChanged), this, &LadderWindow::refreshDates);
+    return timeTab;
+}
 
+QMenuBar* LadderWindow::buildMenu()
+{
     // Its own File menu: Print (Ctrl+P, as in the main window) and Save, while it is active.
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("LadderMenu"));
@@ -180,15 +209,11 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     connect(printAction, &QAction::triggered, this, &LadderWindow::print);
     connect(saveAction, &QAction::triggered, this, &LadderWindow::save);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    layout->setMenuBar(menuBar);
-    connect(printButton, &QPushButton::clicked, this, &LadderWindow::print);
-    connect(saveButton, &QPushButton::clicked, this, &LadderWindow::save);
-    connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
-        // Switching kinds starts from that kind's default amount.
-        amount_->setValue(kind_->currentIndex() == 0 ? 0.25 : 0.05);
-        refreshPrices();
-    });
+    return menuBar;
+}
 
+void LadderWindow::followPages(const Pages& pages)
+{
     // Every calculation of the pages is followed at once while the window shows; once shown
     // again it reads the pages anew.
     for (toolkit::Page* page : pages.prices)
@@ -202,12 +227,6 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
             if (isVisible())
                 refreshDates();
         });
-    connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LadderWindow::refreshPrices);
-    connect(days_, qOverload<int>(&QSpinBox::valueChanged), this, &LadderWindow::refreshDates);
-
-    resize(620, 460);
-    restoreTolerance();
-    refresh();
 }
 
 LadderWindow::~LadderWindow()
@@ -296,7 +315,7 @@ void LadderWindow::refreshDates()
     dates_->setAccessibleDescription(QStringLiteral("%1 clusters of %2 dates").arg(dateRows_.size()).arg(dates.size()));
 }
 
-void LadderWindow::renderSheet(QPainter& painter, const QRect& device) const
+void LadderWindow::drawOnPaper(QPainter& painter, const QRect& device) const
 {
     // The ladder on the left, the list of clusters on the right, in paper colours. Drawn in
     // units of a 96 dpi screen, so that the ladder's measures keep their size on any printer.
@@ -341,7 +360,7 @@ void LadderWindow::printTo(QPrinter& printer) const
     QPainter painter(&printer);
     if (!painter.isActive())
         return;
-    renderSheet(painter, painter.viewport());
+    drawOnPaper(painter, painter.viewport());
 }
 
 bool LadderWindow::saveTo(const QString& path)
@@ -353,7 +372,7 @@ bool LadderWindow::saveTo(const QString& path)
         QPainter painter(&printer);
         if (!painter.isActive())
             return false;
-        renderSheet(painter, painter.viewport());
+        drawOnPaper(painter, painter.viewport());
         return painter.end();
     }
     return grab().save(path, "PNG");

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QMenuBar;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
@@ -72,7 +73,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void renderSheet(QPainter& painter, const QRect& area) const;
+    // The parts the window is made of, each with what it connects.
+    QWidget* buildPriceTab();
+    QWidget* buildTimeTab();
+    QMenuBar* buildMenu();
+    // Follows every calculation of the pages it reads.
+    void followPages(const Pages& pages);
+
+    void drawOnPaper(QPainter& painter, const QRect& area) const;
     void restoreTolerance();
 
     LevelReader reader_;

@@ -141,8 +141,8 @@ std::array<toolkit::SheetSet, N> setsOf(RiskPage& page, const core::sheets::Shee
 
 } // namespace
 
-RiskPage::RiskPage(toolkit::Shell& shell)
-    : Page(shell, "TabSheet7", "Panel8", "Image11", {toolkit::Bevel::Lowered, toolkit::Bevel::None}),
+RiskPage::RiskPage(toolkit::PageHost& host)
+    : Page(host, core::sheets::riskPlan().page, "Panel8", "Image11", {toolkit::Bevel::Lowered, toolkit::Bevel::None}),
       plans_(setsOf<kPlanColumns>(*this, core::sheets::riskPlan())),
       fiveDays_(setsOf<kFiveDaySets>(*this, core::sheets::fiveDay())),
       stfRatios_(setsOf<kStfRatioSets>(*this, core::sheets::stfRatio()))
@@ -302,7 +302,5 @@ std::vector<const QLabel*> RiskPage::valueColouredLabels() const
             labels.push_back(set.label(rule.result));
     return labels;
 }
-
-toolkit::Page* createRiskPage(toolkit::Shell& shell) { return new RiskPage(shell); }
 
 } // namespace planning

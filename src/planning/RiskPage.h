@@ -17,7 +17,7 @@ public:
     static constexpr int kFiveDaySets = 2;
     static constexpr int kStfRatioSets = 2;
 
-    explicit RiskPage(toolkit::Shell& shell);
+    explicit RiskPage(toolkit::PageHost& host);
 
 public slots:
     // The strips of the four plan columns.
@@ -53,8 +53,5 @@ private:
     std::array<toolkit::SheetSet, kFiveDaySets> fiveDays_;
     std::array<toolkit::SheetSet, kStfRatioSets> stfRatios_;
 };
-
-// " Risk": risk/return plans, the five-day average and the STF ratio.
-toolkit::Page* createRiskPage(toolkit::Shell& shell);
 
 } // namespace planning

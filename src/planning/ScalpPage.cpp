@@ -100,8 +100,8 @@ int cellTop(int step)
 
 } // namespace
 
-ScalpPage::ScalpPage(toolkit::Shell& shell)
-    : Page(shell, "TabSheet6", "Panel7", "Image8", {toolkit::Bevel::Lowered, toolkit::Bevel::None}),
+ScalpPage::ScalpPage(toolkit::PageHost& host)
+    : Page(host, core::sheets::scalpTable().page, "Panel7", "Image8", {toolkit::Bevel::Lowered, toolkit::Bevel::None}),
       table_(*this, core::sheets::scalpTable(), 0),
       shareSets_{toolkit::SheetSet(*this, core::sheets::shareCount(), core::sheets::SharesForPrice),
                  toolkit::SheetSet(*this, core::sheets::shareCount(), core::sheets::PriceForShares)}
@@ -191,7 +191,5 @@ void ScalpPage::MlpKeyPress()
 void ScalpPage::Button3Click() { shareSets_[core::sheets::SharesForPrice].run(); }
 
 void ScalpPage::Button9Click() { shareSets_[core::sheets::PriceForShares].run(); }
-
-toolkit::Page* createScalpPage(toolkit::Shell& shell) { return new ScalpPage(shell); }
 
 } // namespace planning

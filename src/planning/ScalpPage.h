@@ -13,7 +13,7 @@ namespace planning {
 class ScalpPage : public toolkit::Page {
     Q_OBJECT
 public:
-    explicit ScalpPage(toolkit::Shell& shell);
+    explicit ScalpPage(toolkit::PageHost& host);
 
 public slots:
     // ENTER in the round-trips box: the ENTER rule, then the whole table.
@@ -33,8 +33,5 @@ private:
     toolkit::SheetSet table_;
     std::array<toolkit::SheetSet, 2> shareSets_;
 };
-
-// "Scalp": the ScalpCalc table and the number of shares.
-toolkit::Page* createScalpPage(toolkit::Shell& shell);
 
 } // namespace planning

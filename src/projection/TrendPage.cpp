@@ -52,7 +52,6 @@ constexpr int kCellRoom = 65;
 // What a trend decides: the letter of its names, its colours and its input boxes.
 struct TrendLook {
     char letter;
-    const char* sheet;
     const char* panel;
     const char* picture;
     QColor title, headers, cells, highLow;
@@ -61,9 +60,9 @@ struct TrendLook {
     struct { const char* name; int left, top; } boxCaptions[2];
 };
 
-const TrendLook kUp{'U', "TabSheet1", "Panel1", "Image1", colour::lime, colour::red, colour::lime,
+const TrendLook kUp{'U', "Panel1", "Image1", colour::lime, colour::red, colour::lime,
                     colour::lime, 24, {{"LblULow", 17, 129}, {"LblUHigh", 16, 186}}};
-const TrendLook kDown{'D', "TabSheet2", "Panel2", "Image2", colour::red, colour::lime, colour::red,
+const TrendLook kDown{'D', "Panel2", "Image2", colour::red, colour::lime, colour::red,
                       colour::red, 21, {{"LblDHigh", 15, 130}, {"LblDLow", 17, 187}}};
 
 const TrendLook& look(Trend trend) { return trend == Trend::Up ? kUp : kDown; }
@@ -92,8 +91,9 @@ int separatorWidth(const toolkit::DesignScale& scale, bool wide)
     return screenPixels(scale, wide ? 685 : 341);
 }
 
-TrendPage::TrendPage(toolkit::Shell& shell, Trend trend)
-    : Page(shell, look(trend).sheet, look(trend).panel, look(trend).picture, QFrame::Sunken),
+TrendPage::TrendPage(toolkit::PageHost& host, Trend trend)
+    : Page(host, core::sheets::trend(trend).page, look(trend).panel, look(trend).picture,
+           QFrame::Sunken),
       trend_(trend), sheet_(*this, core::sheets::trend(trend), 0)
 {}
 
@@ -141,7 +141,7 @@ void TrendPage::build()
     sheet_.bind();
     // A price at many decimals is set smaller rather than cover the cell on its left.
     const QFont cellFont = sheet_.label(0)->font();
-    const int room = shell().scale()(kCellRoom);
+    const int room = host().scale()(kCellRoom);
     sheet_.setWriter([cellFont, room](QLabel* label, const QString& text) {
         toolkit::writeFitting(label, text, cellFont, room);
     });
@@ -155,8 +155,8 @@ void TrendPage::build()
 
     // Spoken names: the page, what the control is, and its ratios.
     const QString page = sheet_.sheet().title;
-    boxes[up ? 0 : 1]->setAccessibleName(page + QStringLiteral(" Low price"));
-    boxes[up ? 1 : 0]->setAccessibleName(page + QStringLiteral(" High price"));
+    boxes[core::sheets::trendLowInput(trend_)]->setAccessibleName(page + QStringLiteral(" Low price"));
+    boxes[core::sheets::trendHighInput(trend_)]->setAccessibleName(page + QStringLiteral(" High price"));
     for (int c = 0; c < kColumns; ++c) {
         const QString retrace = QStringLiteral(", retracement ") + layout.header[1 + c];
         sheet_.label(core::projection::bounceIndex(c))->setAccessibleName(page + QStringLiteral(" bounce") + retrace);
@@ -171,10 +171,10 @@ QString TrendPage::copyText() const
 {
     // The input column beside the grid: Symbol, then the boxes in the order they are typed.
     const core::sheets::Set& names = sheet_.names();
-    const QString symbol = toolkit::control<QLineEdit>(this, latin1(names.note).constData())->text();
+    const QString symbol = sheet_.note()->text();
     QStringList inputs;
     for (int k = 0; k < 2; ++k)
-        inputs << static_cast<QLineEdit*>(sheet_.input(k))->text();
+        inputs << sheet_.box(k)->text();
     const auto rows = core::sheets::textRows(names.layout, [this](const core::sheets::Cell& cell) {
         return sheet_.label(cell.result)->text().trimmed();
     });
@@ -222,17 +222,16 @@ void TrendPage::pressGrid()
 
 void TrendPage::enterMove(const QString& symbol, const QString& low, const QString& high)
 {
-    const bool up = trend_ == Trend::Up;
-    toolkit::control<QLineEdit>(this, up ? "USymbol" : "DSymbol")->setText(symbol);
-    toolkit::control<QLineEdit>(this, up ? "UInputLow" : "DInputLow")->setText(low);
-    toolkit::control<QLineEdit>(this, up ? "UInputHigh" : "DInputHigh")->setText(high);
+    sheet_.note()->setText(symbol);
+    sheet_.box(core::sheets::trendLowInput(trend_))->setText(low);
+    sheet_.box(core::sheets::trendHighInput(trend_))->setText(high);
     computing_->pressEnter();
 }
 
 void TrendPage::applyModes(const toolkit::WindowModes& modes)
 {
     if (modes.wideSeparators)
-        separator_->resize(separatorWidth(shell().scale(), *modes.wideSeparators),
+        separator_->resize(separatorWidth(host().scale(), *modes.wideSeparators),
                            separator_->height());
 }
 
@@ -244,7 +243,7 @@ void TrendPage::markColumn(int column)
         return;
     }
     const Column& col = kColumnTable[column];
-    const toolkit::DesignScale& s = shell().scale();
+    const toolkit::DesignScale& s = host().scale();
     leftMarker_->setVisible(col.markerLeft >= 0);
     rightMarker_->setVisible(true);
     if (col.markerLeft >= 0)
@@ -256,6 +255,18 @@ void TrendPage::rewritePrices()
 {
     if (isBuilt())
         sheet_.rewritePrices();
+}
+
+std::vector<TrendPage::BounceLevel> TrendPage::bounceLevels() const
+{
+    std::vector<BounceLevel> levels;
+    if (!isBuilt() || !sheet_.lastRunCompleted())
+        return levels;
+    const QStringList& ratios = sheet_.names().layout.header; // "Retrace", then the columns
+    for (int c = 0; c < kColumns; ++c)
+        if (const std::optional<double> price = sheet_.value(core::projection::bounceIndex(c)))
+            levels.push_back({ratios[1 + c], *price});
+    return levels;
 }
 
 std::vector<const toolkit::SheetSet*> TrendPage::sheetSets() const

@@ -13,7 +13,7 @@ namespace projection {
 class TrendPage : public toolkit::Page {
     Q_OBJECT
 public:
-    TrendPage(toolkit::Shell& shell, core::projection::Trend trend);
+    TrendPage(toolkit::PageHost& host, core::projection::Trend trend);
 
     core::projection::Trend trend() const { return trend_; }
 
@@ -35,6 +35,15 @@ public:
 
     std::vector<const toolkit::SheetSet*> sheetSets() const override;
     void rewritePrices() override;
+
+    // One level of the bounce row as the last press wrote it.
+    struct BounceLevel {
+        QString ratio; // the column's retracement ratio as the grid heads it: ".236", "1.618"
+        double price = 0;
+    };
+    // The bounce row, column by column; empty when the last press wrote no results (an order
+    // check or a fault stopped it) or there was none.
+    std::vector<BounceLevel> bounceLevels() const;
 
     // The separator under the bounce row follows the window's width.
     QFrame* separator() const { return separator_; }

@@ -5,6 +5,7 @@
 #include "toolkit/Artwork.h"
 #include "toolkit/PageLayout.h"
 #include "toolkit/Picture.h"
+#include "toolkit/SheetSet.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
@@ -12,19 +13,19 @@
 
 namespace toolkit {
 
-Page::Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+Page::Page(PageHost& host, const QString& pageName, const char* panelName, const char* pictureName,
            QFrame::Shadow innerBevel)
-    : Page(shell, sheetName, panelName, pictureName,
+    : Page(host, pageName, panelName, pictureName,
            Bevels{Bevel::None, innerBevel == QFrame::Raised ? Bevel::Raised : Bevel::Lowered})
 {
 }
 
-Page::Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+Page::Page(PageHost& host, const QString& pageName, const char* panelName, const char* pictureName,
            Bevels bevels)
-    : shell_(shell), panel_(new BevelPanel(bevels.outer, bevels.inner, this)),
+    : host_(host), panel_(new BevelPanel(bevels.outer, bevels.inner, this)),
       pictureName_(pictureName)
 {
-    setObjectName(QLatin1String(sheetName));
+    setObjectName(pageName);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel_);
@@ -46,6 +47,11 @@ bool Page::ensureBuilt()
     QLabel* picture = addPicture(pictureName_, 1, 1, 139, 48, titlePicture());
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     build();
+    // Every calculator of the page has found its controls by now, checked as it found them.
+    for (const SheetSet* set : sheetSetsMade_)
+        if (!set->isBound())
+            qFatal("%s made its controls without finding those of \"%s\", set %d",
+                   qPrintable(objectName()), qPrintable(set->sheet().title), set->index() + 1);
     if (shown)
         panel_->show();
     return true;
@@ -77,11 +83,16 @@ QString Page::copyText() const
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+void missingControl(const QWidget* page, const QString& name)
+{
+    qFatal("%s has no control named %s", qPrintable(page->objectName()), qPrintable(name));
+}
+
 void Page::registerTab(QWidget* w, int tabOrder) { tabs_.emplace_back(tabOrder, w); }
 
 QLabel* Page::addLabel(const LabelDef& def)
 {
-    const DesignScale& s = shell_.scale();
+    const DesignScale& s = host_.scale();
     auto* label = new Caption(panel_);
     label->setText(QString::fromUtf8(def.caption));
     label->setObjectName(QLatin1String(def.name));
@@ -107,7 +118,7 @@ void Page::addLabels(const std::vector<LabelDef>& defs)
 
 PriceEdit* Page::addInput(const InputDef& def)
 {
-    const DesignScale& s = shell_.scale();
+    const DesignScale& s = host_.scale();
     auto* box = new PriceEdit(panel_);
     box->setObjectName(QLatin1String(def.name));
     box->setGeometry(s.rect(def.left, def.top, def.width, def.height));
@@ -124,7 +135,7 @@ PriceEdit* Page::addInput(const InputDef& def)
 NoteBox* Page::addNoteBox(const char* name, int left, int top, int width, int height,
                           int tabOrder, int font, Face face)
 {
-    const DesignScale& s = shell_.scale();
+    const DesignScale& s = host_.scale();
     auto* box = new NoteBox(panel_);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(s.rect(left, top, width, height));
@@ -141,7 +152,7 @@ CalcStrip* Page::addStrip(const char* name, int left, int top, int width, int he
 {
     auto* strip = new CalcStrip(panel_);
     strip->setObjectName(QLatin1String(name));
-    strip->setGeometry(shell_.scale().rect(left, top, width, height));
+    strip->setGeometry(host_.scale().rect(left, top, width, height));
     strip->setClickHandler(std::move(onClick));
     registerTab(strip, tabOrder);
     return strip;
@@ -150,7 +161,7 @@ CalcStrip* Page::addStrip(const char* name, int left, int top, int width, int he
 DatePicker* Page::addPicker(const char* name, int left, int top, int width, int height,
                             int tabOrder)
 {
-    const DesignScale& s = shell_.scale();
+    const DesignScale& s = host_.scale();
     auto* picker = new DatePicker(panel_);
     picker->setObjectName(QLatin1String(name));
     picker->setGeometry(s.rect(left, top, width, height));
@@ -167,7 +178,7 @@ QLabel* Page::addPicture(const char* name, int left, int top, int width, int hei
 {
     auto* picture = new Picture(panel_);
     picture->setObjectName(QLatin1String(name));
-    picture->setGeometry(shell_.scale().rect(left, top, width, height));
+    picture->setGeometry(host_.scale().rect(left, top, width, height));
     picture->setPixmap(pixmap);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return picture;
@@ -178,7 +189,7 @@ QFrame* Page::addLine(const char* name, int left, int top, int width, int height
 {
     auto* line = new QFrame(panel_);
     line->setObjectName(QLatin1String(name));
-    line->setGeometry(shell_.scale().rect(left, top, width, height));
+    line->setGeometry(host_.scale().rect(left, top, width, height));
     line->setFocusPolicy(Qt::NoFocus);
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (silver) {

@@ -54,10 +54,10 @@ struct InputDef {
 // The order-check dialogs a calculator may show.
 using OrderDialog = core::sheets::Dialog;
 
-// What a page needs from the window it lives in.
-class Shell {
+// What a page needs from the window it lives in: its host.
+class PageHost {
 public:
-    virtual ~Shell() = default;
+    virtual ~PageHost() = default;
     virtual const DesignScale& scale() const = 0;
     // The ENTER rule: focus to the next visible, enabled tab stop after `from`, wrapping.
     virtual void selectNext(QWidget* from) = 0;
@@ -83,8 +83,10 @@ struct WindowModes {
     std::optional<bool> wideSeparators;
 };
 
-// A tab sheet of the page control: one black panel filling it, the title picture in its
-// top-left corner, and the page's controls placed on the panel from design tables.
+// One page of the page control, under its tab, named as the design names it ("TabSheet1"): one
+// black panel filling it, the title picture in its top-left corner, and the page's controls
+// placed on the panel from design tables. (A page holds one or more calculators, each a view of
+// a sheet of core::sheets: in this program a sheet is always a calculator's, never a page.)
 //
 // A page is made as its empty panel; its controls are made the first time it is needed
 // (opened, printed from), so that start-up makes only the page it shows.
@@ -96,10 +98,10 @@ public:
         Bevel outer;
         Bevel inner;
     };
-    Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+    Page(PageHost& host, const QString& pageName, const char* panelName, const char* pictureName,
          Bevels bevels);
     // A panel with one bevel, the inner one: lowered (Sunken) or raised.
-    Page(Shell& shell, const char* sheetName, const char* panelName, const char* pictureName,
+    Page(PageHost& host, const QString& pageName, const char* panelName, const char* pictureName,
          QFrame::Shadow innerBevel);
 
     // Makes the page's controls unless they exist; true when it made them now.
@@ -107,7 +109,7 @@ public:
     bool isBuilt() const { return built_; }
 
     QFrame* panel() const { return panel_; }
-    Shell& shell() const { return shell_; }
+    PageHost& host() const { return host_; }
 
     // The page's controls in their tab order (tab stops or not); the ENTER rule walks these.
     std::vector<QWidget*> tabOrder() const;
@@ -134,6 +136,10 @@ public:
     // instead of putting the design colour back.
     virtual std::vector<const QLabel*> valueColouredLabels() const { return {}; }
 
+    // A calculator of the page announces itself as it is made; once the page has made its
+    // controls, every calculator must have found its own (SheetSet::bind).
+    void addSheetSet(const SheetSet& set) { sheetSetsMade_.push_back(&set); }
+
     QLabel* addLabel(const LabelDef& def);
     PriceEdit* addInput(const InputDef& def);
     NoteBox* addNoteBox(const char* name, int left, int top, int width, int height, int tabOrder,
@@ -150,7 +156,7 @@ public:
     void addLabels(const std::vector<LabelDef>& defs);
 
     // The ENTER rule on this page's behalf.
-    void enterRule(QWidget* from) { shell_.selectNext(from); }
+    void enterRule(QWidget* from) { host_.selectNext(from); }
 
 signals:
     // A calculation of the page has ended: its results written, or a check or a fault stopped it.
@@ -163,20 +169,33 @@ protected:
 private:
     void registerTab(QWidget* w, int tabOrder);
 
-    Shell& shell_;
+    PageHost& host_;
     BevelPanel* panel_;
     const char* pictureName_;
     bool built_ = false;
     std::vector<std::pair<int, QWidget*>> tabs_;
+    std::vector<const SheetSet*> sheetSetsMade_;
 };
 
-// Looks up a named control on a page; the name must exist.
+// Stops the program, naming the page and the control it lacks. A name a table holds that no
+// control of the page carries is a fault of the program, not of the trader: it is found when
+// the page makes its controls, in every build, rather than as a null pointer at a later press.
+[[noreturn]] void missingControl(const QWidget* page, const QString& name);
+
+// Looks up a named control on a page; a page without it stops the program (missingControl).
+template <typename T>
+T* control(const QWidget* page, const QString& name)
+{
+    T* w = page->findChild<T*>(name);
+    if (!w)
+        missingControl(page, name);
+    return w;
+}
+
 template <typename T>
 T* control(const QWidget* page, const char* name)
 {
-    T* w = page->findChild<T*>(QLatin1String(name));
-    Q_ASSERT_X(w, "control", name);
-    return w;
+    return control<T>(page, QLatin1String(name));
 }
 
 } // namespace toolkit

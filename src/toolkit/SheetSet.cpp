@@ -6,7 +6,6 @@
 #include "toolkit/Palette.h"
 
 #include <QDateEdit>
-#include <QLineEdit>
 
 namespace toolkit {
 namespace {
@@ -27,7 +26,9 @@ QColor paletteColour(core::sheets::Colour colour)
 
 SheetSet::SheetSet(Page& page, const core::sheets::Sheet& sheet, int set)
     : page_(page), sheet_(sheet), set_(set), write_(&writeResult)
-{}
+{
+    page_.addSheetSet(*this);
+}
 
 const core::sheets::Set& SheetSet::names() const
 {
@@ -36,14 +37,25 @@ const core::sheets::Set& SheetSet::names() const
 
 void SheetSet::bind()
 {
+    if (bound_)
+        qFatal("%s: the controls of \"%s\", set %d, were found once already",
+               qPrintable(page_.objectName()), qPrintable(sheet_.title), set_ + 1);
+    bound_ = true;
     const core::sheets::Set& set = names();
+    note_ = set.note.isEmpty() ? nullptr : control<QLineEdit>(&page_, set.note);
+    // Each run reads a box's text or a picker's date: an input of the other kind is a fault.
     inputs_.clear();
-    for (const core::sheets::Box& box : set.inputs)
-        inputs_.push_back(control<QWidget>(&page_, box.name.toLatin1().constData()));
+    for (const core::sheets::Box& box : set.inputs) {
+        if (sheet_.kind == core::sheets::Kind::Date)
+            inputs_.push_back(control<QDateEdit>(&page_, box.name));
+        else
+            inputs_.push_back(control<QLineEdit>(&page_, box.name));
+    }
+    control<QWidget>(&page_, set.trigger);
     labels_.clear();
     blanks_.clear();
     for (const core::sheets::Label& result : set.results) {
-        QLabel* label = control<QLabel>(&page_, result.name.toLatin1().constData());
+        QLabel* label = control<QLabel>(&page_, result.name);
         labels_.push_back(label);
         blanks_.push_back(label->text());
     }
@@ -68,20 +80,22 @@ void SheetSet::run(core::sheets::Purpose purpose)
         for (const core::sheets::Entry& entry : entries)
             typed << entry.text;
         typedDecimals_ = core::decimals::mostTyped(typed, formatting.decimalPoint);
-        formatting.priceDecimals = page_.shell().priceDecimals(typedDecimals_);
+        formatting.priceDecimals = page_.host().priceDecimals(typedDecimals_);
     }
     // The page announces the end of the run, also when a fault ends it.
     struct Announce {
         Page& page;
         ~Announce() { emit page.computed(); }
     } announce{page_};
-    core::sheets::run(sheet_, entries, formatting, *this, purpose);
+    lastRunCompleted_ = false;
+    lastRunCompleted_ = core::sheets::run(sheet_, entries, formatting, *this, purpose)
+                        == core::sheets::Outcome::Completed;
 }
 
 void SheetSet::rewritePrices()
 {
     core::sheets::Formatting formatting{QLocale()};
-    formatting.priceDecimals = page_.shell().priceDecimals(typedDecimals_);
+    formatting.priceDecimals = page_.host().priceDecimals(typedDecimals_);
     for (std::size_t i = 0; i < labels_.size(); ++i)
         if (values_[i] && sheet_.formats[i] == core::sheets::Format::Price)
             write_(labels_[i], core::sheets::formatted(core::sheets::Format::Price, *values_[i], formatting));
@@ -103,7 +117,7 @@ void SheetSet::colour(int index, core::sheets::Colour colour)
 
 void SheetSet::failed(const core::sheets::Check& check)
 {
-    page_.shell().showOrderDialog(check.dialog);
+    page_.host().showOrderDialog(check.dialog);
 }
 
 void SheetSet::emptyInput(int index)

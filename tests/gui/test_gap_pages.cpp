@@ -2,6 +2,7 @@
 #include "toolkit/Palette.h"
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
+#include "gap/GapPages.h"
 #include "toolkit/Page.h"
 #include "cases/WorkedCases.h"
 #include "support/Harness.h"
@@ -26,7 +27,7 @@ using core::gap::Direction;
 // One input set: its page, its three boxes top to bottom and its three results in writing
 // order (Gap High, Center, Gap Low), as the sheets name them.
 struct Set {
-    const char* sheet;
+    const char* page;
     bool up;
     std::array<const char*, 3> boxes;
     std::array<const char*, 3> results;
@@ -84,7 +85,7 @@ protected:
 
     void press(const Set& s, const QString& top, const QString& middle, const QString& bottom)
     {
-        openPage(s.sheet);
+        openPage(s.page);
         typeAll({{s.boxes[0], top}, {s.boxes[1], middle}, {s.boxes[2], bottom}});
     }
 };
@@ -257,7 +258,7 @@ TEST_F(GapPagesTest, OnlyEnterInTheBottomBoxComputes)
 {
     for (const Set& s : sets()) {
         SCOPED_TRACE(s.boxes[2]);
-        openPage(s.sheet);
+        openPage(s.page);
         type(s.boxes[0], "10");
         type(s.boxes[1], "15");
         type(s.boxes[2], "17");
@@ -280,7 +281,7 @@ TEST_F(GapPagesTest, EnterFromTheFirstSetSkipsAHiddenSecondSet)
     for (int si : {0, 2}) {
         const Set& s = sets()[si];
         SCOPED_TRACE(s.boxes[2]);
-        openPage(s.sheet);
+        openPage(s.page);
         for (const char* box : sets()[s.twin].boxes)
             find(box)->hide();
         press(s, "10", "10", "10");
@@ -294,7 +295,7 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
 {
     const toolkit::DesignScale& scale = form->scale();
     struct Page {
-        const char* sheet;
+        const char* name;
         const char* panel;
         const char* picture;
         const char* title;
@@ -326,12 +327,12 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
 
     for (int p = 0; p < 2; ++p) {
         const Page& page = pages[p];
-        SCOPED_TRACE(page.sheet);
-        openPage(page.sheet);
+        SCOPED_TRACE(page.name);
+        openPage(page.name);
         auto* panel = find<QFrame>(page.panel);
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
-        EXPECT_EQ(panel->parentWidget()->objectName(), QLatin1String(page.sheet));
+        EXPECT_EQ(panel->parentWidget()->objectName(), QLatin1String(page.name));
         EXPECT_TRUE(find<QLabel>(page.picture));
         auto* title = find<QLabel>(page.title);
         ASSERT_TRUE(title);
@@ -405,7 +406,8 @@ TEST_F(GapPagesTest, LayoutOfBothPages)
         }
 
         // Tab order: the six price boxes, then the two note boxes.
-        const std::vector<QWidget*> order = form->pages()[2 + p]->tabOrder();
+        const std::vector<QWidget*> order =
+            form->gapPage(p == 0 ? core::gap::Direction::Up : core::gap::Direction::Down)->tabOrder();
         std::vector<QString> names;
         for (const QWidget* w : order)
             names.push_back(w->objectName());

@@ -5,6 +5,7 @@
 #include "toolkit/Palette.h"
 #include "app/HelixorUnit1.h"
 #include "app/StartUp.h"
+#include "planning/RiskPage.h"
 #include "support/Harness.h"
 
 #include <QAbstractSpinBox>
@@ -201,7 +202,7 @@ TEST_P(LatePages, NoCommandTellsAPageMadeOnOpeningFromOneMadeAtStart)
     {
         Window window(false, dir.filePath(QStringLiteral("late")));
         QDir().mkpath(dir.filePath(QStringLiteral("late")));
-        ASSERT_FALSE(window.form->pages()[6]->isBuilt());
+        ASSERT_FALSE(window.form->riskPage()->isBuilt());
         GetParam().steps(window);
         late = everything(window);
     }

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeSequence, ::testing::ValuesIn(kSequences),
 TEST_F(ModeTest, ShortcutsWorkWhereverTheFocusIs)
 {
     struct Place {
-        const char* sheet;
+        const char* page;
         const char* control;
     };
     const Place places[] = {
@@ -180,7 +180,7 @@ TEST_F(ModeTest, ShortcutsWorkWhereverTheFocusIs)
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.control);
-        openPage(p.sheet);
+        openPage(p.page);
         QWidget* w = find(p.control);
         if (!w)
             continue;

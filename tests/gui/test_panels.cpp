@@ -90,7 +90,7 @@ class Panels : public WindowTest {};
 TEST_F(Panels, PagePanelsHaveTheirBevels)
 {
     struct Case {
-        const char* sheet;
+        const char* page;
         const char* panel;
         Bevel outer, inner;
     };
@@ -106,7 +106,7 @@ TEST_F(Panels, PagePanelsHaveTheirBevels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
-        openPage(c.sheet);
+        openPage(c.page);
         auto* panel = find<QFrame>(c.panel);
         ASSERT_TRUE(panel);
         expectSettings(panel, c.outer, c.inner);

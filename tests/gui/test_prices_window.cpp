@@ -7,6 +7,9 @@
 #include "support/Harness.h"
 
 #include "chart/ChartWindow.h"
+#include "core/NumberFormat.h"
+#include "core/Sheets.h"
+#include "toolkit/Palette.h"
 #include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
 #include "toolkit/UserSettings.h"
@@ -38,10 +41,10 @@ const QString kSample = QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv");
 class PricesWindow : public testing_support::WindowTest {
 protected:
     // Every label of a page, by name: what the trader sees of its results.
-    std::map<QString, QString> labels(const char* sheet) const
+    std::map<QString, QString> labels(const char* page) const
     {
         std::map<QString, QString> all;
-        for (const QLabel* l : find(sheet)->findChildren<QLabel*>())
+        for (const QLabel* l : find(page)->findChildren<QLabel*>())
             if (!l->objectName().isEmpty())
                 all[l->objectName()] = l->text();
         return all;
@@ -62,9 +65,9 @@ protected:
     void expectSameAsTyping(const chart::SwingChoice& choice)
     {
         const bool up = choice.swing.up();
-        const char* sheet = up ? "TabSheet1" : "TabSheet2";
-        EXPECT_EQ(form->pageControl()->currentWidget(), find(sheet));
-        const auto filled = labels(sheet);
+        const char* page = up ? "TabSheet1" : "TabSheet2";
+        EXPECT_EQ(form->pageControl()->currentWidget(), find(page));
+        const auto filled = labels(page);
         const auto filledDates = labels("TabSheet5");
         EXPECT_EQ(text(up ? "USymbol" : "DSymbol"), QStringLiteral("HLX"));
         EXPECT_EQ(text("LblDRPSymbol"), QStringLiteral("HLX"));
@@ -75,17 +78,17 @@ protected:
         // The pages emptied by another move, then the same prices typed and dates picked.
         const double low = up ? choice.swing.from.price : choice.swing.to.price;
         const double high = up ? choice.swing.to.price : choice.swing.from.price;
-        openPage(sheet);
+        openPage(page);
         if (up) {
             typeAll({{"UInputLow", "1"}, {"UInputHigh", "2"}});
-            EXPECT_NE(labels(sheet), filled);
+            EXPECT_NE(labels(page), filled);
             typeAll({{"UInputLow", typed(low)}, {"UInputHigh", typed(high)}});
         } else {
             typeAll({{"DInputHigh", "2"}, {"DInputLow", "1"}});
-            EXPECT_NE(labels(sheet), filled);
+            EXPECT_NE(labels(page), filled);
             typeAll({{"DInputHigh", typed(high)}, {"DInputLow", typed(low)}});
         }
-        EXPECT_EQ(labels(sheet), filled);
+        EXPECT_EQ(labels(page), filled);
         pickDates(choice.fromDate.addDays(-3), choice.toDate);
         EXPECT_NE(labels("TabSheet5"), filledDates);
         pickDates(choice.fromDate, choice.toDate);
@@ -197,6 +200,68 @@ TEST_F(PricesWindow, TheChartDrawsTheFilledMovesLevels)
         view->render(p);
     }
     EXPECT_NE(with, without);
+}
+
+// The chart's levels are the trend page's bounce row as its press wrote it, each under the
+// grid's ratio caption with the label's text, in the page's colour, then the move's Low and
+// High as the boxes hold them. They stay those of the move handed over while the trader types
+// another on the page, and a move whose press is refused by the order check gives none.
+TEST_F(PricesWindow, TheChartsLevelsAreTheBounceRowOfTheMoveHandedOver)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    EXPECT_TRUE(form->chartLevels().empty()) << "no move handed over yet";
+    chart::ChartWindow* chart = form->chartWindow();
+    std::optional<chart::SwingChoice> seen;
+    chart->setChoiceHandler([&](const chart::SwingChoice& c) {
+        seen = c;
+        form->fillFromSwing(c);
+    });
+    ASSERT_TRUE(chart->chooseLatestSwing());
+    ASSERT_TRUE(seen);
+    const bool up = seen->swing.up();
+    const std::vector<chart::Level> levels = form->chartLevels();
+    ASSERT_EQ(levels.size(), std::size_t(core::projection::kColumns + 2));
+    const QColor side = up ? toolkit::colour::lime : toolkit::colour::red;
+    const QString bounceRow[core::projection::kColumns] = {".236", ".382", ".500", ".618", ".786",
+                                                          "1.236", "1.382", "1.500", "1.618",
+                                                          "1.786", "2.000"};
+    const core::projection::Trend trend = up ? core::projection::Trend::Up : core::projection::Trend::Down;
+    for (int c = 0; c < core::projection::kColumns; ++c) {
+        SCOPED_TRACE(c);
+        const QString shown = text(core::sheets::trendnames::bounce(trend, c).toLatin1().constData()).trimmed();
+        EXPECT_EQ(levels[std::size_t(c)].caption, bounceRow[c] + QStringLiteral("  ") + shown);
+        EXPECT_NEAR(levels[std::size_t(c)].price, shown.toDouble(), 0.005);
+        EXPECT_EQ(levels[std::size_t(c)].colour, side);
+    }
+    const chart::Level& low = levels[core::projection::kColumns];
+    const chart::Level& high = levels[core::projection::kColumns + 1];
+    const QString sep = QLocale().decimalPoint();
+    EXPECT_EQ(low.caption, QStringLiteral("LOW  ") + core::money(low.price, sep));
+    EXPECT_EQ(high.caption, QStringLiteral("HIGH  ") + core::money(high.price, sep));
+    EXPECT_EQ(low.price, text(up ? "UInputLow" : "DInputLow").toDouble());
+    EXPECT_EQ(high.price, text(up ? "UInputHigh" : "DInputHigh").toDouble());
+    EXPECT_EQ(low.colour, toolkit::colour::white);
+
+    // Another move typed on the page leaves the chart with the one handed over.
+    if (up)
+        typeAll({{"UInputLow", "1"}, {"UInputHigh", "2"}});
+    else
+        typeAll({{"DInputHigh", "2"}, {"DInputLow", "1"}});
+    const std::vector<chart::Level> after = form->chartLevels();
+    ASSERT_EQ(after.size(), levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(after[i].caption, levels[i].caption);
+        EXPECT_EQ(after[i].price, levels[i].price);
+    }
+
+    // A move whose Low is not below its High: the order check refuses it, and the chart draws
+    // no levels.
+    chart::SwingChoice flat = *seen;
+    flat.swing.to.price = flat.swing.from.price;
+    dialogs.clear();
+    form->fillFromSwing(flat);
+    EXPECT_EQ(dialogNames(), std::vector<QString>{QStringLiteral("TOKRightDlg")});
+    EXPECT_TRUE(form->chartLevels().empty());
 }
 
 TEST_F(PricesWindow, WheelZoomsAroundTheMouseDragPansHomeShowsAll)

@@ -30,7 +30,7 @@ namespace {
 using testing_support::WindowTest;
 namespace colour = toolkit::colour;
 
-const char* const kSheets[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4",
+const char* const kPages[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4",
                                "TabSheet5", "TabSheet6", "TabSheet7"};
 const char* const kFiveDayResults[] = {"MATOTAL", "Percent1", "MATOTALb", "Percent1b"};
 
@@ -170,8 +170,8 @@ protected:
     ScreenState screenState() const
     {
         ScreenState s;
-        for (const char* sheet : kSheets) {
-            QWidget* page = find(sheet);
+        for (const char* name : kPages) {
+            QWidget* page = find(name);
             if (!page)
                 continue;
             for (QLabel* l : page->findChildren<QLabel*>()) {
@@ -211,7 +211,31 @@ protected:
                  closes[d]);
     }
 
+    // Five rising closes into a five-day set ("" or "b"): the average 12.00, lime (the last close
+    // stands above it); the STF value 0.143, yellow.
+    void typeRisingCloses(const char* suffix) { typeFiveDay(suffix, {"10", "11", "12", "13", "14"}); }
+
+    // The one window seen since the last clear is the error box with this message.
+    void expectErrorBox(const QString& message)
+    {
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(dialogs.seen[0].objectName, "ErrorBox");
+        EXPECT_EQ(dialogs.seen[0].title, toolkit::appTitle());
+        EXPECT_EQ(dialogs.seen[0].text, message);
+    }
+
     QTemporaryDir dir;
+};
+
+// Prints from the Risk page, open from the start: the page whose five-day sets refresh after a
+// printout and whose width decides what the printout shows.
+class RiskPagePrint : public Print {
+protected:
+    void SetUp() override
+    {
+        Print::SetUp();
+        openPage("TabSheet7");
+    }
 };
 
 // Every page, printed as the open page: white panel, black captions, white boxes, one page in
@@ -222,17 +246,17 @@ TEST_F(Print, EveryPagePrintsInPaperColoursOnOnePage)
     openPage("TabSheet2");
     typeAll({{"DInputHigh", "20"}, {"DInputLow", "10"}});
     const int dpi = 150;
-    for (const char* sheet : kSheets) {
-        SCOPED_TRACE(sheet);
-        openPage(sheet);
-        const QString pdf = pdfPath(QLatin1String(sheet));
+    for (const char* name : kPages) {
+        SCOPED_TRACE(name);
+        openPage(name);
+        const QString pdf = pdfPath(QLatin1String(name));
         printTo(pdf);
         ASSERT_TRUE(QFile::exists(pdf));
         EXPECT_EQ(pageCount(pdf), 1);
         const QImage img = rasterise(pdf, dpi);
         ASSERT_FALSE(img.isNull());
 
-        auto* page = find(sheet);
+        auto* page = find(name);
         auto* panel = page->findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_TRUE(panel);
         // What the window shows of the page: cut at its current width.
@@ -313,9 +337,8 @@ TEST_F(Print, PictureHasItsScreenSizeAtTheTopLeftOfThePage)
 
 // The narrow window prints the left part of a page only; the wide one shows the five-day and
 // STF ratio calculators too.
-TEST_F(Print, PrintsWhatTheWindowWidthShows)
+TEST_F(RiskPagePrint, PrintsWhatTheWindowWidthShows)
 {
-    openPage("TabSheet7");
     const int dpi = 150;
     QLabel* title = find<QLabel>("Lbl5DMA");
     ASSERT_TRUE(title);
@@ -355,11 +378,11 @@ TEST_F(Print, ScreenColoursComeBackAndInputsStay)
     QApplication::processEvents();
     const ScreenState before = screenState();
     ASSERT_GT(before.fonts.size(), 300u);
-    for (const char* sheet : {"TabSheet1", "TabSheet5", "TabSheet7"}) {
-        SCOPED_TRACE(sheet);
-        openPage(sheet);
+    for (const char* name : {"TabSheet1", "TabSheet5", "TabSheet7"}) {
+        SCOPED_TRACE(name);
+        openPage(name);
         PaperOnScreenWatch watch(form, find("Panel1"));
-        printTo(pdfPath(QLatin1String(sheet)));
+        printTo(pdfPath(QLatin1String(name)));
         QApplication::processEvents();
         EXPECT_EQ(watch.repaintsInPaper, 0);
         EXPECT_GT(watch.repaintsSeen, 0);
@@ -368,7 +391,7 @@ TEST_F(Print, ScreenColoursComeBackAndInputsStay)
         EXPECT_EQ(after.backgrounds, before.backgrounds);
         // What the window paints: black panel, yellow boxes and pickers.
         const QImage shot = form->pageControl()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QWidget* page = find(sheet);
+        QWidget* page = find(name);
         QWidget* panel = page->findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
         EXPECT_EQ(QColor(dominant(shot, inPageControl(panel).intersected(shot.rect()))), colour::black);
         int boxesSeen = 0;
@@ -390,7 +413,7 @@ TEST_F(Print, ScreenColoursComeBackAndInputsStay)
 }
 
 // A sample of the design's screen colours on every page, as the restore puts them back.
-TEST_F(Print, RestoredLabelsShowTheDesignColours)
+TEST_F(RiskPagePrint, RestoredLabelsShowTheDesignColours)
 {
     struct Sample {
         const char* label;
@@ -423,7 +446,6 @@ TEST_F(Print, RestoredLabelsShowTheDesignColours)
                  {"Panel2", colour::black},     {"Panel3", colour::black},
                  {"Panel5", colour::black},     {"Panel6", colour::black},
                  {"Panel7", colour::black},     {"Panel8", colour::black}};
-    openPage("TabSheet7");
     printTo(pdfPath(QStringLiteral("sample")));
     for (const Sample& s : samples)
         EXPECT_EQ(font(s.label), s.colour) << s.label;
@@ -436,7 +458,7 @@ TEST_F(Print, RestoredLabelsShowTheDesignColours)
 
 // The five-day refresh of both sets: the average lime above, red below, black when level; the
 // STF value black below 0.0001 and yellow above.
-TEST_F(Print, FiveDayRefreshColoursBothSets)
+TEST_F(RiskPagePrint, FiveDayRefreshColoursBothSets)
 {
     struct Case {
         QStringList closes; // empty: the boxes as at start
@@ -452,7 +474,6 @@ TEST_F(Print, FiveDayRefreshColoursBothSets)
         {{"20", "20", "20", "20", "20"}, "20.00", colour::black, "0.000", colour::black},
         {{"25.1", "25.3", "24.9", "25.6", "26.2"}, "25.42", colour::lime, "0.030", colour::yellow},
     };
-    openPage("TabSheet7");
     for (const char* suffix : {"", "b"}) {
         const QByteArray average = QByteArray("MATOTAL") + suffix;
         const QByteArray stf = QByteArray("Percent1") + suffix;
@@ -476,12 +497,11 @@ TEST_F(Print, FiveDayRefreshColoursBothSets)
 
 // A press after a printout writes its STF value in the printout's black; the next printout
 // makes it yellow again.
-TEST_F(Print, LaterFiveDayPressKeepsTheStfLabelBlack)
+TEST_F(RiskPagePrint, LaterFiveDayPressKeepsTheStfLabelBlack)
 {
-    openPage("TabSheet7");
     printTo(pdfPath(QStringLiteral("first")));
     ASSERT_EQ(font("Percent1"), colour::black);
-    typeFiveDay("", {"10", "11", "12", "13", "14"});
+    typeRisingCloses("");
     pressStrip("Button4");
     EXPECT_EQ(text("Percent1"), "0.143");
     EXPECT_EQ(font("Percent1"), colour::black);
@@ -499,11 +519,10 @@ TEST_F(Print, LaterFiveDayPressKeepsTheStfLabelBlack)
 // A box that does not convert stops the refresh with the invalid-number message: the page is
 // printed and the screen is back, the failing set and any set after it keep their captions in
 // the black of paper.
-TEST_F(Print, BadFiveDayBoxStopsTheRefresh)
+TEST_F(RiskPagePrint, BadFiveDayBoxStopsTheRefresh)
 {
-    openPage("TabSheet7");
-    typeFiveDay("", {"10", "11", "12", "13", "14"});
-    typeFiveDay("b", {"10", "11", "12", "13", "14"});
+    typeRisingCloses("");
+    typeRisingCloses("b");
     pressStrip("Button4");
     pressStrip("Button10");
     ASSERT_EQ(text("MATOTALb"), "12.00");
@@ -527,9 +546,7 @@ TEST_F(Print, BadFiveDayBoxStopsTheRefresh)
         const QString pdf = pdfPath(QLatin1String(c.box));
         printTo(pdf);
         EXPECT_EQ(pageCount(pdf), 1);
-        ASSERT_EQ(dialogs.seen.size(), 1u);
-        EXPECT_EQ(dialogs.seen[0].objectName, "ErrorBox");
-        EXPECT_EQ(dialogs.seen[0].text, c.message);
+        ASSERT_NO_FATAL_FAILURE(expectErrorBox(QLatin1String(c.message)));
         if (c.firstRefreshed) {
             EXPECT_EQ(font("MATOTAL"), colour::red);
             EXPECT_EQ(font("Percent1"), colour::yellow);
@@ -554,8 +571,7 @@ TEST_F(Print, BadFiveDayBoxStopsTheRefresh)
     typeFiveDay("b", {"20", "20", "20", "20", "20"});
     dialogs.clear();
     printTo(pdfPath(QStringLiteral("zero")));
-    ASSERT_EQ(dialogs.seen.size(), 1u);
-    EXPECT_EQ(dialogs.seen[0].text, "Floating point division by zero.");
+    ASSERT_NO_FATAL_FAILURE(expectErrorBox(QStringLiteral("Floating point division by zero.")));
     EXPECT_EQ(text("MATOTAL"), "-4.00");
     EXPECT_EQ(font("MATOTAL"), colour::lime);
     EXPECT_EQ(text("Percent1"), "0.000");
@@ -568,7 +584,7 @@ TEST_F(Print, BadFiveDayBoxStopsTheRefresh)
 
 // No printer, or a file that cannot be written: the message is shown over the window in its
 // screen colours, which stay, and the five-day refresh still runs.
-TEST_F(Print, FailedPrintShowsTheMessageAndRestoresTheScreen)
+TEST_F(RiskPagePrint, FailedPrintShowsTheMessageAndRestoresTheScreen)
 {
     struct Case {
         const char* what;
@@ -580,9 +596,10 @@ TEST_F(Print, FailedPrintShowsTheMessageAndRestoresTheScreen)
         {"unwritable file", "/nonexistent-folder/out.pdf",
          "Cannot create file \"/nonexistent-folder/out.pdf\"."},
     };
+    openPage("TabSheet1");
     typeAll({{"UInputLow", "10"}, {"UInputHigh", "20"}});
     openPage("TabSheet7");
-    typeFiveDay("", {"10", "11", "12", "13", "14"});
+    typeRisingCloses("");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ScreenState before = screenState();
@@ -595,10 +612,7 @@ TEST_F(Print, FailedPrintShowsTheMessageAndRestoresTheScreen)
             EXPECT_FALSE(QFile::exists(c.file));
         }
         QApplication::processEvents();
-        ASSERT_EQ(dialogs.seen.size(), 1u);
-        EXPECT_EQ(dialogs.seen[0].objectName, "ErrorBox");
-        EXPECT_EQ(dialogs.seen[0].title, toolkit::appTitle());
-        EXPECT_EQ(dialogs.seen[0].text, c.message);
+        ASSERT_NO_FATAL_FAILURE(expectErrorBox(c.message));
         EXPECT_EQ(watch.repaintsInPaper, 0);
         const ScreenState after = screenState();
         EXPECT_EQ(after.backgrounds, before.backgrounds);
@@ -623,7 +637,7 @@ TEST_F(Print, FailedPrintShowsTheMessageAndRestoresTheScreen)
 // A file that takes nothing of what is written (a device such as /dev/full, a full disk) or
 // that cannot be made at all: the error box says the file could not be written, nothing is
 // reported as printed, and the screen and the five-day refresh are as after any failed print.
-TEST_F(Print, AFileThatCannotBeWrittenIsReportedNotPrinted)
+TEST_F(RiskPagePrint, AFileThatCannotBeWrittenIsReportedNotPrinted)
 {
     ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
     const QString folder = dir.filePath(QStringLiteral("a-folder"));
@@ -657,18 +671,14 @@ TEST_F(Print, AFileThatCannotBeWrittenIsReportedNotPrinted)
                          QStringLiteral("Cannot create file \"%1\".").arg(readOnly)});
     }
 
-    openPage("TabSheet7");
-    typeFiveDay("", {"10", "11", "12", "13", "14"});
+    typeRisingCloses("");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ScreenState before = screenState();
         dialogs.clear();
         printTo(c.file);
         QApplication::processEvents();
-        ASSERT_EQ(dialogs.seen.size(), 1u);
-        EXPECT_EQ(dialogs.seen[0].objectName, "ErrorBox");
-        EXPECT_EQ(dialogs.seen[0].title, toolkit::appTitle());
-        EXPECT_EQ(dialogs.seen[0].text, c.message);
+        ASSERT_NO_FATAL_FAILURE(expectErrorBox(c.message));
         EXPECT_EQ(screenState().backgrounds, before.backgrounds);
         EXPECT_EQ(text("MATOTAL"), "12.00");
         EXPECT_EQ(font("MATOTAL"), colour::lime);

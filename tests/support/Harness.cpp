@@ -56,10 +56,10 @@ void WindowTest::TearDown()
     form = nullptr;
 }
 
-void WindowTest::openPage(const char* sheetName)
+void WindowTest::openPage(const char* pageName)
 {
-    QWidget* sheet = find(sheetName);
-    form->pageControl()->setCurrentWidget(sheet);
+    QWidget* page = find(pageName);
+    form->pageControl()->setCurrentWidget(page);
     QApplication::processEvents();
 }
 

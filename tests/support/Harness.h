@@ -50,8 +50,8 @@ protected:
 
     // Makes the main window the active window again, as after a dialog has closed.
     void activate();
-    // Shows the page whose tab sheet has this name.
-    void openPage(const char* sheetName);
+    // Shows the page of this name ("TabSheet1").
+    void openPage(const char* pageName);
     // Replaces a box's text by typing it.
     void type(const char* box, const QString& text);
     // ENTER in the named control (focus moves there first, as a user would click it).
