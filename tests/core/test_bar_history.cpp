@@ -95,7 +95,7 @@ TEST(BarHistory, FilesAndWhatLoads)
             EXPECT_DOUBLE_EQ(b.close, c.bars[i].close);
         }
         std::vector<qint64> lines;
-        for (const BadRow& bad : r.badRows)
+        for (const BadRow& bad : r.badRows.first())
             lines.push_back(bad.line);
         EXPECT_EQ(lines, c.badLines);
         EXPECT_EQ(r.duplicates, c.duplicates);
@@ -202,8 +202,8 @@ TEST(BarHistory, AnOverlongLineIsABadRowAndReadingGoesOn)
     QByteArray text = "Date,Open,High,Low,Close\n2024-01-02,1,2,1,2," + QByteArray(kLineLimit + 10, 'x')
                       + "\n2024-01-03,1,2,1,2\n";
     const LoadResult r = load(text, QLocale::c());
-    ASSERT_EQ(r.badRows.size(), 1u);
-    EXPECT_EQ(r.badRows[0].line, 2);
+    ASSERT_EQ(r.badRows.first().size(), 1u);
+    EXPECT_EQ(r.badRows.first()[0].line, 2);
     ASSERT_EQ(r.history.bars.size(), 1u);
     EXPECT_EQ(iso(r.history.bars[0]), QByteArray("2024-01-03"));
 }
