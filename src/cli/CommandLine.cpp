@@ -6,6 +6,7 @@
 #include "cli/Streams.h"
 #include "cli/SwingCommands.h"
 #include "core/CalcError.h"
+#include "core/CsvFields.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -310,38 +311,6 @@ int Runner::runOne(const QString& command, const QStringList& args, qint64 line)
     return block.warnings.isEmpty() ? kOk : kCalculationError;
 }
 
-// Splits one CSV line: commas separate, double quotes may enclose a field.
-QStringList splitCsv(const QString& line)
-{
-    if (!line.contains(QLatin1Char('"')))
-        return line.split(QLatin1Char(','));
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar ch = line[i];
-        if (quoted) {
-            if (ch == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                field += ch;
-                ++i;
-            } else if (ch == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += ch;
-            }
-        } else if (ch == QLatin1Char('"')) {
-            quoted = true;
-        } else if (ch == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-        } else {
-            field += ch;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Opens the batch source; on failure reports it and returns -1.
@@ -417,7 +386,7 @@ int runBatch(const QString& path, const Descriptors& fds, Streams& streams, Runn
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
             continue;
-        QStringList fields = splitCsv(line);
+        QStringList fields = core::csv::split(line, QLatin1Char(','));
         const QString command = fields.takeFirst().trimmed();
         if (runner.runOne(command, fields, source.number()) != kOk)
             status = kCalculationError; // a bad line is reported; the others are still computed

@@ -61,7 +61,8 @@ Block swings(const QStringList& args, const Options& o)
         QString change, bars;
         if (i > 0) {
             const auto& before = points[i - 1];
-            change = core::money((p.price - before.price) / std::fabs(before.price) * 100, o.formatting.decimalPoint);
+            if (const auto percent = core::swings::changePercent(before.price, p.price))
+                change = core::money(*percent, o.formatting.decimalPoint);
             bars = QString::number(p.bar - before.bar);
         }
         b.rows.push_back({dateOf(h.bars[p.bar], h.withTimes, o), kind, core::money(p.price, o.formatting.decimalPoint),
