@@ -53,14 +53,18 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
     if (stream)
         progress.setRange(0, 0);
     progress.setMinimumDuration(stream ? 0 : progressDelayMs);
-    QObject::connect(&progress, &QProgressDialog::canceled, [&] {
+    bool cancelled = false; // Cancel, Escape or the dialog closed
+    const auto cancel = [&] {
+        cancelled = true;
         shared->stop = true;
         loop.quit();
-    });
+    };
+    QObject::connect(&progress, &QProgressDialog::canceled, cancel);
+    QObject::connect(&progress, &QDialog::rejected, cancel);
     QTimer refresh;
     QObject::connect(&refresh, &QTimer::timeout, [&] {
         const qint64 total = shared->total;
-        if (total > 0 && !progress.wasCanceled())
+        if (total > 0 && !cancelled)
             progress.setValue(int(std::min<qint64>(shared->done, total) * kProgressSteps / total));
     });
     refresh.start(kRefreshMs);
@@ -70,7 +74,7 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
     // The application quitting ends this loop too.
     if (!watcher.isFinished())
         loop.exec();
-    const bool cancelled = progress.wasCanceled() || !watcher.isFinished();
+    cancelled = cancelled || !watcher.isFinished();
     shared->stop = true;
     watcher.waitForFinished(); // the worker looks at the stop at least every few tens of ms
     refresh.stop();
