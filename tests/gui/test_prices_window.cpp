@@ -303,8 +303,7 @@ TEST_F(PricesWindow, OneBarLoadedIsSaidInTheSingular)
 TEST_F(PricesWindow, LatestSwingOfTinyPricesFillsTextsThatReadBack)
 {
     const QString path = writeFile("TINY.csv", "Date,Open,High,Low,Close\n2024-01-02,1.5e-9,1.5e-9,1.5e-9,1.5e-9\n"
-                                               "2024-01-03,3.123e-9,3.123e-9,3.123e-9,3.123e-9\n"
-                                               "2024-01-04,2e-9,2e-9,2e-9,2e-9\n");
+                                               "2024-01-03,3.123e-9,3.123e-9,3.123e-9,3.123e-9\n");
     ASSERT_TRUE(form->openPrices(path));
     chart::ChartWindow* chart = form->chartWindow();
     chart->setChoiceHandler([this](const chart::SwingChoice& c) { form->fillFromSwing(c); });
