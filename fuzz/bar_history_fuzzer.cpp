@@ -49,7 +49,7 @@ void checkSplitters(const QByteArray& bytes)
         FUZZ_CHECK(textFields.size() == qsizetype(fields.fields().size()), "field counts differ: %lld and %zu",
                    static_cast<long long>(textFields.size()), fields.fields().size());
         for (std::size_t i = 0; i < fields.fields().size(); ++i)
-            FUZZ_CHECK(QString::fromUtf8(fields.fields()[i]) == textFields[qsizetype(i)], "field %zu differs", i);
+            FUZZ_CHECK(fields.fields()[i] == textFields[qsizetype(i)].toUtf8(), "field %zu differs", i);
     }
 }
 

@@ -197,18 +197,18 @@ private:
 // be read or the load was stopped.
 qint64 countRows(ByteSource& source, Progress& progress)
 {
-    std::vector<char> chunk(static_cast<std::size_t>(kChunk));
+    QByteArray chunk(qsizetype(std::min(kChunk, progress.total() + 1)), Qt::Uninitialized);
     qint64 ends = 0;
     bool afterCr = false;
     progress.countingPass();
     for (;;) {
-        const qint64 n = source.read(chunk.data(), qint64(chunk.size()));
+        const qint64 n = source.read(chunk.data(), chunk.size());
         if (n < 0)
             return -1;
         if (n == 0)
             break;
         for (qint64 i = 0; i < n; ++i) {
-            const char c = chunk[std::size_t(i)];
+            const char c = chunk[i];
             if (c == '\n')
                 ends += afterCr ? 0 : 1;
             else if (c == '\r')
@@ -230,11 +230,14 @@ qint64 countRows(ByteSource& source, Progress& progress)
 // The source's text, line by line.
 
 class TextLines {
+    static constexpr qint64 kBufferSize = kLineLimit + 1 + kChunk; // a line, its end, a read
+
 public:
     enum class Next { Line, TooLong, End, Failed };
 
-    explicit TextLines(ByteSource& source)
-        : source_(source), buffer_(std::size_t(kLineLimit + 1 + kChunk))
+    // A source of a known size less than the buffer's gets a buffer of its size to begin with.
+    TextLines(ByteSource& source, qint64 size)
+        : source_(source), buffer_(qsizetype(size > 0 ? std::min(size + 1, kBufferSize) : kBufferSize), Qt::Uninitialized)
     {}
 
     // The next line without its line end (valid until the next call); CR, LF and CR LF all
@@ -255,7 +258,7 @@ private:
     void passLineEnd(qsizetype at);
 
     ByteSource& source_;
-    std::vector<char> buffer_;
+    QByteArray buffer_; // left uninitialised: only what is read into it is looked at
     qsizetype start_ = 0;   // first unread byte
     qsizetype end_ = 0;     // end of the bytes read so far
     qsizetype scanned_ = 0; // bytes from start_ on known to hold no line end
@@ -282,7 +285,9 @@ bool TextLines::fill()
         scanned_ -= start_;
         start_ = 0;
     }
-    const qsizetype room = qsizetype(buffer_.size()) - end_;
+    if (buffer_.size() - end_ < kChunk && buffer_.size() < kBufferSize) // more than the size said
+        buffer_.resize(kBufferSize);
+    const qsizetype room = buffer_.size() - end_;
     if (decoding_ && !decoded_.isEmpty()) {
         const qsizetype n = std::min(room, decoded_.size());
         std::memcpy(buffer_.data() + end_, decoded_.constData(), std::size_t(n));
@@ -336,11 +341,11 @@ bool TextLines::start()
 
 void TextLines::passLineEnd(qsizetype at)
 {
-    if (buffer_[std::size_t(at)] == '\r' && at + 1 == end_) {
+    if (buffer_[at] == '\r' && at + 1 == end_) {
         afterCr_ = true; // decided when the next byte comes, not waited for
         start_ = at + 1;
     } else {
-        start_ = at + (buffer_[std::size_t(at)] == '\r' && buffer_[std::size_t(at + 1)] == '\n' ? 2 : 1);
+        start_ = at + (buffer_[at] == '\r' && buffer_[at + 1] == '\n' ? 2 : 1);
     }
     scanned_ = start_;
 }
@@ -354,7 +359,7 @@ TextLines::Next TextLines::next(QByteArrayView& line)
     }
     for (;;) {
         if (afterCr_ && start_ < end_) {
-            if (buffer_[std::size_t(start_)] == '\n')
+            if (buffer_[start_] == '\n')
                 ++start_;
             afterCr_ = false;
             scanned_ = start_;
@@ -735,7 +740,7 @@ LoadResult Loader::load(ByteSource& source, Progress& progress, bool seekable)
             return result_;
         }
     }
-    TextLines lines(source);
+    TextLines lines(source, progress.total());
     if (!readLines(lines, progress))
         return result_;
     if (progress.stopped())

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 using calcprocess::Options;
-using calcprocess::Run;
 
 namespace {
 
@@ -50,7 +49,7 @@ TEST_F(HostileHistories, AReadErrorIsReportedAsSuch)
 {
     for (const QStringList& command : {args({"swings", "/proc/self/mem"}), args({"uptrend", "--from", "/proc/self/mem"})}) {
         SCOPED_TRACE(command.join(QLatin1Char(' ')).toStdString());
-        const Run r = calcprocess::run(command);
+        const calcprocess::Run r = calcprocess::run(command);
         ASSERT_TRUE(r.ended) << r;
         EXPECT_EQ(r.exitCode, 2) << r;
         EXPECT_TRUE(r.errText().startsWith(QStringLiteral("cannot read mem: Input/output error"))) << r;
@@ -64,7 +63,7 @@ TEST_F(HostileHistories, BadRowsFromAPipeAreCountedNotKept)
 {
     Options o;
     o.memoryLimitKb = kBoundedKb;
-    const Run r = calcprocess::shell(
+    const calcprocess::Run r = calcprocess::shell(
         QStringLiteral("exec $B swings /dev/stdin --csv --iso < <(printf 'Date,Open,High,Low,Close\\n'; "
                        "yes x,1,2,0,1 | head -n 1000000; printf '2024-01-02,10,10,10,10\\n2024-01-03,20,20,20,20\\n')"),
         dir.path(), o);
@@ -87,7 +86,7 @@ TEST_F(HostileHistories, AnEndlessStreamOfBadRowsNeverGrowsTheProgram)
     Options o;
     o.memoryLimitKb = kBoundedKb;
     o.timeoutMs = 4000;
-    const Run r = calcprocess::shell(
+    const calcprocess::Run r = calcprocess::shell(
         QStringLiteral("exec $B swings /dev/stdin < <(printf 'Date,Open,High,Low,Close\\n'; yes x,1,2,0,1)"),
         dir.path(), o);
     EXPECT_FALSE(r.ended) << r; // nothing ends the stream: the time limit stops the program
@@ -99,7 +98,7 @@ TEST_F(HostileHistories, AnEndlessStreamOfBadRowsNeverGrowsTheProgram)
 TEST_F(HostileHistories, AFifoIsReadWhenItsWriterComes)
 {
     write("h.csv", (kHeader + QStringLiteral("2024-01-02,10,10,10,10\n2024-01-03,20,20,20,20\n")).toUtf8());
-    const Run r = calcprocess::shell(
+    const calcprocess::Run r = calcprocess::shell(
         QStringLiteral("mkfifo $D/p && { (sleep 0.3; cat $D/h.csv; sleep 0.2; echo 2024-01-04,15,15,15,15) > $D/p & } "
                        "&& exec $B swings $D/p --csv --iso"),
         dir.path());
@@ -118,7 +117,7 @@ TEST_F(HostileHistories, ChangePercentAtTheEndsOfTheRangeAndFromZero)
                                                                      "2024-01-04,0,0,0,0\n2024-01-05,5,5,5,5\n"
                                                                      "2024-01-08,1,1,1,1\n"))
                                                    .toUtf8());
-    const Run r = calcprocess::run({QStringLiteral("swings"), file, QStringLiteral("--csv"), QStringLiteral("--iso")});
+    const calcprocess::Run r = calcprocess::run({QStringLiteral("swings"), file, QStringLiteral("--csv"), QStringLiteral("--iso")});
     ASSERT_TRUE(r.ended) << r;
     EXPECT_EQ(r.exitCode, 0) << r;
     const auto rows = calcprocess::csvRows(r.outText());
@@ -137,7 +136,7 @@ TEST_F(HostileHistories, TinySwingPricesReadBackAsThemselves)
                                                                      "2024-01-03,3.123e-9,3.123e-9,3.123e-9,3.123e-9\n"
                                                                      "2024-01-04,2e-9,2e-9,2e-9,2e-9\n"))
                                                    .toUtf8());
-    const Run r = calcprocess::run({QStringLiteral("uptrend"), QStringLiteral("--from"), file, QStringLiteral("--json")});
+    const calcprocess::Run r = calcprocess::run({QStringLiteral("uptrend"), QStringLiteral("--from"), file, QStringLiteral("--json")});
     ASSERT_TRUE(r.ended) << r;
     EXPECT_EQ(r.exitCode, 0) << r;
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
@@ -151,9 +150,9 @@ TEST_F(HostileHistories, TinySwingPricesReadBackAsThemselves)
 // levels scaled down, and no INF where the true value is finite.
 TEST_F(HostileHistories, ConfluenceAtTheEndsOfTheRangeClustersAsScaledDown)
 {
-    const Run huge = calcprocess::run(args({"confluence", "gap-up", "-9e307", "-9e307", "-9e307", "gap-up", "9e307",
+    const calcprocess::Run huge = calcprocess::run(args({"confluence", "gap-up", "-9e307", "-9e307", "-9e307", "gap-up", "9e307",
                                             "9e307", "9e307", "--tolerance", "100%", "--csv"}));
-    const Run small = calcprocess::run(args({"confluence", "gap-up", "-9", "-9", "-9", "gap-up", "9", "9", "9",
+    const calcprocess::Run small = calcprocess::run(args({"confluence", "gap-up", "-9", "-9", "-9", "gap-up", "9", "9", "9",
                                              "--tolerance", "100%", "--csv"}));
     ASSERT_TRUE(huge.ended && small.ended) << huge << small;
     EXPECT_EQ(huge.exitCode, 0) << huge;
@@ -197,7 +196,7 @@ TEST_F(HostileHistories, LocaleNumbersEncodingsAndLineEnds)
         SCOPED_TRACE(c.file);
         Options o;
         o.cLocale = false;
-        const Run r = calcprocess::shell(QStringLiteral("LC_ALL=%1 exec $B swings $D/%2 --csv --iso")
+        const calcprocess::Run r = calcprocess::shell(QStringLiteral("exec env LC_ALL=%1 $B swings $D/%2 --csv --iso")
                                              .arg(QLatin1String(c.locale), QLatin1String(c.file)),
                                          dir.path(), o);
         ASSERT_TRUE(r.ended) << r;
@@ -213,7 +212,7 @@ TEST_F(HostileHistories, AColumnWrittenTwoWaysIsRefusedByName)
     write("mixed.csv", "Date;Open;High;Low;Close\n02.01.2024;1;10.25;1;1\n03.01.2024;1;10,5;1;1\n");
     Options o;
     o.cLocale = false;
-    const Run r = calcprocess::shell(QStringLiteral("LC_ALL=de_DE.UTF-8 exec $B swings $D/mixed.csv"), dir.path(), o);
+    const calcprocess::Run r = calcprocess::shell(QStringLiteral("exec env LC_ALL=de_DE.UTF-8 $B swings $D/mixed.csv"), dir.path(), o);
     ASSERT_TRUE(r.ended) << r;
     EXPECT_EQ(r.exitCode, 2) << r;
     EXPECT_TRUE(r.errText().startsWith(QStringLiteral(

@@ -33,6 +33,13 @@ struct Case {
     qint64 duplicates;
 };
 
+// The text in another encoding, with its byte-order mark.
+QByteArray encoded(const QByteArray& utf8, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+    return encode(QString::fromUtf8(utf8));
+}
+
 const auto C = QLocale::C;
 const auto AnyT = QLocale::AnyTerritory;
 
@@ -88,21 +95,15 @@ const Case kCases[] = {
      "Date,Open,High,Low,Close\n2024-01-04,4,4,4,4\n2024-01-03,3,3,3,3\n2024-01-03,5,5,5,5\n2024-01-02,2,2,2,2\n",
      C, AnyT, {{"2024-01-02", 2, 2, 2, 2}, {"2024-01-03", 5, 5, 5, 5}, {"2024-01-04", 4, 4, 4, 4}}, {}, 1},
     {"UTF-16 little-endian with its byte-order mark",
-     utf16("Date,Open,High,Low,Close\r\n2024-01-02,10,12,9,11\r\n2024-01-03,x,1,1,1\r\n", QStringConverter::Utf16LE),
+     encoded("Date,Open,High,Low,Close\r\n2024-01-02,10,12,9,11\r\n2024-01-03,x,1,1,1\r\n", QStringConverter::Utf16LE),
      C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {3}, 0},
     {"UTF-16 big-endian with its byte-order mark",
-     utf16("Date;Open;High;Low;Close\n2024-01-02;10;12;9;11\n", QStringConverter::Utf16BE),
+     encoded("Date;Open;High;Low;Close\n2024-01-02;10;12;9;11\n", QStringConverter::Utf16BE),
      C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {}, 0},
     {"UTF-32 with its byte-order mark",
-     utf16("Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n", QStringConverter::Utf32LE),
+     encoded("Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n", QStringConverter::Utf32LE),
      C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {}, 0},
 };
-
-QByteArray utf16(const QByteArray& utf8, QStringConverter::Encoding encoding)
-{
-    QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
-    return encode(QString::fromUtf8(utf8));
-}
 
 QByteArray iso(const Bar& b) { return b.date().toString(Qt::ISODate).toLatin1(); }
 

@@ -155,7 +155,8 @@ TEST(Swings, ChangeInPercent)
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         const auto percent = changePercent(c.from, c.to);
         ASSERT_EQ(percent.has_value(), c.percent.has_value());
-        if (percent)
+        if (percent) {
             EXPECT_DOUBLE_EQ(*percent, *c.percent);
+        }
     }
 }
