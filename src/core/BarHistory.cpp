@@ -838,9 +838,11 @@ QString Loader::readRow(qint64 number)
     bool checkLater = false;
     const std::size_t twoWayBefore = twoWay_.size();
     QString why = readNumbers(bar, number, checkLater);
+    if (!result_.error.isEmpty()) // the load ends here
+        return {};
     if (why.isEmpty() && !checkLater && bar.high < bar.low)
         why = QStringLiteral("High below Low");
-    if (!why.isEmpty() || !result_.error.isEmpty()) {
+    if (!why.isEmpty()) {
         twoWay_.resize(twoWayBefore); // the row is no bar
         return why;
     }
