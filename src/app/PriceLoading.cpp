@@ -48,8 +48,9 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
-    // A pipe or a FIFO may take any time and says nothing of its size.
-    const bool stream = !info.isFile();
+    // A pipe or a FIFO may take any time and says nothing of its size (a folder or a missing
+    // file is said to be so at once).
+    const bool stream = info.exists() && !info.isFile() && !info.isDir();
     if (stream)
         progress.setRange(0, 0);
     progress.setMinimumDuration(stream ? 0 : progressDelayMs);
