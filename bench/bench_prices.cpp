@@ -2,9 +2,10 @@
 // and the prices chart drawing all of it (candles, the zigzag with its markers, eleven levels,
 // the volume pane, the crosshair and its readout), each beside a floor measured in the same
 // run — reading the file's lines alone, and clearing the chart's picture alone. The limits are
-// absolute: 300 ms for the load with its swings, 16 ms for a full redraw (a frame at 60 Hz). With --memory=FILE
-// the program first measures how much its peak memory grows while loading (limit 30 MB) and
-// writes it there.
+// absolute: 300 ms for the load with its swings, 16 ms for a full redraw (a frame at 60 Hz).
+// With --memory=FILE the program first measures how much its peak memory grows while loading
+// (limit 30 MB), and while loading a history of 5,000,000 rows (limit 1.2 times the bars it
+// holds), and writes both there.
 #include "Summary.h"
 
 #include "chart/ChartView.h"
@@ -157,23 +158,78 @@ long statusKb(const char* field)
     return 0;
 }
 
-// The growth of the peak resident memory while the history loads and its swings are found,
-// over what the program held before. The file is written by another process's worth of
-// memory first and freed, so the peak measured is the load's own.
-void measureMemory(const std::string& out)
+// The growth of the peak resident memory while a history loads and its swings are found, over
+// what the program held before, and the bytes of the bars it holds then. The file is written
+// first and its memory freed, so the peak measured is the load's own.
+struct MemoryUse {
+    long growthKb = 0;
+    long barsKb = 0;
+    bool reset = false; // the peak could be set back to the current size before the load
+};
+
+MemoryUse memoryWhileLoading(const QString& path)
 {
-    const QString path = historyPath();
     std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
+    MemoryUse use;
     const long before = statusKb("VmRSS:");
-    const long peakBefore = statusKb("VmHWM:");
+    use.reset = statusKb("VmHWM:") <= before + 1024;
     {
         const core::bars::LoadResult r = core::bars::loadBarFile(path);
         const auto points = core::swings::findSwings(r.history.bars, kThreshold);
         benchmark::DoNotOptimize(points.data());
+        use.barsKb = long(r.history.bars.size() * sizeof(core::bars::Bar) / 1024);
     }
-    const long peak = statusKb("VmHWM:");
-    const bool reset = peakBefore <= before + 1024;
-    std::ofstream(out) << (peak - before) << '\t' << QFileInfo(path).size() << '\t' << (reset ? "reset" : "not-reset") << '\n';
+    use.growthKb = statusKb("VmHWM:") - before;
+    return use;
+}
+
+// 5,000,000 minute bars of a seeded random walk, written a day at a time (about 230 MB).
+constexpr int kManyBars = 5'000'000;
+
+QString writeManyBars(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("five-million.csv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        std::abort();
+    f.write("Date,Open,High,Low,Close\n");
+    std::mt19937 rng(5);
+    std::normal_distribution<double> step(0.0, 0.0015);
+    QDate day(1990, 1, 2);
+    double close = 50;
+    QByteArray chunk;
+    for (int i = 0; i < kManyBars; ++i) {
+        const int minute = i % 390;
+        if (i > 0 && minute == 0) {
+            f.write(chunk);
+            chunk.clear();
+            day = day.addDays(1);
+        }
+        const double open = close;
+        close = std::max(0.5, open * (1 + step(rng)));
+        chunk += day.toString(Qt::ISODate).toLatin1() + ' ' + QByteArray::number(9 + (30 + minute) / 60) + ':'
+                 + QByteArray::number((30 + minute) % 60).rightJustified(2, '0') + ','
+                 + QByteArray::number(open, 'f', 2) + ',' + QByteArray::number(std::max(open, close), 'f', 2) + ','
+                 + QByteArray::number(std::min(open, close), 'f', 2) + ',' + QByteArray::number(close, 'f', 2) + '\n';
+    }
+    f.write(chunk);
+    return path;
+}
+
+// One line per measurement: the notes, the peak growth, its limit (kB), whether the peak
+// could be reset, and what was measured.
+void measureMemory(const std::string& out)
+{
+    const QString path = historyPath();
+    const MemoryUse small = memoryWhileLoading(path);
+    std::ofstream file(out);
+    file << small.growthKb << '\t' << QFileInfo(path).size() << '\t' << (small.reset ? "reset" : "not-reset")
+         << '\t' << 30720 << '\t' << "load, peak memory" << '\n';
+    QTemporaryDir dir;
+    const QString many = writeManyBars(dir);
+    const MemoryUse large = memoryWhileLoading(many);
+    file << large.growthKb << '\t' << QFileInfo(many).size() << '\t' << (large.reset ? "reset" : "not-reset")
+         << '\t' << long(large.barsKb * 1.2) << '\t' << "5 M rows, peak memory" << '\n';
 }
 
 } // namespace

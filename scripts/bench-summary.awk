@@ -29,7 +29,7 @@ BEGIN {
 FILENAME ~ /pricesmemory/ {
   verdict = $3 < $4 ? "met" : "MISSED"
   if ($5 != "reset") verdict = verdict " (peak not reset: measured from start)"
-  printf "  %-24s %11s %11s %6s %5s %11s  %-7s %s\n", "load, peak memory", sprintf("%.1f MB", $3 / 1024), "-", "-", "30 MB", "", verdict, $2
+  printf "  %-24s %11s %11s %6s %5s %11s  %-7s %s\n", $6, sprintf("%.1f MB", $3 / 1024), "-", "-", sprintf("%.0f MB", $4 / 1024), "", verdict, $2
   next
 }
 

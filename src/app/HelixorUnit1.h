@@ -143,7 +143,8 @@ public:
     // File › Open Prices without its file dialog: reads a bar history and shows it in the
     // prices window. False when nothing was loaded (the reason shown in a message).
     bool openPrices(const QString& path);
-    // How long reading a large file runs before its progress shows, in milliseconds.
+    // How long reading a file runs before its progress shows, in milliseconds (a pipe or a
+    // FIFO shows it at once).
     void setPricesProgressDelay(int ms) { pricesProgressDelay_ = ms; }
     // The prices window, once a history has been opened.
     chart::ChartWindow* chartWindow() const;

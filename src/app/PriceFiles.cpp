@@ -3,6 +3,8 @@
 #include "app/HelixorUnit1.h"
 #include "app/WindowSystem.h"
 
+#include "app/PriceLoading.h"
+
 #include "chart/ChartWindow.h"
 #include "core/BarHistory.h"
 #include "core/NumberFormat.h"
@@ -21,13 +23,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QTabWidget>
 
 namespace {
-
-// Files above this size are read under a progress dialog the user can cancel.
-constexpr qint64 kProgressFrom = 1024 * 1024;
 
 const QString kTitle = QStringLiteral("Open Prices");
 
@@ -101,24 +99,7 @@ bool TCalcForm::openPrices(const QString& path)
     pricesFolder_ = info.absolutePath();
     toolkit::UserSettings().setValue(kFolder, pricesFolder_);
 
-    core::bars::LoadOptions options;
-    std::unique_ptr<QProgressDialog> progress;
-    if (info.size() > kProgressFrom) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Reading %1…").arg(info.fileName()),
-                                                     QStringLiteral("Cancel"), 0, 1000, this);
-        progress->setObjectName(QStringLiteral("PricesProgress"));
-        progress->setWindowTitle(kTitle);
-        progress->setWindowModality(Qt::ApplicationModal);
-        progress->setMinimumDuration(pricesProgressDelay_);
-        options.progress = [&progress](qint64 done, qint64 total) {
-            if (total > 0)
-                progress->setValue(int(done * 1000 / total));
-            QApplication::processEvents(); // the dialog is modal: only Cancel can be pressed
-            return !progress->wasCanceled();
-        };
-    }
-    core::bars::LoadResult loaded = core::bars::loadBarFile(path, options);
-    progress.reset();
+    core::bars::LoadResult loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_);
     if (loaded.cancelled)
         return false;
     if (!loaded.ok()) {
@@ -150,7 +131,7 @@ bool TCalcForm::openPrices(const QString& path)
     chart_->activateWindow();
     if (!loaded.badRows.empty())
         QMessageBox::warning(chart_, kTitle,
-                             QStringLiteral("%1: %2 bars loaded.\n").arg(info.fileName()).arg(chart_->history().bars.size())
+                             QStringLiteral("%1: %2\n").arg(info.fileName(), core::bars::barsLoadedText(qint64(chart_->history().bars.size())))
                                  + core::bars::badRowReport(loaded.badRows));
     return true;
 }

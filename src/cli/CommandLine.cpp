@@ -5,6 +5,7 @@
 #include "cli/LineSource.h"
 #include "cli/Streams.h"
 #include "core/CalcError.h"
+#include "core/CsvFields.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -324,38 +325,6 @@ int Runner::runOne(const Invocation& invocation, qint64 line)
     return block.warnings.isEmpty() ? kOk : kCalculationError;
 }
 
-// Splits one CSV line: commas separate, double quotes may enclose a field.
-QStringList splitCsv(const QString& line)
-{
-    if (!line.contains(QLatin1Char('"')))
-        return line.split(QLatin1Char(','));
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar ch = line[i];
-        if (quoted) {
-            if (ch == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                field += ch;
-                ++i;
-            } else if (ch == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += ch;
-            }
-        } else if (ch == QLatin1Char('"')) {
-            quoted = true;
-        } else if (ch == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-        } else {
-            field += ch;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Opens the batch source; on failure reports it and returns -1.
@@ -433,7 +402,7 @@ int runBatch(const QString& path, const Descriptors& fds, Streams& streams, Runn
             continue;
         // A line takes what the command line takes: the command, then its arguments and options.
         Invocation invocation;
-        invocation.words = splitCsv(line);
+        invocation.words = core::csv::split(line, QLatin1Char(','));
         invocation.command = invocation.words.takeFirst().trimmed();
         invocation.reading = readWords(invocation.words);
         if (runner.runOne(invocation, source.number()) != kOk)

@@ -80,7 +80,8 @@ Block swings(const Call& call)
         QString change, bars;
         if (i > 0) {
             const auto& before = points[i - 1];
-            change = core::money((p.price - before.price) / std::fabs(before.price) * 100, f.decimalPoint);
+            if (const auto percent = core::swings::changePercent(before.price, p.price))
+                change = core::money(*percent, f.decimalPoint);
             bars = QString::number(p.bar - before.bar);
         }
         b.rows.push_back({dateOf(h.bars[p.bar], h.withTimes, call.output), kind,

@@ -16,16 +16,26 @@ class QIODevice;
 // What is accepted:
 // - comma, semicolon or tab between fields, decided by the header row (the first of tab,
 //   semicolon, comma under which the header names all five columns);
-// - fields in double quotes, a doubled quote inside standing for one;
-// - a UTF-8 byte-order mark, LF or CR LF line ends, blank lines anywhere;
+// - fields quoted as every comma-separated line the program reads (core/CsvFields.h);
+// - UTF-8, with or without its byte-order mark, or UTF-16 or UTF-32 with theirs; CR, LF and
+//   CR LF all end a row; blank lines anywhere;
 // - dates as YYYY-MM-DD or in the locale's short format (with a two- or four-digit year),
 //   a two-digit year being one of 1950 … 2049, either followed by a time (T or a blank, then
 //   H:MM or H:MM:SS; fractions of a second and a closing Z are dropped);
 // - a Time column of its own beside a Date without time (H:MM or H:MM:SS);
-// - numbers with a full stop as the decimal point, or as the locale writes them.
+// - numbers with a full stop as the decimal point, or as the locale writes them; one reading
+//   per column, decided from all its values: a column is read as the locale writes numbers
+//   when one of its values reads only that way (10,5 or 1.000,5 in German), else with the
+//   full stop, so that 1.050 beside 1.000,5 is 1050 and beside 10.25 is 1.05. A column with
+//   values that read only one way and others that read only the other way is no history
+//   (the load says where).
 // Rows are sorted by date and time; of rows with the same date and time the last one in the
 // file stays. A row with a missing field, an unreadable number or date, or a High below its
 // Low is skipped and reported with its line number, counted as an editor counts lines.
+//
+// What a load holds: the bars, the first few bad rows and the count of the others, and one
+// line of the source (at most kLineLimit bytes) at a time; a file's bars are placed where
+// they stay, so its peak is about the bars themselves.
 namespace core::bars {
 
 struct Bar {
@@ -47,10 +57,28 @@ struct BadRow {
     QString why;
 };
 
+// The rows a load skipped: how many, and the first of them with the reason each was skipped.
+// However many there are, only the first kKept are held.
+class BadRows {
+public:
+    static constexpr int kKept = 20;
+
+    // A skipped row; rows may come in any order, the first by line are kept.
+    void add(qint64 line, QString why);
+    qint64 count() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const std::vector<BadRow>& first() const { return first_; } // in line order
+
+private:
+    qint64 count_ = 0;
+    std::vector<BadRow> first_;
+};
+
 struct LoadOptions {
     QLocale locale = QLocale();
-    // Called now and then with the bytes read so far and the size of the source (0 when
-    // unknown); returning false stops the load, which then loads nothing.
+    // Called now and then, from the thread that loads, with how far the load has come and
+    // the size of the source (0 when unknown), also while it waits for a pipe or a FIFO;
+    // returning false stops the load, which then loads nothing.
     std::function<bool(qint64 done, qint64 total)> progress;
     // Bytes between two progress calls.
     qint64 progressStep = 256 * 1024;
@@ -58,7 +86,7 @@ struct LoadOptions {
 
 struct LoadResult {
     History history;
-    std::vector<BadRow> badRows; // in line order
+    BadRows badRows;
     qint64 duplicates = 0;       // rows replaced by a later row of the same date and time
     bool cancelled = false;
     QString error; // not empty: nothing was loaded, and this says why
@@ -71,11 +99,18 @@ constexpr qint64 kLineLimit = 64 * 1024;
 
 // Reads a history from an open device. `name` is what messages call the source.
 LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& options = {});
-// Opens and reads a file; the symbol falls back on the file's name.
+// Opens and reads a file; the symbol falls back on the file's name. Anything a path can name
+// is read: a regular file, a pipe or FIFO (waiting for its writer in short steps that ask the
+// progress callback, so that a load can always be stopped), a device. A read that fails is
+// reported as "cannot read NAME: " and the system's reason.
 LoadResult loadBarFile(const QString& path, const LoadOptions& options = {});
 
 // The bad rows as one message: how many were skipped and, line by line, why (at most
 // `maxListed` lines, then how many more).
-QString badRowReport(const std::vector<BadRow>& rows, int maxListed = 20);
+QString badRowReport(const BadRows& rows, int maxListed = BadRows::kKept);
+QString badRowReport(const std::vector<BadRow>& rows, int maxListed = BadRows::kKept);
+
+// "1 bar loaded.", "2 bars loaded."
+QString barsLoadedText(qint64 bars);
 
 } // namespace core::bars

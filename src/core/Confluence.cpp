@@ -14,8 +14,15 @@ constexpr double kSlack = 1e-9;
 bool Tolerance::joins(double a, double b) const
 {
     const double magnitude = std::max(std::fabs(a), std::fabs(b));
-    const double allowed = kind == Kind::Percent ? magnitude * amount / 100 : amount;
-    return b - a <= allowed + magnitude * kSlack;
+    double allowed = kind == Kind::Percent ? magnitude * amount / 100 : amount;
+    if (!std::isfinite(allowed)) // a percentage of a price near the end of the double range
+        allowed = magnitude / 100 * amount;
+    const double gap = b - a;
+    if (std::isfinite(gap))
+        return gap <= allowed + magnitude * kSlack;
+    // Neighbours further apart than a double can say: compared at half their size, which is
+    // exact, so that an infinite gap never passes for one within an infinite tolerance.
+    return b / 2 - a / 2 <= allowed / 2 + magnitude / 2 * kSlack;
 }
 
 std::optional<Tolerance> parseTolerance(QStringView text)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -58,8 +59,13 @@ struct Cluster {
 
     int count() const { return static_cast<int>(members.size()); }
     double width() const { return high - low; }
-    // Half-way between the lowest and the highest level.
-    double middle() const { return low + (high - low) / 2; }
+    // Half-way between the lowest and the highest level (also where their distance is beyond
+    // what a double holds).
+    double middle() const
+    {
+        const double half = (high - low) / 2;
+        return half <= std::numeric_limits<double>::max() ? low + half : low / 2 + high / 2;
+    }
 };
 
 // The clusters of the levels, strongest first (see above).

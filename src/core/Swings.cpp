@@ -1,5 +1,7 @@
 #include "core/Swings.h"
 
+#include "core/PriceText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -122,12 +124,24 @@ QString priceBoxText(double price, QStringView decimalSeparator)
             s.replace(QLatin1Char('.'), decimalSeparator.toString());
         return s;
     };
+    // What the box makes of a text: the price it reads, or nothing.
+    auto readBack = [](const QString& text) -> std::optional<double> {
+        const auto value = parseExtended(text, u".");
+        if (!value || !std::isfinite(double(*value)))
+            return std::nullopt;
+        return double(*value);
+    };
     char buffer[64];
     const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::fixed);
     const qsizetype length = shortest.ptr - buffer;
-    if (shortest.ec == std::errc() && length <= 10)
+    if (shortest.ec == std::errc() && length <= kPriceTextLength
+        && readBack(QString::fromLatin1(buffer, length)) == price)
         return withSeparator(QString::fromLatin1(buffer, length));
-    for (int decimals = 9; decimals >= 0; --decimals) {
+
+    // The most decimals that fit, and the exponent form with the most digits that fit: the
+    // first that gives the price back, else the nearer of the two (the decimals on a tie).
+    QString fixed;
+    for (int decimals = 9; decimals >= 0 && fixed.isEmpty(); --decimals) {
         QString s = QString::number(price, 'f', decimals);
         if (s.contains(QLatin1Char('.'))) {
             while (s.endsWith(QLatin1Char('0')))
@@ -135,16 +149,43 @@ QString priceBoxText(double price, QStringView decimalSeparator)
             if (s.endsWith(QLatin1Char('.')))
                 s.chop(1);
         }
-        if (s.size() <= 10)
-            return withSeparator(s);
+        if (s.size() <= kPriceTextLength)
+            fixed = s;
     }
-    // Ten integer digits or more: the exponent form the boxes also read.
-    for (int digits = 5; digits >= 0; --digits) {
+    if (!fixed.isEmpty() && readBack(fixed) == price)
+        return withSeparator(fixed);
+    QString exponent;
+    for (int digits = 0; digits <= 8; ++digits) {
         const QString s = QString::number(price, 'E', digits);
-        if (s.size() <= 10)
+        if (s.size() > kPriceTextLength)
+            break;
+        exponent = s;
+        if (readBack(s) == price)
             return withSeparator(s);
     }
-    return withSeparator(QString::number(price, 'E', 0));
+    auto error = [&](const QString& s) {
+        const auto back = readBack(s);
+        return back ? std::fabs(*back - price) : HUGE_VAL;
+    };
+    if (fixed.isEmpty() || (!exponent.isEmpty() && error(exponent) < error(fixed)))
+        return withSeparator(exponent.isEmpty() ? QString::number(price, 'E', 0) : exponent);
+    return withSeparator(fixed);
+}
+
+std::optional<double> changePercent(double from, double to)
+{
+    if (from == 0 || !std::isfinite(from) || !std::isfinite(to))
+        return std::nullopt;
+    // Each price over the magnitude it starts from, so that no difference overflows on the way:
+    // from -1e308 to 1e308 is a change of 200 %.
+    const double scale = std::fabs(from);
+    double change = (to - from) / scale * 100;
+    if (!std::isfinite(change))
+        change = (to / scale - from / scale) * 100;
+    if (std::isfinite(change))
+        return change;
+    // A ratio beyond the range of a double: the change is as large, and has no finite value.
+    return std::nullopt;
 }
 
 } // namespace core::swings

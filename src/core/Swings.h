@@ -56,7 +56,13 @@ std::optional<Swing> latestSwing(const std::vector<Point>& points, std::optional
 std::optional<double> parseThreshold(QString text);
 
 // A price as an input box reads it: at most ten characters, the shortest that give the value
-// back, or the value rounded to as many decimals as ten characters hold.
+// back (with decimals where they do, else with an exponent, 3.123E-09), or else as many
+// decimals as ten characters hold, or the exponent form when that comes nearer.
 QString priceBoxText(double price, QStringView decimalSeparator);
+
+// The change from one swing point's price to the next in percent of the first price's
+// magnitude; nothing where there is none (from a price of zero) or where it is beyond what a
+// double holds.
+std::optional<double> changePercent(double from, double to);
 
 } // namespace core::swings

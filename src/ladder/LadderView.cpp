@@ -20,11 +20,14 @@ int laneLeft(const QRect& plot, int page) { return plot.left() + 4 + std::clamp(
 constexpr int kRankWidth = 26;
 constexpr int kHoverPixels = 3;
 
-// A step of 1, 2 or 5 times a power of ten that gives about `count` captions over the span.
-double niceStep(double span, int count)
+// A step of 1, 2 or 5 times a power of ten that gives about `count` captions over a span
+// given as a quarter of itself (see LadderView::Axis).
+double niceStep(double quarterSpan, int count)
 {
-    const double raw = span / std::max(1, count);
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double quarterRaw = quarterSpan / std::max(1, count);
+    const double raw = quarterRaw / 0.25; // infinite only when the step itself is beyond a double
+    const double power = std::pow(10.0, std::isfinite(raw) ? std::floor(std::log10(raw))
+                                                           : std::floor(std::log10(quarterRaw) + std::log10(4.0)));
     for (double m : {1.0, 2.0, 5.0, 10.0})
         if (m * power >= raw)
             return m * power;
@@ -73,7 +76,7 @@ void LadderView::setLevels(std::vector<core::confluence::NamedLevel> levels,
 
 double LadderView::Axis::y(double price) const
 {
-    double f = top == bottom ? 0.5 : (top - price) / (top - bottom);
+    double f = top == bottom ? 0.5 : (top - price * kScale) / (top - bottom);
     // Levels near the ends of the double range make a scale wider than a double can span:
     // such a level is drawn at the edge it lies beyond, never at a coordinate no pixel has.
     if (!std::isfinite(f))
@@ -89,11 +92,12 @@ LadderView::Axis LadderView::axisFor(const QRect& area) const
         return axis;
     const auto [low, high] = std::minmax_element(levels_.begin(), levels_.end(),
                                                  [](const auto& a, const auto& b) { return a.value < b.value; });
-    double span = high->value - low->value;
+    const double k = Axis::kScale;
+    double span = high->value * k - low->value * k;
     if (span <= 0)
-        span = std::max(1.0, std::fabs(low->value) * 0.01);
-    axis.top = high->value + span * 0.04;
-    axis.bottom = low->value - span * 0.04;
+        span = std::max(1.0, std::fabs(low->value) * 0.01) * k;
+    axis.top = high->value * k + span * 0.04;
+    axis.bottom = low->value * k - span * 0.04;
     return axis;
 }
 
@@ -122,7 +126,8 @@ void LadderView::render(QPainter& painter, const QRect& area, Scheme scheme) con
     const double step = niceStep(axis.top - axis.bottom, std::max(2, plot.height() / (3 * metrics.height())));
     const QChar point = QLatin1Char('.');
     const int decimals = captionDecimals(levels_);
-    for (double p = std::ceil(axis.bottom / step) * step; std::isfinite(step) && p <= axis.top && p + step > p; p += step) {
+    const double k = Axis::kScale;
+    for (double p = std::ceil(axis.bottom / step / k) * step; std::isfinite(step) && p * k <= axis.top && p + step > p; p += step) {
         const int y = qRound(axis.y(p));
         painter.drawLine(plot.left() - 4, y, plot.left(), y);
         painter.drawText(QRect(area.left(), y - metrics.height() / 2, kAxisWidth - 8, metrics.height()),

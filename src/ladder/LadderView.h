@@ -47,7 +47,12 @@ protected:
 
 private:
     struct Axis {
-        double top = 1, bottom = 0; // prices at the top and the bottom of the drawing
+        // The prices at the top and the bottom of the drawing, each a quarter of itself: a
+        // scale over levels near both ends of the double range, with its margins, is wider
+        // than a double, its quarter is not (and a quarter is exact, so the picture is the
+        // same as at full size).
+        static constexpr double kScale = 0.25;
+        double top = kScale, bottom = 0;
         QRect plot;
         double y(double price) const;
     };

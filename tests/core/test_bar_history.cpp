@@ -4,10 +4,15 @@
 #include "core/BarHistory.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QStringEncoder>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace core::bars;
 
@@ -27,6 +32,13 @@ struct Case {
     std::vector<qint64> badLines;
     qint64 duplicates;
 };
+
+// The text in another encoding, with its byte-order mark.
+QByteArray encoded(const QByteArray& utf8, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+    return encode(QString::fromUtf8(utf8));
+}
 
 const auto C = QLocale::C;
 const auto AnyT = QLocale::AnyTerritory;
@@ -63,6 +75,34 @@ const Case kCases[] = {
      "2024-01-05,10,abc,9,9\n2024-13-40,10,12,9,11\nyesterday,10,12,9,11\n2024-01-09,\"10,12,9,11\n"
      "2024-01-10,,12,9,11\n2024-01-11,10,12,9,inf\n2024-01-12,10,12,9,11\n",
      C, AnyT, {{"2024-01-02", 10, 12, 9, 11}, {"2024-01-12", 10, 12, 9, 11}}, {4, 5, 6, 7, 8, 9, 10, 11}, 0},
+    {"a lone CR ends a row as LF and CR LF do, and lines are counted so",
+     "Date,Open,High,Low,Close\r2024-01-02,1,2,1,2\r\n2024-01-03,3,4,3,4\n2024-01-04,5,6,5\r2024-01-05,7,8,7,8",
+     C, AnyT, {{"2024-01-02", 1, 2, 1, 2}, {"2024-01-03", 3, 4, 3, 4}, {"2024-01-05", 7, 8, 7, 8}}, {4}, 0},
+    {"quoted fields: blanks before a quote, text after it, a separator and a quote inside",
+     "Date,Open,High,Low,Close,Note\n  \"2024-01-02\" ,\"1\"x,2,1,2,\"a,\"\"b\"\n",
+     C, AnyT, {{"2024-01-02", 1, 2, 1, 2}}, {}, 0},
+    {"German: 1.000,5 beside 1.050 in one column reads both as the locale writes numbers",
+     "Date;Open;High;Low;Close\n02.01.2024;1.000,5;1.050;999,5;1.050\n03.01.2024;1.050;1.100,25;1.000;1.100,0\n",
+     QLocale::German, QLocale::Germany,
+     {{"2024-01-02", 1000.5, 1050, 999.5, 1050}, {"2024-01-03", 1050, 1100.25, 1000, 1100}}, {}, 0},
+    {"German: 1.050 beside 10.25 reads with the full stop, the whole column alike",
+     "Date;Open;High;Low;Close\n02.01.2024;1.050;10.25;1;1.050\n03.01.2024;1;2;1;2\n",
+     QLocale::German, QLocale::Germany, {{"2024-01-02", 1.05, 10.25, 1, 1.05}, {"2024-01-03", 1, 2, 1, 2}}, {}, 0},
+    {"German: a High that reads two ways is checked against its Low once its column is settled",
+     "Date;Open;High;Low;Close\n02.01.2024;1;1.050;1;1\n03.01.2024;1;1.000;1.000,5;1\n04.01.2024;1;2,5;1;2\n",
+     QLocale::German, QLocale::Germany, {{"2024-01-02", 1, 1050, 1, 1}, {"2024-01-04", 1, 2.5, 1, 2}}, {3}, 0},
+    {"written newest first, with a repeated date: turned round, the later row of the file stays",
+     "Date,Open,High,Low,Close\n2024-01-04,4,4,4,4\n2024-01-03,3,3,3,3\n2024-01-03,5,5,5,5\n2024-01-02,2,2,2,2\n",
+     C, AnyT, {{"2024-01-02", 2, 2, 2, 2}, {"2024-01-03", 5, 5, 5, 5}, {"2024-01-04", 4, 4, 4, 4}}, {}, 1},
+    {"UTF-16 little-endian with its byte-order mark",
+     encoded("Date,Open,High,Low,Close\r\n2024-01-02,10,12,9,11\r\n2024-01-03,x,1,1,1\r\n", QStringConverter::Utf16LE),
+     C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {3}, 0},
+    {"UTF-16 big-endian with its byte-order mark",
+     encoded("Date;Open;High;Low;Close\n2024-01-02;10;12;9;11\n", QStringConverter::Utf16BE),
+     C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {}, 0},
+    {"UTF-32 with its byte-order mark",
+     encoded("Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n", QStringConverter::Utf32LE),
+     C, AnyT, {{"2024-01-02", 10, 12, 9, 11}}, {}, 0},
 };
 
 QByteArray iso(const Bar& b) { return b.date().toString(Qt::ISODate).toLatin1(); }
@@ -95,7 +135,7 @@ TEST(BarHistory, FilesAndWhatLoads)
             EXPECT_DOUBLE_EQ(b.close, c.bars[i].close);
         }
         std::vector<qint64> lines;
-        for (const BadRow& bad : r.badRows)
+        for (const BadRow& bad : r.badRows.first())
             lines.push_back(bad.line);
         EXPECT_EQ(lines, c.badLines);
         EXPECT_EQ(r.duplicates, c.duplicates);
@@ -202,8 +242,116 @@ TEST(BarHistory, AnOverlongLineIsABadRowAndReadingGoesOn)
     QByteArray text = "Date,Open,High,Low,Close\n2024-01-02,1,2,1,2," + QByteArray(kLineLimit + 10, 'x')
                       + "\n2024-01-03,1,2,1,2\n";
     const LoadResult r = load(text, QLocale::c());
-    ASSERT_EQ(r.badRows.size(), 1u);
-    EXPECT_EQ(r.badRows[0].line, 2);
+    ASSERT_EQ(r.badRows.first().size(), 1u);
+    EXPECT_EQ(r.badRows.first()[0].line, 2);
     ASSERT_EQ(r.history.bars.size(), 1u);
     EXPECT_EQ(iso(r.history.bars[0]), QByteArray("2024-01-03"));
+}
+
+TEST(BarHistory, AColumnWrittenBothWaysIsNoHistoryAndTheMessageSaysWhere)
+{
+    const LoadResult r = load("Date;Open;High;Low;Close\n02.01.2024;1;2;1;2\n03.01.2024;1;10.25;1;2\n"
+                              "04.01.2024;1;10,5;1;2\n",
+                              QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.history.bars.empty());
+    EXPECT_EQ(r.error, QStringLiteral("prices.csv: the High column writes its numbers two ways: \"10.25\" on line 3 "
+                                      "reads only with a full stop as the decimal point, \"10,5\" on line 4 only as "
+                                      "the locale writes numbers"));
+}
+
+// However many rows are bad, the load holds the first twenty and counts the others.
+TEST(BarHistory, BadRowsAreCountedAndOnlyTheFirstKept)
+{
+    QByteArray text = "Date,Open,High,Low,Close\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "x,1,2,0,1\n";
+    text += "2024-01-02,1,2,1,2\n";
+    const LoadResult r = load(text, QLocale::c());
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.history.bars.size(), 1u);
+    EXPECT_EQ(r.badRows.count(), 100000);
+    ASSERT_EQ(r.badRows.first().size(), std::size_t(BadRows::kKept));
+    EXPECT_EQ(r.badRows.first().front().line, 2);
+    EXPECT_EQ(r.badRows.first().back().line, 21);
+    const QString report = badRowReport(r.badRows);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("100000 rows were skipped:\nline 2: unreadable date \"x\"")));
+    EXPECT_TRUE(report.endsWith(QStringLiteral("line 21: unreadable date \"x\"\nand 99980 more")));
+
+    // Rows found bad out of order (a High settled late): the first by line stay.
+    BadRows rows;
+    for (qint64 line = 100; line > 0; --line)
+        rows.add(line, QStringLiteral("no Close"));
+    EXPECT_EQ(rows.count(), 100);
+    ASSERT_EQ(rows.first().size(), std::size_t(BadRows::kKept));
+    EXPECT_EQ(rows.first().front().line, 1);
+    EXPECT_EQ(rows.first().back().line, 20);
+}
+
+TEST(BarHistory, OneBarOrManyLoaded)
+{
+    EXPECT_EQ(barsLoadedText(1), QStringLiteral("1 bar loaded."));
+    EXPECT_EQ(barsLoadedText(0), QStringLiteral("0 bars loaded."));
+    EXPECT_EQ(barsLoadedText(500), QStringLiteral("500 bars loaded."));
+}
+
+// A file's bars are placed where they stay: room for its rows is made once, from its line
+// ends, so the bars are never copied as they grow.
+TEST(BarHistory, AFilesBarsGetTheirRoomOnce)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("days.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Date,Open,High,Low,Close\n");
+    QDate d(1990, 1, 1);
+    for (int i = 0; i < 30000; ++i, d = d.addDays(1))
+        f.write(d.toString(Qt::ISODate).toLatin1() + ",1,2,1,2\r\n");
+    f.close();
+    const LoadResult r = loadBarFile(f.fileName());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.history.bars.size(), 30000u);
+    EXPECT_LE(r.history.bars.capacity(), 30002u); // the rows, the header and a last line
+}
+
+TEST(BarHistory, AReadThatFailsSaysSo)
+{
+    const LoadResult r = loadBarFile(QStringLiteral("/proc/self/mem"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, QStringLiteral("cannot read mem: Input/output error"));
+}
+
+// A FIFO that nobody opens for writing: the load waits in short steps, asking the progress,
+// and ends as soon as the progress says stop. One that is written and closed loads.
+TEST(BarHistory, AFifoNeverHoldsTheLoadBeyondItsStop)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("prices.fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    LoadOptions options;
+    int asked = 0;
+    options.progress = [&](qint64, qint64 total) {
+        EXPECT_EQ(total, 0);
+        ++asked;
+        return clock.elapsed() < 300;
+    };
+    const LoadResult stopped = loadBarFile(QString::fromLocal8Bit(fifo), options);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_GE(asked, 2);
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    std::thread writer([&] {
+        QFile w(QString::fromLocal8Bit(fifo));
+        if (w.open(QIODevice::WriteOnly)) {
+            w.write("Date,Open,High,Low,Close\n2024-01-02,1,2,1,2\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a writer that pauses
+            w.write("2024-01-03,2,3,2,3\n");
+        }
+    });
+    const LoadResult r = loadBarFile(QString::fromLocal8Bit(fifo));
+    writer.join();
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.history.bars.size(), 2u);
+    EXPECT_EQ(r.history.symbol, QStringLiteral("prices"));
 }

@@ -165,3 +165,27 @@ TEST(Confluence, LevelNamesFollowTheGrids)
 }
 
 } // namespace
+
+// Levels near the ends of the double range: the gap between neighbours and a percentage
+// tolerance of them overflow on paper, yet they cluster as the same levels scaled down, and
+// a cluster's middle is finite where its true value is.
+TEST(Confluence, LevelsNearTheEndsOfTheRangeClusterAsScaledDown)
+{
+    for (const double scale : {1e307, 1.0}) {
+        SCOPED_TRACE(scale);
+        const std::vector<Level> levels = {{-9 * scale, 0}, {-9 * scale, 0}, {9 * scale, 1}, {9 * scale, 1},
+                                           {17 * scale, 1}};
+        const auto found = core::confluence::clusters(levels, Tolerance::percent(100));
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0].members, (std::vector<int>{2, 3, 4}));
+        EXPECT_EQ(found[1].members, (std::vector<int>{0, 1}));
+        EXPECT_DOUBLE_EQ(found[0].middle(), 13 * scale);
+    }
+    EXPECT_FALSE(Tolerance::percent(100).joins(-9e307, 9e307));
+    EXPECT_TRUE(Tolerance::percent(300).joins(-9e307, 9e307));
+    EXPECT_TRUE(Tolerance::percent(1e308).joins(-1.7e308, 1.7e308));
+    Cluster across;
+    across.low = -1.7e308;
+    across.high = 1.5e308;
+    EXPECT_DOUBLE_EQ(across.middle(), -0.1e308);
+}

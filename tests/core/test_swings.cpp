@@ -3,6 +3,8 @@
 // prices written as the boxes read them.
 #include "core/Swings.h"
 
+#include "core/PriceText.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -120,10 +122,41 @@ TEST(Swings, PriceBoxTexts)
         {123.45, "123.45"},       {10, "10"},           {0.1, "0.1"},
         {1.0 / 3, "0.33333333"},  {98765.4321, "98765.4321"}, {123456.789012, "123456.789"},
         {-2.5, "-2.5"},           {1234567890123.0, "1.2346E+12"},
+        // Beyond ten characters of decimals: the exponent form that reads back, or else the
+        // nearer of the two forms (decimals on a tie).
+        {1.5e-9, "1.5E-09"},      {3.123e-9, "3.123E-09"},     {-2e-12, "-2E-12"},
+        {0.000123456789, "0.00012346"}, {1e300, "1E+300"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(priceBoxText(c.price, u"."), QLatin1String(c.text)) << c.price;
         EXPECT_LE(priceBoxText(c.price, u".").size(), 10);
     }
     EXPECT_EQ(priceBoxText(12.5, u","), QStringLiteral("12,5"));
+    EXPECT_EQ(priceBoxText(3.123e-9, u","), QStringLiteral("3,123E-09"));
+    // Whatever the text, it is what the box reads: back as the price wherever ten characters
+    // can hold it.
+    for (double price : {1.5e-9, 3.123e-9, 7.77e-7, 0.5, 1e-5, 12345.678, 5.9e307, -4.25e-300}) {
+        const QString text = priceBoxText(price, u".");
+        EXPECT_EQ(core::priceText(text, u"."), price) << text.toStdString();
+    }
+}
+
+TEST(Swings, ChangeInPercent)
+{
+    const struct {
+        double from, to;
+        std::optional<double> percent;
+    } cases[] = {
+        {100, 95, -5},       {10, 20, 100},       {-10, 10, 200},
+        {-1e308, 1e308, 200}, {1e308, -1e308, -200}, {1.5e-9, 3e-9, 100},
+        {0, 5, std::nullopt}, {1e-300, 1e300, std::nullopt}, // none, and none a double holds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        const auto percent = changePercent(c.from, c.to);
+        ASSERT_EQ(percent.has_value(), c.percent.has_value());
+        if (percent) {
+            EXPECT_DOUBLE_EQ(*percent, *c.percent);
+        }
+    }
 }

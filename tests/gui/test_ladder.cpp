@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTableView>
@@ -413,3 +414,38 @@ TEST_F(Ladder, TimeConfluenceFollowsTheDatesPage)
 }
 
 } // namespace
+
+namespace {
+
+// The ladder of an upward move from 1 to `high` with levels up to three times its High, drawn
+// on screen: the lanes only, without the price captions left of the axis.
+QImage ladderLanes(double high)
+{
+    std::vector<core::confluence::NamedLevel> levels;
+    const double ratios[] = {0, 0.236, 0.382, 0.5, 0.618, 0.786, 1, 1.618, 2, 2.618, 3};
+    int page = 0;
+    for (double r : ratios)
+        levels.push_back({QStringLiteral("level"), QString(), 1 + r * (high - 1), page++ % 4, QString()});
+    ladder::LadderView view;
+    view.setLevels(levels, {});
+    QImage image(300, 500, QImage::Format_RGB32);
+    QPainter painter(&image);
+    view.render(painter, image.rect(), ladder::Scheme::Screen);
+    return image.copy(70, 0, image.width() - 70, image.height());
+}
+
+} // namespace
+
+// Levels up to 1.77e308 make a scale (with its margins) wider than a double: the ladder places
+// them as it places the levels of a move to 5e307, every level at its own height.
+TEST(LadderScale, LevelsNearTheEndOfTheDoubleRangeArePlacedAsSmallerOnes)
+{
+    const QImage nearTheEnd = ladderLanes(5.9e307);
+    EXPECT_EQ(nearTheEnd, ladderLanes(5e307));
+    std::set<int> rows; // the rows that hold a tick
+    for (int y = 0; y < nearTheEnd.height(); ++y)
+        for (int x = 0; x < nearTheEnd.width(); ++x)
+            if (qGreen(nearTheEnd.pixel(x, y)) > 200 || qRed(nearTheEnd.pixel(x, y)) > 200)
+                rows.insert(y);
+    EXPECT_GE(rows.size(), 11u * 2);
+}

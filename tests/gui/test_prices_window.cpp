@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QElapsedTimer>
 #include <QDateEdit>
 #include <QDir>
 #include <QScreen>
@@ -29,8 +30,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -506,6 +513,122 @@ TEST_F(PricesWindow, TheLaddersClustersShadeTheChartWhileTheLadderIsOpen)
     form->priceLadder()->close();
     EXPECT_TRUE(view->bands().empty());
     EXPECT_EQ(picture(), without);
+}
+
+TEST_F(PricesWindow, OneBarLoadedIsSaidInTheSingular)
+{
+    const QString path = writeFile("ONE.csv", "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n2024-01-03,10,8,9,9\n");
+    ASSERT_TRUE(form->openPrices(path));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].text, QStringLiteral("ONE.csv: 1 bar loaded.\n1 row was skipped:\nline 3: High below Low"));
+}
+
+// A swing from 1.5e-9 to 3.123e-9: "Latest swing" writes texts the boxes read back as the
+// swing's prices, and the page computes without an order dialog.
+TEST_F(PricesWindow, LatestSwingOfTinyPricesFillsTextsThatReadBack)
+{
+    const QString path = writeFile("TINY.csv", "Date,Open,High,Low,Close\n2024-01-02,1.5e-9,1.5e-9,1.5e-9,1.5e-9\n"
+                                               "2024-01-03,3.123e-9,3.123e-9,3.123e-9,3.123e-9\n");
+    ASSERT_TRUE(form->openPrices(path));
+    chart::ChartWindow* chart = form->chartWindow();
+    chart->setChoiceHandler([this](const chart::SwingChoice& c) { form->fillFromSwing(c); });
+    QTest::mouseClick(chart->findChild<QPushButton*>(QStringLiteral("LatestSwing")), Qt::LeftButton);
+    EXPECT_EQ(text("UInputLow"), QStringLiteral("1.5E-09"));
+    EXPECT_EQ(text("UInputHigh"), QStringLiteral("3.123E-09"));
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.seen.front().objectName.toStdString();
+}
+
+namespace {
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+} // namespace
+
+// Open Prices on a FIFO nobody writes: the window goes on with its events under the progress,
+// whose Cancel (ENTER, as the harness answers) ends the load at once, and nothing is loaded.
+TEST_F(PricesWindow, AFifoWithNoWriterNeverFreezesTheWindow)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    const QString fifo = dir.filePath(QStringLiteral("quiet.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    int ticks = 0; // the window's event loop at work while the file is open
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(1);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(form->openPrices(fifo));
+    EXPECT_LT(clock.elapsed(), 10000); // a time limit, not a speed goal: Cancel ends it in tens of ms
+    EXPECT_GT(ticks, 0);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].objectName, QStringLiteral("PricesProgress"));
+    EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("HLX")); // what was shown stays
+}
+
+// An endless stream of unreadable rows through a FIFO: the window stays live under the
+// progress, the memory stays where it was however much is read, and Cancel ends the load.
+TEST_F(PricesWindow, AnEndlessStreamOfBadRowsNeitherGrowsNorHoldsTheWindow)
+{
+    const QString fifo = dir.filePath(QStringLiteral("endless.fifo"));
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(fifoName.constData(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN); // the writer learns of the closed end from its write
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> written{0};
+    std::thread writer([&] {
+        const int fd = ::open(fifoName.constData(), O_WRONLY);
+        if (fd < 0)
+            return;
+        const QByteArray header = "Date,Open,High,Low,Close\n";
+        const QByteArray rows = QByteArray("x,1,2,0,1\n").repeated(10000);
+        bool ok = ::write(fd, header.constData(), std::size_t(header.size())) > 0;
+        while (ok && !stop) {
+            const ssize_t n = ::write(fd, rows.constData(), std::size_t(rows.size()));
+            ok = n > 0;
+            written += ok ? n : 0;
+        }
+        ::close(fd);
+    });
+
+    dialogs.leftOpen << QStringLiteral("PricesProgress");
+    qint64 startKb = 0, peakGrowthKb = 0;
+    QElapsedTimer clock;
+    clock.start();
+    bool progressSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("PricesProgress"));
+        progressSeen = progressSeen || (progress && progress->isVisible());
+        // Measured from once the load is under way, until some 20 MB of rows have gone by.
+        if (startKb == 0 && written > 2'000'000)
+            startKb = residentKb();
+        if (startKb > 0)
+            peakGrowthKb = std::max(peakGrowthKb, residentKb() - startKb);
+        if (progress && (written > 20'000'000 || clock.elapsed() > 20000))
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    watch.start(20);
+    const bool loaded = form->openPrices(fifo);
+    watch.stop();
+    stop = true;
+    // The reader has closed its end: the writer's next write fails and it ends.
+    writer.join();
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(progressSeen);
+    EXPECT_LT(clock.elapsed(), 60000); // a time limit: Cancel ends the load within tens of ms
+    EXPECT_GT(written, 4'000'000) << "the stream flowed";
+    // Every bad row kept would take some 100 bytes: 2 million rows, 200 MB.
+    EXPECT_LT(peakGrowthKb, 32 * 1024) << written << " bytes read";
+    EXPECT_TRUE(dialogs.seen.empty());
 }
 
 } // namespace

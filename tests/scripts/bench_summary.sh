@@ -16,7 +16,7 @@ row core.tsv core "core STF" 800 0 0 0 0 900 0 reference "no floor"
 row presses.tsv press "press UpTrend" 2500000 1000000 2.5 2 3000000 2600000 1000000 MISSED "ENTER"
 row batch.tsv batch "batch stf" 50000 40000 1.25 0 0 51000 41000 met "in process"
 row prices.tsv prices "load with swings" 200000000 0 0 0 300000000 210000000 0 reference "file"
-row pricesmemory.tsv "prices memory" "peak growth while loading (10.0 MB file)" 20000 30720 reset
+row pricesmemory.tsv "prices memory" "peak growth while loading (10.0 MB file)" 20000 30720 reset "load, peak memory"
 row ladder.tsv ladder "cluster rule" 30000000 0 0 0 50000000 31000000 0 reference "levels"
 row batchprocess.tsv "batch process" "stf, 1000 lines" 0.52 0.60 30000
 row startup.tsv start-up window 120000 100000 1.3 wall

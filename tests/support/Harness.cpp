@@ -21,7 +21,7 @@ DialogAnswerer::DialogAnswerer()
 void DialogAnswerer::answer()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    if (!modal || !modal->isVisible() || leftOpen.contains(modal->objectName()))
         return;
     SeenDialog d{modal->objectName(), modal->windowTitle(), QString()};
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {

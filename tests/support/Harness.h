@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     DialogAnswerer();
     std::vector<SeenDialog> seen;
     void clear() { seen.clear(); }
+    // Modal windows, by object name, that the test answers itself.
+    QStringList leftOpen;
 
 private:
     void answer();

@@ -1,0 +1,100 @@
+// Fuzzes the bar-history reader with whole files: header, separators, quoting, numbers, dates,
+// encodings and line ends. The first byte picks the locale (C, German, US English), the rest
+// is the file. Properties:
+//  - no crash, no undefined behaviour, no exception;
+//  - a load either fails with a message and no bars, or returns bars, each with finite prices
+//    and volume and a High not below its Low, in strictly rising time (one bar per time);
+//  - it never keeps more than its limit: at most BadRows::kKept bad rows (in rising line
+//    order, within the file's lines), however many it counts, and no more bars than lines;
+//  - the first line splits into the same fields as bytes and as text (the one quoting rule).
+#include "FuzzCheck.h"
+
+#include "core/BarHistory.h"
+#include "core/CsvFields.h"
+
+#include <QBuffer>
+#include <QLocale>
+
+namespace {
+
+const QLocale& localeOf(std::uint8_t pick)
+{
+    static const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                      QLocale(QLocale::English, QLocale::UnitedStates)};
+    return locales[pick % 3];
+}
+
+// Lines as an editor counts them, CR, LF and CR LF each ending one; at least the last.
+qint64 linesOf(const QByteArray& bytes)
+{
+    qint64 lines = 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++lines;
+    return lines;
+}
+
+void checkSplitters(const QByteArray& bytes)
+{
+    const QByteArray line = bytes.left(bytes.indexOf('\n'));
+    const QString text = QString::fromUtf8(line);
+    if (text.toUtf8() != line || line.contains('\r')) // only valid UTF-8 reads alike
+        return;
+    for (char sep : {',', ';', '\t'}) {
+        core::csv::ByteFields fields;
+        const bool closed = fields.split(line, sep);
+        bool textClosed = true;
+        const QStringList textFields = core::csv::split(text, QLatin1Char(sep), &textClosed);
+        FUZZ_CHECK(closed == textClosed, "quote state differs for separator %d", sep);
+        FUZZ_CHECK(textFields.size() == qsizetype(fields.fields().size()), "field counts differ: %lld and %zu",
+                   static_cast<long long>(textFields.size()), fields.fields().size());
+        for (std::size_t i = 0; i < fields.fields().size(); ++i)
+            FUZZ_CHECK(fields.fields()[i] == textFields[qsizetype(i)].toUtf8(), "field %zu differs", i);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray file(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    checkSplitters(file);
+
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    core::bars::LoadOptions options;
+    options.locale = localeOf(data[0]);
+    const core::bars::LoadResult r = core::bars::loadBars(buffer, QStringLiteral("fuzz.csv"), options);
+
+    FUZZ_CHECK(!r.cancelled, "cancelled without a progress callback");
+    if (!r.ok()) {
+        FUZZ_CHECK(r.history.bars.empty(), "a failed load kept %zu bars", r.history.bars.size());
+        FUZZ_CHECK(r.badRows.empty(), "a failed load kept bad rows");
+        return 0;
+    }
+    const qint64 lines = linesOf(file);
+    const auto& bars = r.history.bars;
+    FUZZ_CHECK(!bars.empty(), "a load without error and without bars");
+    FUZZ_CHECK(qint64(bars.size()) < lines, "%zu bars from %lld lines", bars.size(), static_cast<long long>(lines));
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const core::bars::Bar& b = bars[i];
+        FUZZ_CHECK(std::isfinite(b.open) && std::isfinite(b.high) && std::isfinite(b.low) && std::isfinite(b.close)
+                       && std::isfinite(b.volume),
+                   "bar %zu has a price that is not finite", i);
+        FUZZ_CHECK(b.high >= b.low, "bar %zu: High %g below Low %g", i, b.high, b.low);
+        FUZZ_CHECK(i == 0 || bars[i - 1].time < b.time, "bar %zu is not later than the one before", i);
+    }
+    const auto& kept = r.badRows.first();
+    FUZZ_CHECK(int(kept.size()) <= core::bars::BadRows::kKept, "%zu bad rows kept", kept.size());
+    FUZZ_CHECK(r.badRows.count() >= qint64(kept.size()), "fewer bad rows counted than kept");
+    FUZZ_CHECK(r.badRows.count() + qint64(bars.size()) + r.duplicates < lines, "more rows than lines");
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        FUZZ_CHECK(kept[i].line >= 1 && kept[i].line <= lines, "bad row at line %lld of %lld",
+                   static_cast<long long>(kept[i].line), static_cast<long long>(lines));
+        FUZZ_CHECK(i == 0 || kept[i - 1].line < kept[i].line, "bad rows out of line order");
+    }
+    return 0;
+}

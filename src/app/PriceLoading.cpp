@@ -1,0 +1,90 @@
+#include "app/PriceLoading.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <memory>
+
+namespace app {
+namespace {
+
+// What the worker and the window share while a file loads.
+struct Shared {
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+};
+
+constexpr int kProgressSteps = 1000;
+constexpr int kRefreshMs = 50;
+
+} // namespace
+
+core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs)
+{
+    const auto shared = std::make_shared<Shared>();
+    core::bars::LoadOptions options;
+    options.progressStep = 64 * 1024;
+    options.progress = [shared](qint64 done, qint64 total) {
+        shared->done = done;
+        shared->total = total;
+        return !shared->stop;
+    };
+    QFutureWatcher<core::bars::LoadResult> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([path, options] { return core::bars::loadBarFile(path, options); }));
+
+    const QFileInfo info(path);
+    QProgressDialog progress(QStringLiteral("Reading %1…").arg(info.fileName()), QStringLiteral("Cancel"), 0,
+                             kProgressSteps, parent);
+    progress.setObjectName(QStringLiteral("PricesProgress"));
+    progress.setWindowTitle(QStringLiteral("Open Prices"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    // A pipe or a FIFO may take any time and says nothing of its size (a folder or a missing
+    // file is said to be so at once).
+    const bool stream = info.exists() && !info.isFile() && !info.isDir();
+    if (stream)
+        progress.setRange(0, 0);
+    progress.setMinimumDuration(stream ? 0 : progressDelayMs);
+    bool cancelled = false; // Cancel, Escape or the dialog closed
+    const auto cancel = [&] {
+        cancelled = true;
+        shared->stop = true;
+        loop.quit();
+    };
+    QObject::connect(&progress, &QProgressDialog::canceled, cancel);
+    QObject::connect(&progress, &QDialog::rejected, cancel);
+    QTimer refresh;
+    QObject::connect(&refresh, &QTimer::timeout, [&] {
+        const qint64 total = shared->total;
+        if (total > 0 && !cancelled)
+            progress.setValue(int(std::min<qint64>(shared->done, total) * kProgressSteps / total));
+    });
+    refresh.start(kRefreshMs);
+    if (stream)
+        progress.show();
+
+    // The application quitting ends this loop too.
+    if (!watcher.isFinished())
+        loop.exec();
+    cancelled = cancelled || !watcher.isFinished();
+    shared->stop = true;
+    watcher.waitForFinished(); // the worker looks at the stop at least every few tens of ms
+    refresh.stop();
+    if (cancelled) {
+        core::bars::LoadResult nothing;
+        nothing.cancelled = true;
+        return nothing;
+    }
+    return watcher.result();
+}
+
+} // namespace app
