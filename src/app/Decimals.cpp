@@ -62,6 +62,7 @@ void TCalcForm::buildDecimalsMenu(QMenu* mode)
         action->setCheckable(true);
         group->addAction(action);
         decimalsItems_.emplace_back(item.choice, action);
+        menuItems_.push_back(action);
         connect(action, &QAction::triggered, this, [this, choice = item.choice] { setDecimals(choice, true); });
     }
     // The trader's last choice, or the standard two.

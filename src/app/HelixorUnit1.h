@@ -207,7 +207,7 @@ private:
     planning::ScalpPage* scalpPage_ = nullptr;
     planning::RiskPage* riskPage_ = nullptr;
     app::MenuActions actions_;
-    std::vector<QAction*> menuItems_; // every item of actions_, in menu order
+    std::vector<QAction*> menuItems_; // every item of actions_ and of Mode › Decimals, in menu order
     TAboutBox* about_ = nullptr;
     TOKRightDlg* okRight_ = nullptr;
     TDisclaimer* disclaimer_ = nullptr;
