@@ -4,6 +4,7 @@
 // dates does; files with bad rows or none give one message. What the trader sets in the
 // prices window and the ladder is there again after a restart, and the ladder's clusters
 // shade the chart while both are open.
+#include "process/CalcProcess.h"
 #include "support/Harness.h"
 
 #include "chart/ChartWindow.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QElapsedTimer>
@@ -538,21 +540,6 @@ TEST_F(PricesWindow, LatestSwingOfTinyPricesFillsTextsThatReadBack)
     EXPECT_TRUE(dialogs.seen.empty()) << dialogs.seen.front().objectName.toStdString();
 }
 
-namespace {
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-} // namespace
-
 // Open Prices on a FIFO nobody writes: the window goes on with its events under the progress,
 // whose Cancel (ENTER, as the harness answers) ends the load at once, and nothing is loaded.
 TEST_F(PricesWindow, AFifoWithNoWriterNeverFreezesTheWindow)
@@ -610,9 +597,9 @@ TEST_F(PricesWindow, AnEndlessStreamOfBadRowsNeitherGrowsNorHoldsTheWindow)
         progressSeen = progressSeen || (progress && progress->isVisible());
         // Measured from once the load is under way, until some 20 MB of rows have gone by.
         if (startKb == 0 && written > 2'000'000)
-            startKb = residentKb();
+            startKb = calcprocess::residentKb(QCoreApplication::applicationPid());
         if (startKb > 0)
-            peakGrowthKb = std::max(peakGrowthKb, residentKb() - startKb);
+            peakGrowthKb = std::max(peakGrowthKb, calcprocess::residentKb(QCoreApplication::applicationPid()) - startKb);
         if (progress && (written > 20'000'000 || clock.elapsed() > 20000))
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });

@@ -36,6 +36,9 @@ struct Run {
 
 std::ostream& operator<<(std::ostream& os, const Run& r);
 
+// The resident size of a running process, in KiB (0 when it cannot be read).
+qint64 residentKb(qint64 pid);
+
 // The program under test.
 QString program();
 
