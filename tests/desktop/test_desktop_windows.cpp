@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -227,11 +228,23 @@ protected:
         return s;
     }
 
-    // Until the window manager has framed the main window (whatever its size).
+    // Until the window manager has framed the main window (whatever its size) and the window
+    // has stayed where it is for a while: a window manager may report a first, partial frame
+    // (a border without the title bar), and the main window is placed again by the full one.
+    // A dialog is centred over the main window where it is when the dialog opens.
     void waitUntilFramed()
     {
-        ASSERT_TRUE(desktop::pollUntil([&] { return x.frameRect(main) != x.clientRect(main); }, 10000))
-            << "the window manager never framed the main window";
+        QRect last;
+        QElapsedTimer still;
+        still.start();
+        ASSERT_TRUE(desktop::pollUntil([&] {
+            const QRect frame = x.frameRect(main);
+            if (frame != last) {
+                last = frame;
+                still.restart();
+            }
+            return frame != x.clientRect(main) && still.elapsed() >= 500;
+        }, 10000)) << "the window manager never framed the main window, or it kept moving";
     }
 
     static bool centredOver(const QRect& inner, const QRect& outer)
