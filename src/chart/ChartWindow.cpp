@@ -1,8 +1,8 @@
 #include "chart/ChartWindow.h"
 
+#include "toolkit/FileMenu.h"
 #include "toolkit/UserSettings.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -94,29 +93,11 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(view_, 1);
     layout->addWidget(note_);
 
-    // Its own File menu: Save As (Ctrl+S), Print (Ctrl+P, as in the main window) and Close,
-    // while it is the active window.
-    auto* menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("ChartMenu"));
-    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("ChartFile"));
-    QAction* saveAction = file->addAction(QStringLiteral("&Save As…"));
-    saveAction->setObjectName(QStringLiteral("ChartSaveAction"));
-    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction* printAction = file->addAction(QStringLiteral("&Print"));
-    printAction->setObjectName(QStringLiteral("ChartPrintAction"));
-    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    file->addSeparator();
-    QAction* closeAction = file->addAction(QStringLiteral("&Close"));
-    closeAction->setObjectName(QStringLiteral("ChartCloseAction"));
-    for (QAction* a : {saveAction, printAction}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    connect(saveAction, &QAction::triggered, this, &ChartWindow::save);
-    connect(printAction, &QAction::triggered, this, &ChartWindow::print);
-    connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    layout->setMenuBar(menuBar);
+    // Its own File menu while it is the active window.
+    layout->setMenuBar(toolkit::fileMenuBar(this, QStringLiteral("Chart"), {
+        {"&Save As…", "SaveAction", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); }},
+        {"&Print", "PrintAction", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); }},
+    }));
 
     restoreSettings();
     connect(threshold_, &QDoubleSpinBox::valueChanged, this, [this] {

@@ -2,20 +2,19 @@
 
 #include "ladder/ClusterModel.h"
 #include "ladder/LadderView.h"
+#include "toolkit/FileMenu.h"
 #include "toolkit/UserSettings.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -89,7 +88,11 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tabs_);
-    layout->setMenuBar(buildMenu());
+    // Its own File menu while it is the active window.
+    layout->setMenuBar(toolkit::fileMenuBar(this, QStringLiteral("Ladder"), {
+        {"&Print", "PrintAction", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); }},
+        {"&Save As…", "SaveAction", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); }},
+    }));
 
     followPages(pages);
 
@@ -184,32 +187,6 @@ QWidget* LadderWindow::buildTimeTab()
 
     connect(days_, qOverload<int>(&QSpinBox::valueChanged), this, &LadderWindow::refreshDates);
     return timeTab;
-}
-
-QMenuBar* LadderWindow::buildMenu()
-{
-    // Its own File menu: Print (Ctrl+P, as in the main window) and Save, while it is active.
-    auto* menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("LadderMenu"));
-    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("LadderFile"));
-    QAction* printAction = file->addAction(QStringLiteral("&Print"));
-    printAction->setObjectName(QStringLiteral("LadderPrintAction"));
-    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    QAction* saveAction = file->addAction(QStringLiteral("&Save As…"));
-    saveAction->setObjectName(QStringLiteral("LadderSaveAction"));
-    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    file->addSeparator();
-    QAction* closeAction = file->addAction(QStringLiteral("&Close"));
-    closeAction->setObjectName(QStringLiteral("LadderCloseAction"));
-    for (QAction* a : {printAction, saveAction}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    connect(printAction, &QAction::triggered, this, &LadderWindow::print);
-    connect(saveAction, &QAction::triggered, this, &LadderWindow::save);
-    connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    return menuBar;
 }
 
 void LadderWindow::followPages(const Pages& pages)

@@ -8,7 +8,6 @@
 
 class QComboBox;
 class QDoubleSpinBox;
-class QMenuBar;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
@@ -76,7 +75,6 @@ private:
     // The parts the window is made of, each with what it connects.
     QWidget* buildPriceTab();
     QWidget* buildTimeTab();
-    QMenuBar* buildMenu();
     // Follows every calculation of the pages it reads.
     void followPages(const Pages& pages);
 
