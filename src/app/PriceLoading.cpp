@@ -53,7 +53,8 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
     const bool stream = info.exists() && !info.isFile() && !info.isDir();
     if (stream)
         progress.setRange(0, 0);
-    progress.setMinimumDuration(stream ? 0 : progressDelayMs);
+    const bool atOnce = stream || progressDelayMs <= 0;
+    progress.setMinimumDuration(atOnce ? 0 : progressDelayMs);
     bool cancelled = false; // Cancel, Escape or the dialog closed
     const auto cancel = [&] {
         cancelled = true;
@@ -69,7 +70,9 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
             progress.setValue(int(std::min<qint64>(shared->done, total) * kProgressSteps / total));
     });
     refresh.start(kRefreshMs);
-    if (stream)
+    // The dialog's own rule shows it only once the progress so far predicts a long read; a
+    // stream, or no wait asked for, shows it now.
+    if (atOnce)
         progress.show();
 
     // The application quitting ends this loop too.

@@ -11,8 +11,8 @@ namespace app {
 // File › Open Prices reads its file on a worker thread, so the window never waits on a file:
 // a FIFO nobody writes, a pipe that never ends, a slow disk. While it reads, the window's own
 // event loop runs on (it paints and quits as ever) under a progress dialog with Cancel, shown
-// at once for anything but a regular file and after `progressDelayMs` for a regular one that
-// takes that long. Cancel, or the application quitting, stops the worker within a fraction of
+// at once for anything but a regular file (or when `progressDelayMs` is 0) and after
+// `progressDelayMs` for a regular one that takes that long. Cancel, or the application quitting, stops the worker within a fraction of
 // a second, and nothing is loaded; a Cancel pressed as the load ends still loads nothing.
 core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs);
 

@@ -330,8 +330,10 @@ TEST_F(PricesWindow, ALargeFileShowsItsProgressAndCancelLoadsNothing)
     ASSERT_TRUE(form->openPrices(kSample));
     QByteArray text = "Date,Open,High,Low,Close\n";
     QDate d(1900, 1, 1);
-    for (int i = 0; i < 120000; ++i, d = d.addDays(1))
-        text += d.toString(Qt::ISODate).toLatin1() + ",10.25,11.5,9.75,10.5\n"; // about 4.6 MB
+    // Long enough to read that the Cancel always comes first: about 11.5 MB.
+    constexpr int kRows = 300000;
+    for (int i = 0; i < kRows; ++i, d = d.addDays(1))
+        text += d.toString(Qt::ISODate).toLatin1() + ",10.25,11.5,9.75,10.5\n";
     const QString big = writeFile("big.csv", text);
     // The progress shows at once, and its Cancel is pressed at the first chance (the harness
     // may come first, with ENTER on the same button).
@@ -358,7 +360,7 @@ TEST_F(PricesWindow, ALargeFileShowsItsProgressAndCancelLoadsNothing)
     dialogs.clear();
     EXPECT_TRUE(form->openPrices(big));
     EXPECT_TRUE(dialogs.seen.empty());
-    EXPECT_EQ(form->chartWindow()->history().bars.size(), 120000u);
+    EXPECT_EQ(form->chartWindow()->history().bars.size(), std::size_t(kRows));
 }
 
 TEST_F(PricesWindow, AFileWithNoGoodRowLoadsNothingAndSaysWhy)
