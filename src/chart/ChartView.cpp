@@ -390,20 +390,53 @@ void ChartView::render(QPainter& p, const QSizeF& size, Scheme scheme, bool with
     p.restore();
 }
 
+std::vector<QRectF> ChartView::bandPlaces(const Frame& f, const std::vector<Band>& bands, const QFont& font) const
+{
+    // A caption at the left edge, level with its band's middle; the strongest bands come first
+    // and keep theirs, a weaker band whose caption would cover one already placed goes without.
+    const QFontMetricsF metrics(font);
+    std::vector<QRectF> places(bands.size());
+    std::vector<QRectF> taken;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const double top = f.y(std::max(bands[i].low, bands[i].high));
+        const double bottom = f.y(std::min(bands[i].low, bands[i].high));
+        if (!(bottom >= f.plot.top() && top <= f.plot.bottom()))
+            continue;
+        const double middle = (std::max(top, f.plot.top()) + std::min(bottom, f.plot.bottom())) / 2;
+        const QRectF r(f.plot.left() + 3, middle - f.lineHeight / 2,
+                       metrics.horizontalAdvance(bands[i].caption) + 2, f.lineHeight);
+        if (r.top() < f.plot.top() || r.bottom() > f.plot.bottom()
+            || std::any_of(taken.begin(), taken.end(), [&r](const QRectF& t) { return t.intersects(r); }))
+            continue;
+        places[i] = r;
+        taken.push_back(r);
+    }
+    return places;
+}
+
+std::vector<QRectF> ChartView::bandCaptions() const
+{
+    if (!history_ || first_ >= last_)
+        return {};
+    return bandPlaces(frame(), bands(), chartFont());
+}
+
 void ChartView::drawBands(QPainter& p, const Frame& f, const Colours& c) const
 {
-    for (const Band& band : bands()) {
+    const std::vector<Band> all = bands();
+    for (const Band& band : all) {
         const double top = f.y(std::max(band.low, band.high));
         const double bottom = f.y(std::min(band.low, band.high));
         if (bottom < f.plot.top() || top > f.plot.bottom())
             continue;
         QRectF r(f.plot.left(), top, f.plot.width(), std::max(2.0, bottom - top));
-        r = r.intersected(f.plot);
-        p.fillRect(r, c.band);
-        p.setPen(c.text);
-        p.drawText(QRectF(f.plot.left() + 3, r.center().y() - f.lineHeight / 2, 40, f.lineHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, band.caption);
+        p.fillRect(r.intersected(f.plot), c.band);
     }
+    const std::vector<QRectF> places = bandPlaces(f, all, p.font());
+    p.setPen(c.text);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!places[i].isEmpty())
+            p.drawText(places[i], Qt::AlignLeft | Qt::AlignVCenter, all[i].caption);
 }
 
 void ChartView::drawGridAndAxes(QPainter& p, const Frame& f, const Colours& c) const

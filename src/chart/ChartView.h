@@ -102,6 +102,9 @@ public:
     std::vector<std::size_t> shownMarkers() const;
     // Where the level captions stand on the price axis, by level (empty for a level out of view).
     std::vector<QRectF> levelCaptions() const;
+    // Where each band's caption stands, in the order of bands(); empty for a band out of view
+    // or one whose caption would cover a stronger band's (the bands come strongest first).
+    std::vector<QRectF> bandCaptions() const;
 
     // Draws the whole view on a painter of the view's size (the benchmark draws on an image),
     // or at another size in screen or paper colours (a saved picture, a printed page).
@@ -128,6 +131,7 @@ private:
     QPointF markerAt(const Frame& f, std::size_t point) const;
     std::vector<std::size_t> markers(const Frame& f) const;
     std::vector<QRectF> levelPlaces(const Frame& f, const QFont& font) const;
+    std::vector<QRectF> bandPlaces(const Frame& f, const std::vector<Band>& bands, const QFont& font) const;
     void drawGridAndAxes(QPainter& p, const Frame& f, const Colours& c) const;
     void drawBands(QPainter& p, const Frame& f, const Colours& c) const;
     void drawBars(QPainter& p, const Frame& f, const Colours& c) const;

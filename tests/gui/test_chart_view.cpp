@@ -428,6 +428,35 @@ TEST_F(Chart, LevelCaptionsStandAtTheRightEdgeWithoutCoveringEachOtherOrTheBars)
     }
 }
 
+// The ladder's clusters as bands: thirty narrow ones a few cents apart, strongest first. The
+// strongest keeps its caption; no caption covers another; where they crowd some go without.
+TEST_F(Chart, BandCaptionsNeverCoverEachOtherAndTheStrongestKeepsItsCaption)
+{
+    show(walk(200, 9));
+    const double close = history.bars.back().close;
+    view.setBandsSource([close] {
+        std::vector<chart::Band> bands;
+        for (int rank = 0; rank < 30; ++rank) {
+            const double low = close + ((rank * 7) % 30) * 0.02;
+            bands.push_back({low, low + 0.01, QString::number(rank + 1)});
+        }
+        return bands;
+    });
+    const std::vector<QRectF> places = view.bandCaptions();
+    ASSERT_EQ(places.size(), 30u);
+    EXPECT_FALSE(places[0].isEmpty());
+    int shown = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (places[i].isEmpty())
+            continue;
+        ++shown;
+        EXPECT_TRUE(view.plotArea().contains(places[i])) << i;
+        for (std::size_t k = 0; k < i; ++k)
+            EXPECT_FALSE(places[i].intersects(places[k])) << i << " " << k;
+    }
+    EXPECT_LT(shown, 30);
+}
+
 TEST_F(Chart, TheWindowSavesItsChartAsAPictureAndADocument)
 {
     QTemporaryDir dir;
