@@ -126,7 +126,29 @@ private:
     void placeNow()
     {
         placedWith_ = frameMargins(window_);
+        from_ = handle()->geometry();
         place_();
+        asked_ = window_->geometry();
+        reasks_ = 0;
+        lookSoon();
+    }
+
+    // A window manager busy framing a window may carry out only part of a request, or none of
+    // it: the window keeps its size or its place from before, and tells of it, if at all, by an
+    // event that says nothing new. So the window is looked at once more a little later too.
+    void lookSoon() { QTimer::singleShot(kSettleMs, this, [this] { lookAgain(); }); }
+
+    // The window system has the window where it was before the last request, in its size or
+    // its place, where that request changed them. A window the user moves or sizes meanwhile
+    // is somewhere new, and is left there.
+    bool requestLost() const
+    {
+        const QRect now = handle()->geometry();
+        if (now == asked_)
+            return false;
+        const bool oldSize = now.size() == from_.size() && asked_.size() != from_.size();
+        const bool oldPlace = now.topLeft() == from_.topLeft() && asked_.topLeft() != from_.topLeft();
+        return oldSize || oldPlace;
     }
 
     // Looked at once the window has taken in the event that may tell of a new frame.
@@ -143,12 +165,17 @@ private:
         lookPending_ = false;
         if (handle()->isExposed())
             startClock();
-        if (frameMargins(window_) == placedWith_)
-            return;
         // A window the user has maximised, minimised or put to full screen keeps that.
         if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
             return;
-        placeNow();
+        if (frameMargins(window_) != placedWith_) {
+            placeNow();
+        } else if (requestLost() && reasks_ < kMaxReasks) {
+            // The widget already holds the asked geometry, so the request goes to the window.
+            ++reasks_;
+            handle()->setGeometry(asked_);
+            lookSoon();
+        }
     }
 
     void startClock()
@@ -159,9 +186,15 @@ private:
         }
     }
 
+    static constexpr int kSettleMs = 150;
+    static constexpr int kMaxReasks = 3;
+
     QWidget* window_;
     std::function<void()> place_;
     QMargins placedWith_;
+    QRect from_;  // the window's geometry before the last placement, as the window system had it
+    QRect asked_; // and the one that placement asked for
+    int reasks_ = 0;
     bool lookPending_ = false;
     bool clockStarted_ = false;
 #if defined(HELIXOR_HAVE_XCB) && QT_CONFIG(xcb)

@@ -116,6 +116,23 @@ TEST_P(FrameOrder, ModeWidthsAreOuterWidthsWhateverComesFirstTheKeyOrTheFrame)
     }
 }
 
+// A window manager busy framing the window may carry out a placement only in part: the window
+// is moved and keeps its size. It is asked again until it has both, at the start (the frame
+// arriving after the window is on the screen) and at a mode width.
+TEST_P(FrameOrder, APlacementCarriedOutOnlyInPartIsAskedAgain)
+{
+    startProgram();
+    const XWindow id = form->winId();
+    if (GetParam() == FrameArrives::AfterOnScreen) {
+        wm->keepSizeAtNextRequest(id);
+        frameOnceOnScreen(form);
+    }
+    expectSettledAt(form, mainOuterAtStart().marginsRemoved(kFrame));
+    wm->keepSizeAtNextRequest(id);
+    form->action("Expand1")->trigger();
+    expectSettledAt(form, QRect(mainOuterAtStart().topLeft(), QSize(782, 380)).marginsRemoved(kFrame));
+}
+
 TEST_P(FrameOrder, AboutBoxIsCentredOverTheMainWindowFromItsFirstShowing)
 {
     startProgram();

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <cstdlib>
+#include <utility>
 #include <cstring>
 #include <xcb/xcb.h>
 
@@ -120,7 +121,9 @@ void ScriptedWindowManager::pump()
             ++configureRequests_[request->window];
             uint32_t values[7];
             int n = 0;
-            const uint16_t mask = request->value_mask;
+            uint16_t mask = request->value_mask;
+            if (std::exchange(keepSize_[request->window], false))
+                mask &= uint16_t(~(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT));
             if (mask & XCB_CONFIG_WINDOW_X) values[n++] = uint32_t(request->x);
             if (mask & XCB_CONFIG_WINDOW_Y) values[n++] = uint32_t(request->y);
             if (mask & XCB_CONFIG_WINDOW_WIDTH) values[n++] = request->width;
@@ -129,6 +132,8 @@ void ScriptedWindowManager::pump()
             if (mask & XCB_CONFIG_WINDOW_SIBLING) values[n++] = request->sibling;
             if (mask & XCB_CONFIG_WINDOW_STACK_MODE) values[n++] = request->stack_mode;
             xcb_configure_window(connection_, request->window, mask, values);
+            if (mask != request->value_mask)
+                tellGeometry(request->window);
             break;
         }
         default:
@@ -152,6 +157,35 @@ void ScriptedWindowManager::reportFrame(unsigned int window, const QMargins& fra
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_FRAME_EXTENTS"),
                         XCB_ATOM_CARDINAL, 32, 4, extents);
     xcb_flush(connection_);
+}
+
+void ScriptedWindowManager::tellGeometry(unsigned int window)
+{
+    // A request not carried out as asked is answered with the window's geometry, in a
+    // configure notification of the window manager's own (the window has no frame here, so
+    // its place is its place on the root).
+    xcb_get_geometry_reply_t* geometry
+        = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    if (!geometry)
+        return;
+    xcb_configure_notify_event_t notify;
+    std::memset(&notify, 0, sizeof notify);
+    notify.response_type = XCB_CONFIGURE_NOTIFY;
+    notify.event = window;
+    notify.window = window;
+    notify.x = geometry->x;
+    notify.y = geometry->y;
+    notify.width = geometry->width;
+    notify.height = geometry->height;
+    notify.border_width = geometry->border_width;
+    std::free(geometry);
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&notify));
+}
+
+void ScriptedWindowManager::keepSizeAtNextRequest(unsigned int window)
+{
+    keepSize_[window] = true;
 }
 
 int ScriptedWindowManager::configureRequests(unsigned int window) const

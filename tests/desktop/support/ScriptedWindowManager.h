@@ -51,11 +51,15 @@ public:
     void frameWhenMapped(unsigned int window, const QMargins& frame);
     // The frame reported for a window now.
     void reportFrame(unsigned int window, const QMargins& frame);
+    // The window's next request to be moved or resized is carried out only in part: it is
+    // moved, its size stays, as a window manager busy framing a window may do.
+    void keepSizeAtNextRequest(unsigned int window);
     // How many times a window has asked to be moved or resized so far.
     int configureRequests(unsigned int window) const;
 
 private:
     unsigned int atom(const char* name) const;
+    void tellGeometry(unsigned int window);
 
     xcb_connection_t* connection_ = nullptr;
     unsigned int root_ = 0;
@@ -63,6 +67,7 @@ private:
     bool running_ = false;
     std::map<unsigned int, QMargins> frameWhenMapped_;
     std::map<unsigned int, int> configureRequests_;
+    std::map<unsigned int, bool> keepSize_;
 };
 
 } // namespace desktop
