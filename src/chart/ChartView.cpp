@@ -78,7 +78,9 @@ struct ChartView::Frame {
 ChartView::ChartView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PriceChart"));
-    setMinimumSize(320, 200);
+    // Small enough that the prices window fits above or below a centred main window on a
+    // screen 1000 pixels high with a panel.
+    setMinimumSize(320, 150);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

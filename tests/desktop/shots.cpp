@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -39,10 +41,13 @@ QImage onScreen(const desktop::XServer& x, const QWidget* w)
     return x.grabScreen(x.frameRect(w->winId()));
 }
 
-void splashShot(const desktop::XServer& x, const QString& program)
+void splashShot(const desktop::XServer& x, const QString& program, const QString& configHome)
 {
     QProcess run;
     run.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    run.setProcessEnvironment(env);
     run.start(program, {});
     if (!run.waitForStarted())
         return;
@@ -79,6 +84,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
+    // As a first start shows them: no remembered places or chart settings of the user's.
+    const QTemporaryDir settings;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
     QDir().mkpath(folder);
     desktop::XServer x;
@@ -86,7 +95,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "needs an X server with a window manager\n");
         return 2;
     }
-    splashShot(x, QStringLiteral(HELIXOR_PROGRAM));
+    splashShot(x, QStringLiteral(HELIXOR_PROGRAM), settings.path());
 
     app::Windows windows = app::createWindows(TCalcForm::Hold::None);
     TCalcForm* form = windows.form;
