@@ -138,17 +138,13 @@ private:
     // event that says nothing new. So the window is looked at once more a little later too.
     void lookSoon() { QTimer::singleShot(kSettleMs, this, [this] { lookAgain(); }); }
 
-    // The window system has the window where it was before the last request, in its size or
-    // its place, where that request changed them. A window the user moves or sizes meanwhile
-    // is somewhere new, and is left there.
+    // The window system has the window in the size it had before the last request, where that
+    // request changed it (a window manager that drops a request drops the size with it, if not
+    // the place too). A window the user moves or sizes meanwhile is left where it is.
     bool requestLost() const
     {
         const QRect now = handle()->geometry();
-        if (now == asked_)
-            return false;
-        const bool oldSize = now.size() == from_.size() && asked_.size() != from_.size();
-        const bool oldPlace = now.topLeft() == from_.topLeft() && asked_.topLeft() != from_.topLeft();
-        return oldSize || oldPlace;
+        return now != asked_ && now.size() == from_.size() && asked_.size() != from_.size();
     }
 
     // Looked at once the window has taken in the event that may tell of a new frame.

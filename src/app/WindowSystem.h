@@ -42,9 +42,9 @@ constexpr int kFrameWatchMs = 3000;
 // more while the window settles; so place() runs again each time the reported frame changes,
 // until kFrameWatchMs after the window first came on the screen, or until it is hidden. A
 // window manager busy framing the window may also carry out only part of a placement, or none
-// of it; a window found back in the size or the place it had before is asked again, a few
-// times at most. A window whose frame stays as place() saw it is not touched again (no
-// flicker), and one the user has maximised, minimised, moved or sized is left alone. A later
+// of it; a window found back in the size it had before is asked again, a few times at most.
+// A window whose frame stays as place() saw it is not touched again (no flicker), and one the
+// user has maximised, minimised, moved or sized is left alone. A later
 // call for the same window replaces the earlier one.
 void placeByFrame(QWidget* window, std::function<void()> place);
 
