@@ -144,6 +144,30 @@ TEST_F(Chart, CandlesAreHollowWhenTheCloseIsAtOrAboveTheOpenAndFilledBelow)
     }
 }
 
+TEST_F(Chart, TheCloseLineRunsUnbrokenAtEveryZoom)
+{
+    // From a few bars per pixel to many pixels per bar, every pixel column between the first
+    // and the last close has some of the line's colour: the line has no gaps.
+    for (int bars : {2000, 600, 300, 200, 40}) {
+        SCOPED_TRACE(bars);
+        show(walk(bars, 13, false), {760, 420});
+        points.clear();
+        view.setStyle(ChartView::Style::CloseLine);
+        const QImage image = rendered(view);
+        const QRectF plot = view.plotArea();
+        int gaps = 0;
+        for (int x = int(std::ceil(view.barX(0))) + 1; x < int(view.barX(std::size_t(bars - 1))) - 1; ++x) {
+            bool seen = false;
+            for (int y = int(plot.top()) + 1; y < int(plot.bottom()) && !seen; ++y) {
+                const QRgb c = image.pixel(x, y);
+                seen = qRed(c) < 100 && qGreen(c) > 120 && qBlue(c) > 120; // aqua, or antialiased aqua
+            }
+            gaps += !seen;
+        }
+        EXPECT_EQ(gaps, 0) << "pixels per bar " << plot.width() / bars;
+    }
+}
+
 TEST_F(Chart, TheZigzagJoinsItsPointsAndItsOpenLastLegIsDashed)
 {
     // Up from 10 to 20, down to 12, up to 18: four points (10, 20, 12, 18), the last one not
