@@ -2,14 +2,19 @@
 // zigzag as a line from point to point with its open leg dashed, markers that do not crowd,
 // date captions by the calendar that never overlap, a logarithmic price scale with round
 // ticks, the crosshair's readout, the volume pane, level captions at the right edge, and the
-// chart saved as a picture and a document.
+// chart saved as a picture and a document and printed from its File menu; the close line unbroken.
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -470,6 +475,46 @@ TEST_F(Chart, TheWindowSavesItsChartAsAPictureAndADocument)
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
     EXPECT_GT(f.size(), 2000);
     EXPECT_FALSE(window.saveTo(dir.filePath(QStringLiteral("no/such/folder/chart.png"))));
+}
+
+TEST_F(Chart, TheWindowsFileMenuSavesAndPrintsTheChartOnPaper)
+{
+    chart::ChartWindow window;
+    window.setHistory(walk(500, 2));
+    window.resize(800, 500);
+    QStringList captions;
+    for (QAction* a : window.findChild<QMenu*>(QStringLiteral("ChartFile"))->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Save As…"), QStringLiteral("&Print"), QStringLiteral("&Close")}));
+    EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("ChartSaveAction"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("ChartPrintAction"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    // Printed: a white page whose candles are inked in the paper's green and red.
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    window.printTo(printer);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                                            QStringLiteral("-singlefile"), printer.outputFileName(),
+                                                            dir.filePath(QStringLiteral("printed"))}), 0);
+    const QImage page = QImage(dir.filePath(QStringLiteral("printed.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height());
+    int white = 0, green = 0, red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            white += qGray(c) > 245;
+            green += qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40;
+            red += qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40;
+        }
+    const int all = page.width() * page.height();
+    EXPECT_GT(white, all / 2);
+    EXPECT_GT(green, all / 1000);
+    EXPECT_GT(red, all / 1000);
 }
 
 } // namespace
