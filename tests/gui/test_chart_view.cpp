@@ -149,6 +149,30 @@ TEST_F(Chart, CandlesAreHollowWhenTheCloseIsAtOrAboveTheOpenAndFilledBelow)
     }
 }
 
+TEST_F(Chart, OhlcBarsTickTheOpenLeftAndTheCloseRightInTheirMovesColour)
+{
+    const QDate d(2024, 3, 4);
+    History h;
+    h.bars = {bar(d, 10, 12, 9, 11.5), bar(d.addDays(1), 11.5, 12, 8.5, 9), bar(d.addDays(2), 9, 11, 8.8, 10)};
+    show(h, {420, 320});
+    points.clear();
+    view.setStyle(ChartView::Style::Bars);
+    const QImage image = rendered(view);
+    const chart::PriceScale scale = view.priceScale();
+    for (std::size_t i = 0; i < h.bars.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Bar& b = h.bars[i];
+        const int x = int(std::floor(view.barX(i)));
+        const QColor side = b.close >= b.open ? QColor(Qt::green) : QColor(Qt::red);
+        const int yOpen = int(scale.y(b.open)), yClose = int(scale.y(b.close));
+        EXPECT_EQ(QColor(image.pixel(x - 3, yOpen)), side);
+        EXPECT_NE(QColor(image.pixel(x + 3, yOpen)), side); // background, or a grid line
+        EXPECT_EQ(QColor(image.pixel(x + 3, yClose)), side);
+        EXPECT_NE(QColor(image.pixel(x - 3, yClose)), side);
+        EXPECT_EQ(QColor(image.pixel(x, int((scale.y(b.high) + scale.y(b.low)) / 2))), side); // the High–Low stroke
+    }
+}
+
 TEST_F(Chart, TheCloseLineRunsUnbrokenAtEveryZoom)
 {
     // From a few bars per pixel to many pixels per bar, every pixel column between the first
