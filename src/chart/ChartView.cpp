@@ -480,19 +480,21 @@ void ChartView::drawBars(QPainter& p, const Frame& f, const Colours& c) const
 {
     const std::vector<core::bars::Bar>& bars = history_->bars;
     const double perBar = f.bars.perBar;
+    // The close line from close to close while no pixel column holds two bars (no more
+    // segments than columns); a column's stroke alone would leave gaps between its bars.
+    if (style_ == Style::CloseLine && perBar >= 1) {
+        std::vector<QLineF> line;
+        line.reserve(last_ - first_);
+        for (std::size_t i = first_ + 1; i < last_; ++i)
+            line.emplace_back(f.x(i - 1), f.y(bars[i - 1].close), f.x(i), f.y(bars[i].close));
+        p.setPen(QPen(c.line, 1.5, Qt::SolidLine, Qt::SquareCap));
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.drawLines(line.data(), int(line.size()));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        return;
+    }
     if (perBar >= kBodyFrom) {
         const double half = std::max(1.0, std::floor(std::min(perBar * 0.35, 8.0)));
-        if (style_ == Style::CloseLine) {
-            std::vector<QLineF> line;
-            line.reserve(last_ - first_);
-            for (std::size_t i = first_ + 1; i < last_; ++i)
-                line.emplace_back(f.x(i - 1), f.y(bars[i - 1].close), f.x(i), f.y(bars[i].close));
-            p.setPen(QPen(c.line, 1.5, Qt::SolidLine, Qt::SquareCap));
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.drawLines(line.data(), int(line.size()));
-            p.setRenderHint(QPainter::Antialiasing, false);
-            return;
-        }
         std::vector<QLineF> upLines, downLines;
         std::vector<QRectF> upBodies, downBodies;
         for (std::size_t i = first_; i < last_; ++i) {

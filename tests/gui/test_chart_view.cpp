@@ -2,14 +2,19 @@
 // zigzag as a line from point to point with its open leg dashed, markers that do not crowd,
 // date captions by the calendar that never overlap, a logarithmic price scale with round
 // ticks, the crosshair's readout, the volume pane, level captions at the right edge, and the
-// chart saved as a picture and a document.
+// chart saved as a picture and a document and printed from its File menu; the close line unbroken.
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -141,6 +146,54 @@ TEST_F(Chart, CandlesAreHollowWhenTheCloseIsAtOrAboveTheOpenAndFilledBelow)
         // The wick above the body.
         EXPECT_EQ(QColor(image.pixel(x, int((scale.y(b.high) + scale.y(std::max(b.open, b.close))) / 2))),
                   up ? QColor(Qt::green) : QColor(Qt::red));
+    }
+}
+
+TEST_F(Chart, OhlcBarsTickTheOpenLeftAndTheCloseRightInTheirMovesColour)
+{
+    const QDate d(2024, 3, 4);
+    History h;
+    h.bars = {bar(d, 10, 12, 9, 11.5), bar(d.addDays(1), 11.5, 12, 8.5, 9), bar(d.addDays(2), 9, 11, 8.8, 10)};
+    show(h, {420, 320});
+    points.clear();
+    view.setStyle(ChartView::Style::Bars);
+    const QImage image = rendered(view);
+    const chart::PriceScale scale = view.priceScale();
+    for (std::size_t i = 0; i < h.bars.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Bar& b = h.bars[i];
+        const int x = int(std::floor(view.barX(i)));
+        const QColor side = b.close >= b.open ? QColor(Qt::green) : QColor(Qt::red);
+        const int yOpen = int(scale.y(b.open)), yClose = int(scale.y(b.close));
+        EXPECT_EQ(QColor(image.pixel(x - 3, yOpen)), side);
+        EXPECT_NE(QColor(image.pixel(x + 3, yOpen)), side); // background, or a grid line
+        EXPECT_EQ(QColor(image.pixel(x + 3, yClose)), side);
+        EXPECT_NE(QColor(image.pixel(x - 3, yClose)), side);
+        EXPECT_EQ(QColor(image.pixel(x, int((scale.y(b.high) + scale.y(b.low)) / 2))), side); // the High–Low stroke
+    }
+}
+
+TEST_F(Chart, TheCloseLineRunsUnbrokenAtEveryZoom)
+{
+    // From a few bars per pixel to many pixels per bar, every pixel column between the first
+    // and the last close has some of the line's colour: the line has no gaps.
+    for (int bars : {2000, 600, 300, 200, 40}) {
+        SCOPED_TRACE(bars);
+        show(walk(bars, 13, false), {760, 420});
+        points.clear();
+        view.setStyle(ChartView::Style::CloseLine);
+        const QImage image = rendered(view);
+        const QRectF plot = view.plotArea();
+        int gaps = 0;
+        for (int x = int(std::ceil(view.barX(0))) + 1; x < int(view.barX(std::size_t(bars - 1))) - 1; ++x) {
+            bool seen = false;
+            for (int y = int(plot.top()) + 1; y < int(plot.bottom()) && !seen; ++y) {
+                const QRgb c = image.pixel(x, y);
+                seen = qRed(c) < 100 && qGreen(c) > 120 && qBlue(c) > 120; // aqua, or antialiased aqua
+            }
+            gaps += !seen;
+        }
+        EXPECT_EQ(gaps, 0) << "pixels per bar " << plot.width() / bars;
     }
 }
 
@@ -475,6 +528,46 @@ TEST_F(Chart, TheWindowSavesItsChartAsAPictureAndADocument)
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
     EXPECT_GT(f.size(), 2000);
     EXPECT_FALSE(window.saveTo(dir.filePath(QStringLiteral("no/such/folder/chart.png"))));
+}
+
+TEST_F(Chart, TheWindowsFileMenuSavesAndPrintsTheChartOnPaper)
+{
+    chart::ChartWindow window;
+    window.setHistory(walk(500, 2));
+    window.resize(800, 500);
+    QStringList captions;
+    for (QAction* a : window.findChild<QMenu*>(QStringLiteral("ChartFile"))->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Save As…"), QStringLiteral("&Print"), QStringLiteral("&Close")}));
+    EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("ChartSaveAction"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("ChartPrintAction"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    // Printed: a white page whose candles are inked in the paper's green and red.
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    window.printTo(printer);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                                            QStringLiteral("-singlefile"), printer.outputFileName(),
+                                                            dir.filePath(QStringLiteral("printed"))}), 0);
+    const QImage page = QImage(dir.filePath(QStringLiteral("printed.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height());
+    int white = 0, green = 0, red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            white += qGray(c) > 245;
+            green += qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40;
+            red += qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40;
+        }
+    const int all = page.width() * page.height();
+    EXPECT_GT(white, all / 2);
+    EXPECT_GT(green, all / 1000);
+    EXPECT_GT(red, all / 1000);
 }
 
 } // namespace

@@ -464,6 +464,28 @@ TEST_F(Decimals, CommandLineJsonGivesTheUnroundedLevels)
     EXPECT_FALSE(QJsonDocument::fromJson(money.out).object().contains("values")) << money;
 }
 
+// confluence writes its clusters' Low, High and Middle at the count given, as the typed
+// prices with auto, and with the standard two without the option.
+TEST_F(Decimals, CommandLineConfluenceAtTheChosenCount)
+{
+    const QStringList pages{"confluence", "uptrend", "1.08110", "1.11190", "downtrend", "1.11190", "1.09505",
+                            "--tolerance", "0.0005", "--csv"};
+    for (const auto& [option, count] : {std::pair{QStringList{}, 2}, std::pair{QStringList{"--decimals", "0"}, 0},
+                                        std::pair{QStringList{"--decimals", "5"}, 5},
+                                        std::pair{QStringList{"--decimals", "8"}, 8},
+                                        std::pair{QStringList{"--decimals", "auto"}, 5}}) {
+        SCOPED_TRACE(option.join(' ').toStdString());
+        const calcprocess::Run run = calcprocess::run(pages + option);
+        ASSERT_EQ(run.exitCode, 0) << run;
+        const auto rows = calcprocess::csvRows(run.outText());
+        ASSERT_GE(rows.size(), 2u) << run; // at no decimals the levels join in one cluster
+        EXPECT_EQ(rows[0].mid(1, 3), (QStringList{"Low", "High", "Middle"}));
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            for (int column : {1, 2, 3})
+                EXPECT_EQ(decimals::shownDecimals(rows[r][column], u"."), count) << rows[r].join(',').toStdString();
+    }
+}
+
 TEST_F(Decimals, CommandLineRefusesACountOutsideZeroToEight)
 {
     for (const char* bad : {"9", "-1", "two", ""}) {
