@@ -49,8 +49,9 @@ void TCalcForm::buildDecimalsMenu(QMenu* mode)
 {
     mode->addSeparator();
     QMenu* menu = mode->addMenu(QStringLiteral("Decimals"));
-    menu->setObjectName(QStringLiteral("Decimals1"));
-    menu->menuAction()->setObjectName(QStringLiteral("Decimals1"));
+    // Named apart from its items: "Decimals1" is the item for one decimal.
+    menu->setObjectName(QStringLiteral("DecimalsMenu"));
+    menu->menuAction()->setObjectName(QStringLiteral("DecimalsMenu"));
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
     for (const DecimalsItem& item : decimalsItems()) {

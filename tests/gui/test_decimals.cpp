@@ -122,7 +122,7 @@ TEST_F(Decimals, MenuOfCountsWithTwoCheckedAtStart)
 {
     QMenu* mode = form->menuBar()->findChild<QMenu*>(QStringLiteral("Mode1"));
     ASSERT_TRUE(mode);
-    QMenu* menu = mode->findChild<QMenu*>(QStringLiteral("Decimals1"));
+    QMenu* menu = mode->findChild<QMenu*>(QStringLiteral("DecimalsMenu"));
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->title(), QStringLiteral("Decimals"));
     QStringList captions;
