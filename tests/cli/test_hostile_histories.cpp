@@ -21,7 +21,7 @@ const QString kHeader = QStringLiteral("Date,Open,High,Low,Close\n");
 
 // helixor-calc when it grew with every bad row: about 100 bytes a row, so a million rows take
 // some 100 MB on top of the program; held to the good bars, it stays near its start.
-constexpr qint64 kBoundedKb = 64 * 1024;
+constexpr qint64 kBoundedKb = 64 * 1024 * calcprocess::kMemoryScale;
 
 class HostileHistories : public ::testing::Test {
 protected:

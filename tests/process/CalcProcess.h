@@ -14,6 +14,15 @@
 
 namespace calcprocess {
 
+// A build with AddressSanitizer holds more than the program itself does: the sanitizer's
+// shadow of the heap and its quarantine of freed blocks. Memory bounds that tell a bounded
+// program from a growing one are taken this many times over in such a build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kMemoryScale = 2;
+#else
+constexpr qint64 kMemoryScale = 1;
+#endif
+
 struct Options {
     QByteArray input;          // written to standard input, which is then closed
     bool cLocale = true;       // LC_ALL=C.UTF-8; false keeps the test's own locale
