@@ -39,6 +39,19 @@ struct NamedLevel {
 // a later one by the page's name and its number: "50%Up #2 Gap High".
 QString levelName(PricePage page, int swing, int result);
 
+// A page run on prices as its boxes read them (entries in typed order; swing: which of the
+// page's swings this is, for the levels' names): the levels its labels then show, lowest
+// result first, a failed check that empties a result taking it away again; the dialogs of the
+// checks that failed; and whether one of them stopped the run, after which the page shows no
+// results. A text that is no number ends the run with core::CalcError, as on the page.
+struct PageRun {
+    std::vector<NamedLevel> levels;
+    QStringList dialogs;
+    bool stopped = false;
+};
+PageRun pageLevels(PricePage page, int swing, const std::vector<sheets::Entry>& entries,
+                   const sheets::Formatting& formatting);
+
 // The price a label's text shows, or nothing for blanks and for anything else that is no
 // price (a label not yet computed).
 std::optional<double> shownPrice(const QString& text, const sheets::Formatting& formatting);
