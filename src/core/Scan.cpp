@@ -231,7 +231,8 @@ FileResult scanFile(const QString& path, const Settings& settings, const QLocale
 }
 
 void scanFiles(const QStringList& paths, const Settings& settings, const QLocale& locale,
-               const std::function<bool(int index, FileResult result)>& done, int threads)
+               const std::function<bool(int index, FileResult result)>& done, int threads,
+               const std::atomic<bool>* stop)
 {
     if (paths.isEmpty())
         return;
@@ -241,11 +242,15 @@ void scanFiles(const QStringList& paths, const Settings& settings, const QLocale
     std::atomic<qsizetype> next{0};
     std::atomic<bool> stopped{false};
     std::mutex handing;
-    const std::function<bool()> going = [&stopped] { return !stopped.load(); };
+    const std::function<bool()> going = [&stopped, stop] {
+        if (stop && *stop)
+            stopped = true;
+        return !stopped.load();
+    };
     auto work = [&] {
         for (;;) {
             const qsizetype i = next.fetch_add(1);
-            if (i >= paths.size() || stopped)
+            if (i >= paths.size() || !going())
                 return;
             FileResult result;
             try {
@@ -255,7 +260,7 @@ void scanFiles(const QStringList& paths, const Settings& settings, const QLocale
                 result.path = paths[i];
                 result.error = QStringLiteral("cannot scan %1: %2").arg(paths[i], QString::fromLocal8Bit(e.what()));
             }
-            if (stopped)
+            if (!going())
                 return;
             const std::lock_guard<std::mutex> lock(handing);
             if (!stopped && !done(static_cast<int>(i), std::move(result)))

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -122,9 +123,11 @@ FileResult scanFile(const QString& path, const Settings& settings, const QLocale
 // that what is held at once is a history per worker however many files there are. `done`
 // gets each file's result with its index in `paths`, one call at a time, from the worker that
 // scanned it; returning false stops the scan (files already begun are finished, none other is
-// started). Returns once every worker has ended.
+// started). Setting `stop` stops it too, a file being read included, and hands nothing more
+// on. Returns once every worker has ended.
 void scanFiles(const QStringList& paths, const Settings& settings, const QLocale& locale,
-               const std::function<bool(int index, FileResult result)>& done, int threads = 0);
+               const std::function<bool(int index, FileResult result)>& done, int threads = 0,
+               const std::atomic<bool>* stop = nullptr);
 
 // The headers of a scan's table and a row's cells as the command line and the watchlist write
 // them: Symbol, Date, Close, Cluster Low, Cluster High, Levels, Legs, Distance %; a distance
