@@ -108,8 +108,8 @@ struct ScanRun {
     int rows = 0;
 };
 
-// The scan as helixor-calc and the watchlist run it, on every core.
-ScanRun scanMs(const QStringList& files)
+// The scan as helixor-calc and the watchlist run it, on every core (or on `threads`).
+ScanRun scanMs(const QStringList& files, int threads = 0)
 {
     QElapsedTimer t;
     t.start();
@@ -119,7 +119,7 @@ ScanRun scanMs(const QStringList& files)
             std::abort();
         run.rows += r.row->zone ? 1 : 0;
         return true;
-    });
+    }, threads);
     run.ms = double(t.nsecsElapsed()) / 1e6;
     return run;
 }
@@ -170,6 +170,8 @@ int main(int argc, char** argv)
         scans.push_back(s.ms);
         rows = s.rows;
     }
+    // For reference: what the scan adds to the reading, on one thread.
+    const double oneThread = scanMs(files, 1).ms;
     const double load = median(loads), scan = median(scans);
     const double floor = load / cores;
     const double ratio = scan / floor;
@@ -184,6 +186,7 @@ int main(int argc, char** argv)
     const bool memoryMet = large <= limit;
     std::printf("%d files of %d bars on %d cores: %d rows with a zone\n", fileCount, barCount, cores, rows);
     std::printf("  reading alone, one thread: %.0f ms (per core %.0f ms)\n", load, floor);
+    std::printf("  scan, one thread:          %.0f ms (%.2f x the reading)\n", oneThread, oneThread / load);
     std::printf("  scan, every core:          %.0f ms, %.2f x the floor (goal 1.5x): %s\n", scan, ratio,
                 timeMet ? "met" : "MISSED");
     std::printf("  peak growth, %d files: %.1f MB; %d files: %.1f MB (limit %.1f MB): %s%s\n",

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -109,6 +110,10 @@ Block scanPaths(const Call& call)
 
     std::vector<scan::FileResult> results(static_cast<std::size_t>(files.size()));
     scan::scanFiles(files, settings, call.output.formatting.locale, [&](int index, scan::FileResult result) {
+        // The rows wait for the sort; the levels' names, which no column prints, are let go, so
+        // that a row holds a few numbers and texts however many levels meet in its zone.
+        if (result.row && result.row->zone)
+            std::vector<QString>().swap(result.row->zone->names);
         results[static_cast<std::size_t>(index)] = std::move(result);
         return true;
     });
