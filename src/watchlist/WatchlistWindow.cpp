@@ -127,6 +127,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     table_->horizontalHeader()->setStretchLastSection(true);
 
     auto* progressLine = new QHBoxLayout;
@@ -368,6 +369,7 @@ void WatchlistWindow::end(int generation)
     stopRun();
     progress_->hide();
     cancel_->hide();
+    table_->resizeColumnsToContents();
     describe();
     emit finished();
 }

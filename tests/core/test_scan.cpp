@@ -65,6 +65,7 @@ struct ZoneCase {
     const char* high;
     int levels;
     double distance; // percent of the close
+    int legs = 1;
 };
 
 } // namespace
@@ -72,6 +73,9 @@ struct ZoneCase {
 TEST(Scan, NearestClusterToTheClose)
 {
     using core::confluence::Tolerance;
+    Settings twoLegsAt20;
+    twoLegsAt20.threshold = 0.20;
+    twoLegsAt20.legs = 2;
     const ZoneCase cases[] = {
         {"on the 200 cluster: inside, distance 0", upLegClosingAt(200), oneLeg(), "200.00", "200.00", 11, 0},
         {"just under 200: the cluster lies above", upLegClosingAt(199), oneLeg(), "200.00", "200.00", 11,
@@ -88,6 +92,12 @@ TEST(Scan, NearestClusterToTheClose)
          "159.60", "161.80", 7, 0},
         {"a downward leg: the 100 cluster below", downLegClosingAt(101), oneLeg(), "100.00", "100.00", 11,
          -1 / 101.0 * 100},
+        // At 20 %, Low 100, High 200 and the open Low 130: five levels of both legs meet at
+        // 150.00 … 150.02, five of the UpTrend leg alone at 156.74, and the close lies half-way.
+        {"as far from two clusters of as many levels: the one of more legs",
+         historyOf({{101, 100, 100.5}, {150, 140, 145}, {200, 190, 195}, {160, 140, 150}, {140, 130, 135},
+                    {153.38, 153.38, 153.38}}),
+         twoLegsAt20, "150.00", "150.02", 5, -3.36 / 153.38 * 100, 2},
     };
     for (const ZoneCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +107,7 @@ TEST(Scan, NearestClusterToTheClose)
         EXPECT_EQ(row.zone->lowText, QLatin1String(c.low));
         EXPECT_EQ(row.zone->highText, QLatin1String(c.high));
         EXPECT_EQ(row.zone->levels, c.levels);
-        EXPECT_EQ(row.zone->legs, 1);
+        EXPECT_EQ(row.zone->legs, c.legs);
         ASSERT_TRUE(row.zone->distance);
         EXPECT_NEAR(*row.zone->distance, c.distance, 1e-9);
         EXPECT_EQ(row.last.close, c.history.bars.back().close);
