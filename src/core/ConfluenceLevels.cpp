@@ -59,7 +59,7 @@ public:
 } // namespace
 
 PageRun pageLevels(PricePage page, int swing, const std::vector<sheets::Entry>& entries,
-                   const sheets::Formatting& formatting)
+                   const sheets::Formatting& formatting, Naming naming)
 {
     const sheets::Sheet& sheet = sheetOf(page);
     Shown shown(sheet);
@@ -71,7 +71,8 @@ PageRun pageLevels(PricePage page, int swing, const std::vector<sheets::Entry>& 
     for (int r = 0; r < sheet.resultCount(); ++r) {
         const QString& text = shown.texts[static_cast<std::size_t>(r)];
         if (const auto price = shownPrice(text, formatting))
-            out.levels.push_back({levelName(page, swing, r), text, *price, static_cast<int>(page), {}});
+            out.levels.push_back({naming == Naming::Named ? levelName(page, swing, r) : QString(), text, *price,
+                                  static_cast<int>(page), {}, r});
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace core::scan {
 namespace {
@@ -119,13 +120,19 @@ Row scanHistory(const bars::History& history, const Settings& settings)
     formatting.priceDecimals = row.decimals;
     std::vector<confluence::NamedLevel> levels;
     std::map<PricePage, int> swingsOfPage; // how many legs each page has had, for the names
+    std::vector<std::pair<PricePage, int>> pageOfLeg; // each leg's page and its swing there
     try {
         for (std::size_t k = 0; k < row.legs.size(); ++k) {
             const Leg& leg = row.legs[k];
             const PricePage page = leg.up() ? PricePage::UpTrend : PricePage::DownTrend;
             const std::vector<sheets::Entry> entries{swings::priceBoxText(leg.from.price, settings.decimalPoint),
                                                      swings::priceBoxText(leg.to.price, settings.decimalPoint)};
-            confluence::PageRun run = confluence::pageLevels(page, swingsOfPage[page]++, entries, formatting);
+            const int swing = swingsOfPage[page]++;
+            pageOfLeg.emplace_back(page, swing);
+            // Only the zone's levels are named, once it is found: a scan of thousands of
+            // histories would otherwise name hundreds of levels each to show a few.
+            confluence::PageRun run =
+                confluence::pageLevels(page, swing, entries, formatting, confluence::Naming::Unnamed);
             if (run.stopped) {
                 row.status = Status::Fault;
                 row.fault = run.dialogs.join(QLatin1Char(' '));
@@ -169,8 +176,11 @@ Row scanHistory(const bars::History& history, const Settings& settings)
     zone.highText = levels[static_cast<std::size_t>(best->members.back())].shown;
     zone.levels = best->count();
     zone.legs = best->pages;
-    for (int m : best->members)
-        zone.names.push_back(levels[static_cast<std::size_t>(m)].name);
+    for (int m : best->members) {
+        const confluence::NamedLevel& level = levels[static_cast<std::size_t>(m)];
+        const auto& [page, swing] = pageOfLeg[static_cast<std::size_t>(level.page)];
+        zone.names.push_back(confluence::levelName(page, swing, level.result));
+    }
     const double gap = gapTo(*best, close);
     if (gap == 0)
         zone.distance = 0.0;
