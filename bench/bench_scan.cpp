@@ -124,14 +124,15 @@ ScanRun scanMs(const QStringList& files, int threads = 0)
     return run;
 }
 
-// The growth of the peak resident memory while scanning, over what the program held before.
-long peakGrowthKb(const QStringList& files, bool& reset)
+// The peak resident memory while scanning, over `base` (what the program held before its
+// first scan): the heap the first scan grew is kept for the next, so both are measured from
+// the same base.
+long peakGrowthKb(const QStringList& files, long base, bool& reset)
 {
     std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
-    const long before = statusKb("VmRSS:");
-    reset = statusKb("VmHWM:") <= before + 1024;
+    reset = statusKb("VmHWM:") <= statusKb("VmRSS:") + 1024;
     scanMs(files);
-    return statusKb("VmHWM:") - before;
+    return statusKb("VmHWM:") - base;
 }
 
 } // namespace
@@ -159,6 +160,15 @@ int main(int argc, char** argv)
         files << path;
     }
 
+    // The memory first, while the heap holds only what writing the files left: a tenth of the
+    // files, then all of them.
+    bool resetSmall = false, resetLarge = false;
+    const QStringList tenth = files.mid(0, std::max(1, fileCount / 10));
+    const long base = statusKb("VmRSS:");
+    const long small = peakGrowthKb(tenth, base, resetSmall);
+    const long large = peakGrowthKb(files, base, resetLarge);
+    const long limit = long(small * 1.25) + 4096;
+
     // Once each unmeasured, so that both find the files in the page cache; then alternating.
     loadOnlyMs(files.mid(0, std::max(1, fileCount / 10)));
     std::vector<double> loads, scans;
@@ -176,11 +186,6 @@ int main(int argc, char** argv)
     const double floor = load / cores;
     const double ratio = scan / floor;
 
-    bool resetSmall = false, resetLarge = false;
-    const QStringList tenth = files.mid(0, std::max(1, fileCount / 10));
-    const long small = peakGrowthKb(tenth, resetSmall);
-    const long large = peakGrowthKb(files, resetLarge);
-    const long limit = long(small * 1.25) + 4096;
 
     const bool timeMet = ratio <= 1.5;
     const bool memoryMet = large <= limit;
