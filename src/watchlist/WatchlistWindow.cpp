@@ -166,6 +166,16 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         describe();
         saveSettings();
     };
+    // The scan's settings are kept as set; they take effect with the next scan or Rescan.
+    connect(threshold_, &QDoubleSpinBox::valueChanged, this, [this] { saveSettings(); });
+    connect(legs_, &QSpinBox::valueChanged, this, [this] { saveSettings(); });
+    connect(tolerance_, &QLineEdit::editingFinished, this, [this] {
+        // A text that is no tolerance goes back to the one kept.
+        if (!core::confluence::parseTolerance(tolerance_->text()))
+            tolerance_->setText(toolkit::UserSettings().value(kTolerance, kDefaultTolerance).toString());
+        saveSettings();
+    });
+    connect(recursive_, &QCheckBox::toggled, this, [this] { saveSettings(); });
     connect(withinOn_, &QCheckBox::toggled, this, filterChanged);
     connect(within_, &QDoubleSpinBox::valueChanged, this, filterChanged);
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
