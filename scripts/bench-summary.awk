@@ -1,7 +1,7 @@
 # The summary table of scripts/bench, from the tab-separated rows the benchmarks write:
 #
 #   awk -F'\t' -f scripts/bench-summary.awk core.tsv presses.tsv batch.tsv prices.tsv \
-#       pricesmemory.tsv ladder.tsv batchprocess.tsv startup.tsv
+#       pricesmemory.tsv ladder.tsv scan.tsv batchprocess.tsv startup.tsv
 #
 # Written for any POSIX awk, Debian's default mawk among them: no line breaks inside an
 # expression, no gawk extensions.
@@ -30,6 +30,13 @@ FILENAME ~ /pricesmemory/ {
   verdict = $3 < $4 ? "met" : "MISSED"
   if ($5 != "reset") verdict = verdict " (peak not reset: measured from start)"
   printf "  %-24s %11s %11s %6s %5s %11s  %-7s %s\n", $6, sprintf("%.1f MB", $3 / 1024), "-", "-", sprintf("%.0f MB", $4 / 1024), "", verdict, $2
+  next
+}
+
+FILENAME ~ /scan\.tsv$/ {
+  if (FNR == 1) print "watchlist scan (goals: 1.5x reading the files on one thread / cores; peak memory as for a tenth of the files)"
+  if (FNR == 1) printf "  %-24s %11s %11s %6.2f %4.1fx %11s  %-7s %s\n", "scan, every core", t($2 * 1e6), t($3 * 1e6), $4, $5, "", $6, $7
+  else printf "  %-24s %11s %11s %6.2f %5s %11s  %-7s %s\n", "scan, peak memory", sprintf("%.1f MB", $2 / 1024), sprintf("%.1f MB", $3 / 1024), $4, sprintf("%.0f MB", $5 / 1024), "", $6, $7
   next
 }
 

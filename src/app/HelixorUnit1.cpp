@@ -87,6 +87,7 @@ void TCalcForm::buildMenu()
     using A = app::MenuActions;
     const Item items[] = {
         {File, &A::openPrices, "OpenPrices1", "&Open Prices", QKeySequence(Qt::CTRL | Qt::Key_O), &TCalcForm::OpenPrices1Click, false},
+        {File, &A::scanWatchlist, "ScanWatchlist1", "Scan &Watchlist…", {}, &TCalcForm::ScanWatchlist1Click, false},
         {File, &A::fileSeparator, "N2", nullptr, {}, nullptr, false},
         {File, &A::print, "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), &TCalcForm::Print1Click, false},
         {File, &A::printSetup, "PrintSetup1", "Print &Setup", {}, &TCalcForm::PrintSetup1Click, false},
@@ -109,7 +110,7 @@ void TCalcForm::buildMenu()
             action = bar->addAction(toolkit::makerSiteName());
         } else {
             QMenu* menu = menus[item.menu];
-            action = item.caption ? menu->addAction(QString::fromLatin1(item.caption))
+            action = item.caption ? menu->addAction(QString::fromUtf8(item.caption))
                                   : menu->addSeparator();
         }
         actions_.*item.action = action;

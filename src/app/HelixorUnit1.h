@@ -30,6 +30,8 @@ namespace chart { class ChartWindow; struct Level; struct SwingChoice; }
 namespace dates { class DatesPage; }
 namespace gap { class GapPage; }
 namespace ladder { class LadderWindow; }
+namespace watchlist { class WatchlistWindow; }
+namespace core::scan { struct Row; struct Settings; }
 namespace planning { class RiskPage; class ScalpPage; }
 
 namespace app {
@@ -38,6 +40,7 @@ namespace app {
 // none), and the menu bar's web-site item.
 struct MenuActions {
     QAction* openPrices = nullptr;   // File › Open Prices
+    QAction* scanWatchlist = nullptr; // File › Scan Watchlist…
     QAction* print = nullptr;        // File › Print
     QAction* printSetup = nullptr;   // File › Print Setup
     QAction* copyPage = nullptr;     // File › Copy Page
@@ -67,6 +70,8 @@ struct MenuActions {
 //                     Ladder, the help items
 //   PriceFiles.cpp    File › Open Prices: the prices window, its levels, and a swing chosen
 //                     there handed to the pages
+//   Watchlist.cpp     File › Scan Watchlist: the watchlist window, and a row of it opened in
+//                     the prices window
 //
 // Every library keeps its classes in the namespace of its folder (core, toolkit, projection,
 // gap, dates, planning, printing, chart, ladder, app, cli). The windows of the design stay at
@@ -157,9 +162,20 @@ public:
     // Low and High; none before a move was handed over, or when its press wrote nothing.
     std::vector<chart::Level> chartLevels() const;
 
+    // File › Scan Watchlist without its folder dialog: the watchlist window, scanning these
+    // files and folders.
+    void scanWatchlist(const QStringList& paths);
+    // The watchlist window, once Scan Watchlist has opened it.
+    watchlist::WatchlistWindow* watchlistWindow() const;
+    // A watchlist row double-clicked: its history in the prices window at the scan's threshold,
+    // the scanned legs marked, and its latest swing handed to the pages as "Latest swing" does.
+    // False when the file could not be opened.
+    bool openFromWatchlist(const core::scan::Row& row, const core::scan::Settings& settings);
+
 public slots:
     // Menu commands.
     void OpenPrices1Click();
+    void ScanWatchlist1Click();
     void Print1Click();
     void PrintSetup1Click();
     void CopyPage1Click();
@@ -227,6 +243,9 @@ private:
     };
     std::optional<ChartMove> chartMove_;
     QPointer<ladder::LadderWindow> ladder_;
+    // Made and placed when first asked for.
+    watchlist::WatchlistWindow* showWatchlist();
+    QPointer<watchlist::WatchlistWindow> watchlist_;
     bool firstShow_ = true;
     std::vector<QWidget*> enterWalk_;
     // What the window modes have set, for the pages made so far and those made later.

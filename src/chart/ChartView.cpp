@@ -95,6 +95,7 @@ void ChartView::setData(const core::bars::History* history, const std::vector<co
     quoted_ = history_ ? core::decimals::historyDecimals(history_->bars) : kPriceDecimals;
     markFirst_.reset();
     markSecond_.reset();
+    markedLegs_.reset();
     crossBar_.reset();
     showAll();
 }
@@ -121,6 +122,12 @@ void ChartView::setMarked(std::optional<std::size_t> first, std::optional<std::s
 {
     markFirst_ = first;
     markSecond_ = second;
+    update();
+}
+
+void ChartView::setMarkedLegs(std::optional<std::pair<std::size_t, std::size_t>> points)
+{
+    markedLegs_ = points;
     update();
 }
 
@@ -759,6 +766,15 @@ void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
         dashed.setDashPattern({4, 4});
         p.setPen(dashed);
         p.drawLine(line[line.size() - 2], line.back());
+    }
+    // The scanned legs bold, over the line.
+    if (markedLegs_ && markedLegs_->first < markedLegs_->second && markedLegs_->second < points.size()) {
+        std::vector<QLineF> marked;
+        for (std::size_t k = markedLegs_->first; k < markedLegs_->second; ++k)
+            marked.emplace_back(QPointF(f.x(points[k].bar), f.y(points[k].price)),
+                                QPointF(f.x(points[k + 1].bar), f.y(points[k + 1].price)));
+        p.setPen(QPen(c.zigzag, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLines(marked.data(), int(marked.size()));
     }
     // The chosen pair joined, over the line.
     if (markFirst_ && markSecond_ && *markFirst_ < points.size() && *markSecond_ < points.size()) {

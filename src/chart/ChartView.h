@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace chart {
@@ -62,6 +63,10 @@ public:
     std::vector<Level> levels() const { return levels_ ? levels_() : std::vector<Level>{}; }
     // Swing points drawn highlighted: the one clicked first, and the chosen pair.
     void setMarked(std::optional<std::size_t> first, std::optional<std::size_t> second);
+    // The legs from swing point `first` to swing point `last` drawn bold: those a watchlist row
+    // was scanned on. Nothing: none.
+    void setMarkedLegs(std::optional<std::pair<std::size_t, std::size_t>> points);
+    std::optional<std::pair<std::size_t, std::size_t>> markedLegs() const { return markedLegs_; }
     void setPointHandler(std::function<void(std::size_t)> handler) { onPoint_ = std::move(handler); }
 
     // The bars in view, [first, last).
@@ -156,6 +161,7 @@ private:
     std::function<std::vector<Band>()> bands_;
     std::function<void(std::size_t)> onPoint_;
     std::optional<std::size_t> markFirst_, markSecond_;
+    std::optional<std::pair<std::size_t, std::size_t>> markedLegs_;
     std::size_t first_ = 0, last_ = 0;
     // Lowest Low, highest High and largest volume of the bars in view.
     double low_ = 0, high_ = 1, maxVolume_ = 0;

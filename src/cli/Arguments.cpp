@@ -64,7 +64,8 @@ Reading readWords(const QStringList& words)
         if (!o.valueName().isEmpty())
             withValue += o.names();
     for (const OptionInfo& o : commandOptions())
-        withValue << QLatin1String(o.name);
+        if (!o.isSwitch())
+            withValue << QLatin1String(o.name);
 
     // The words in the parser's terms: every option first ("--batch FILE" as two words,
     // "--batch=FILE" as one), then "--" and the arguments in order.
@@ -111,7 +112,9 @@ Reading readWords(const QStringList& words)
         if (r.runOption.isEmpty() && parser.isSet(o))
             r.runOption = QStringLiteral("--") + o.names().last();
     for (const OptionInfo& o : commandOptions()) {
-        const QStringList values = parser.values(QLatin1String(o.name));
+        const QString name = QLatin1String(o.name);
+        const QStringList values = o.isSwitch() ? QStringList(parser.optionNames().count(name), QString())
+                                                : parser.values(name);
         if (!values.isEmpty())
             r.options[o.id] = values;
     }

@@ -2,6 +2,7 @@
 
 #include "cli/Calculators.h"
 #include "cli/ConfluenceCommands.h"
+#include "cli/ScanCommand.h"
 #include "cli/SwingCommands.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
@@ -42,6 +43,12 @@ const std::vector<OptionInfo>& commandOptions()
          "the file of --from and swings is quoted (there the default, when the file is quoted to "
          "more than 2)",
          "a count of decimals from 0 to 8, or auto", true, false},
+        {Option::Legs, "legs", "N", "the last N legs of the swings whose levels meet, 3 unless set",
+         "a value", false, false},
+        {Option::Near, "near", "PERCENT",
+         "only the rows whose cluster lies within this percentage of the last close", "a value", false,
+         false},
+        {Option::Recursive, "recursive", "", "the folders' subfolders too", "", false, false},
     };
     return table;
 }
@@ -122,6 +129,7 @@ const std::vector<Command>& commands()
         swingsCommand(),
         priceConfluenceCommand(),
         timeConfluenceCommand(),
+        scanCommand(),
     };
     return table;
 }
@@ -155,7 +163,7 @@ QString valueFault(Option option, const QStringList& values)
 {
     if (values.size() > 1)
         return QStringLiteral("%1 is given twice").arg(optionName(option));
-    if (!values.isEmpty() && values.first().isEmpty())
+    if (!values.isEmpty() && values.first().isEmpty() && !optionInfo(option).isSwitch())
         return QStringLiteral("%1 takes %2").arg(optionName(option), QLatin1String(optionInfo(option).wants));
     // A count no price can be written with is refused before any command runs, in a batch
     // before its first line.

@@ -39,18 +39,21 @@ struct Output {
 
 // The options that belong to commands (the others, --csv, --batch and the like, hold for the
 // whole run).
-enum class Option { Threshold, From, Tolerance, Days, Decimals };
+enum class Option { Threshold, From, Tolerance, Days, Decimals, Legs, Near, Recursive };
 
 struct OptionInfo {
     Option id;
     const char* name;      // without the dashes: "threshold"
-    const char* valueName; // for the help: "PERCENT"
+    const char* valueName; // for the help: "PERCENT"; empty for a switch, which takes no value
     const char* help;      // UTF-8, after the commands that take it
     const char* wants;     // what an empty value lacks: "a value", "a file name"
     // Given with --batch, it holds for every line whose command takes it (a line's own wins).
     bool wholeBatch;
     // The command reads its inputs from it instead of from its arguments (--from FILE).
     bool replacesArguments;
+
+    // A switch (--recursive) is given or not; a call holds it with an empty value.
+    bool isSwitch() const { return !*valueName; }
 };
 
 const std::vector<OptionInfo>& commandOptions();

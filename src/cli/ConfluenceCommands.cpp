@@ -130,14 +130,12 @@ Block priceConfluence(const Call& call)
         for (int k = 1; k <= count; ++k)
             entries.emplace_back(args[i + k]);
         i += count + 1;
-        const int page = static_cast<int>(word->page);
-        const int swing = swings[page]++;
-        const Shown shown = runSheet(sheet, entries, formatting, block.warnings);
-        for (int r = 0; r < sheet.resultCount(); ++r) {
-            const QString& text = shown.texts[static_cast<std::size_t>(r)];
-            if (const auto price = confluence::shownPrice(text, formatting))
-                levels.push_back({confluence::levelName(word->page, swing, r), text, *price, page});
-        }
+        const int swing = swings[static_cast<int>(word->page)]++;
+        confluence::PageRun run = confluence::pageLevels(word->page, swing, entries, formatting);
+        if (run.stopped)
+            throw OrderError{run.dialogs.join(QLatin1Char('\n'))};
+        block.warnings += run.dialogs;
+        levels.insert(levels.end(), run.levels.begin(), run.levels.end());
     }
     block.header = confluence::priceHeader();
     block.textLast = true;

@@ -41,7 +41,41 @@ QString middleText(const std::vector<NamedLevel>& levels, const Cluster& c, cons
     return price(c.middle(), decimals, formatting.decimalPoint);
 }
 
+// A run's results as the labels would show them after it.
+class Shown : public sheets::Delivery {
+public:
+    explicit Shown(const sheets::Sheet& sheet) : texts(static_cast<std::size_t>(sheet.resultCount())) {}
+    void result(int index, std::optional<double> value, const QString& text) override
+    {
+        texts[static_cast<std::size_t>(index)] = value ? text : QString();
+    }
+    void failed(const sheets::Check& check) override { dialogs << sheets::dialogText(check.dialog).message(); }
+    void emptyResult(int index) override { texts[static_cast<std::size_t>(index)].clear(); }
+
+    std::vector<QString> texts;
+    QStringList dialogs;
+};
+
 } // namespace
+
+PageRun pageLevels(PricePage page, int swing, const std::vector<sheets::Entry>& entries,
+                   const sheets::Formatting& formatting, Naming naming)
+{
+    const sheets::Sheet& sheet = sheetOf(page);
+    Shown shown(sheet);
+    PageRun out;
+    out.stopped = sheets::run(sheet, entries, formatting, shown) == sheets::Outcome::Stopped;
+    out.dialogs = std::move(shown.dialogs);
+    if (out.stopped)
+        return out;
+    for (int r = 0; r < sheet.resultCount(); ++r) {
+        const QString& text = shown.texts[static_cast<std::size_t>(r)];
+        if (const auto price = shownPrice(text, formatting))
+            out.levels.push_back({naming == Naming::Named ? levelName(page, swing, r) : QString(), text, *price,
+                                  static_cast<int>(page), {}, r});
+    }
+    return out;
+}
 
 PageId pageId(PricePage page)
 {

@@ -33,11 +33,28 @@ struct NamedLevel {
     double value = 0;
     int page = 0;  // a PricePage, or for dates the source group (0 the ratio dates, k pivot k)
     QString label; // the window's label that shows it ("UT3862"); empty where there is none
+    int result = -1; // which result of its page's sheet it is, where it is one
 };
 
 // The name of a result of a page's swing. The first swing of a page goes by the page's name,
 // a later one by the page's name and its number: "50%Up #2 Gap High".
 QString levelName(PricePage page, int swing, int result);
+
+// A page run on prices as its boxes read them (entries in typed order; swing: which of the
+// page's swings this is, for the levels' names): the levels its labels then show, lowest
+// result first, a failed check that empties a result taking it away again; the dialogs of the
+// checks that failed; and whether one of them stopped the run, after which the page shows no
+// results. A text that is no number ends the run with core::CalcError, as on the page.
+// Unnamed leaves the names empty, for a caller that names only the few levels it shows
+// (levelName of the level's result).
+enum class Naming { Named, Unnamed };
+struct PageRun {
+    std::vector<NamedLevel> levels;
+    QStringList dialogs;
+    bool stopped = false;
+};
+PageRun pageLevels(PricePage page, int swing, const std::vector<sheets::Entry>& entries,
+                   const sheets::Formatting& formatting, Naming naming = Naming::Named);
 
 // The price a label's text shows, or nothing for blanks and for anything else that is no
 // price (a label not yet computed).

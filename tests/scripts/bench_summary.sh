@@ -18,13 +18,15 @@ row batch.tsv batch "batch stf" 50000 40000 1.25 0 0 51000 41000 met "in process
 row prices.tsv prices "load with swings" 200000000 0 0 0 300000000 210000000 0 reference "file"
 row pricesmemory.tsv "prices memory" "peak growth while loading (10.0 MB file)" 20000 30720 reset "load, peak memory"
 row ladder.tsv ladder "cluster rule" 30000000 0 0 0 50000000 31000000 0 reference "levels"
+row scan.tsv "scan of 2000 files, every core" 9000 7000 1.2857 1.5 met "reading them on one thread / 2 cores"
+row scan.tsv "scan, peak memory" 30000 28000 1.07 39096 met "the same scan of 200 files"
 row batchprocess.tsv "batch process" "stf, 1000 lines" 0.52 0.60 30000
 row startup.tsv start-up window 120000 100000 1.3 wall
 row startup.tsv start-up "one-label window" 101000 100000 0 rss
 
 cd "$rows"
 "$awk" -F"$tab" -f "$summary" core.tsv presses.tsv batch.tsv prices.tsv pricesmemory.tsv \
-  ladder.tsv batchprocess.tsv startup.tsv >table 2>errors
+  ladder.tsv scan.tsv batchprocess.tsv startup.tsv >table 2>errors
 cat table
 if [ -s errors ]; then
   echo "the summary complained:" >&2
@@ -39,6 +41,7 @@ for expected in \
   "price ladder (goals: the cluster rule under 50 ms; the update 2x the press)" \
   "helixor-calc --batch as a whole process (reference: processor and wall time, peak memory)" \
   "start-up as a whole process (goal: 1.3x an empty Qt Widgets window)" \
+  "watchlist scan (goals: 1.5x reading the files on one thread / cores; peak memory as for a tenth of the files)" \
   "  UpTrend                      1.50 us     1.00 us   1.50  1.5x     1.60 us  met     floor: texts" \
   "  load, peak memory            19.5 MB           -      - 30 MB              met     peak growth while loading (10.0 MB file)" \
   "  window, wall time           120.0 ms    100.0 ms   1.20  1.3x              met     the empty window, same measure" \

@@ -1,0 +1,84 @@
+// File › Scan Watchlist: the watchlist window, and a row of it opened in the prices window with
+// its scanned legs marked and its latest swing handed to the pages.
+#include "app/HelixorUnit1.h"
+#include "app/WindowSystem.h"
+
+#include "chart/ChartView.h"
+#include "chart/ChartWindow.h"
+#include "core/Scan.h"
+#include "toolkit/UserSettings.h"
+#include "watchlist/WatchlistWindow.h"
+
+#include <QFileDialog>
+
+namespace {
+
+const QString kFolder = QStringLiteral("Watchlist/folder");
+
+} // namespace
+
+watchlist::WatchlistWindow* TCalcForm::watchlistWindow() const { return watchlist_; }
+
+watchlist::WatchlistWindow* TCalcForm::showWatchlist()
+{
+    if (!watchlist_) {
+        watchlist_ = new watchlist::WatchlistWindow(this);
+        watchlist_->setOpenHandler([this](const core::scan::Row& row, const core::scan::Settings& settings) {
+            openFromWatchlist(row, settings);
+        });
+        // Where the trader left it while that is still on a screen, else beside the main window.
+        if (!watchlist_->restoreGeometryFromSettings())
+            app::placeBeside(watchlist_, this);
+    }
+    watchlist_->show();
+    watchlist_->raise();
+    watchlist_->activateWindow();
+    return watchlist_;
+}
+
+void TCalcForm::ScanWatchlist1Click()
+{
+    // The trader's watchlist of the last run is scanned again at once; the first time, a folder
+    // is chosen. The window's own buttons choose another folder or files.
+    watchlist::WatchlistWindow* window = showWatchlist();
+    if (window->scanning())
+        return;
+    if (!window->paths().isEmpty()) {
+        window->rescan();
+        return;
+    }
+    const QString folder = QFileDialog::getExistingDirectory(window, QStringLiteral("Scan Watchlist"),
+                                                             toolkit::UserSettings().value(kFolder).toString());
+    if (folder.isEmpty())
+        return;
+    toolkit::UserSettings().setValue(kFolder, folder);
+    window->scan({folder});
+}
+
+void TCalcForm::scanWatchlist(const QStringList& paths)
+{
+    showWatchlist()->scan(paths);
+}
+
+bool TCalcForm::openFromWatchlist(const core::scan::Row& row, const core::scan::Settings& settings)
+{
+    if (row.path.isEmpty() || !openPrices(row.path))
+        return false;
+    chart_->setThreshold(settings.threshold);
+    // The legs as the chart finds them again: by the bars of their first and last point, so a
+    // file changed since the scan marks nothing rather than other legs.
+    if (!row.legs.empty()) {
+        const auto& points = chart_->swings();
+        std::optional<std::size_t> first, last;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (points[i].bar == row.legs.front().from.bar)
+                first = i;
+            if (points[i].bar == row.legs.back().to.bar)
+                last = i;
+        }
+        if (first && last && *first < *last)
+            chart_->view()->setMarkedLegs(std::make_pair(*first, *last));
+    }
+    chart_->chooseLatestSwing();
+    return true;
+}

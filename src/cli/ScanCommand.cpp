@@ -1,0 +1,170 @@
+#include "cli/ScanCommand.h"
+
+#include "cli/DecimalsOption.h"
+#include "core/DayNumber.h"
+#include "core/NumberFormat.h"
+#include "core/Scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace cli {
+namespace {
+
+namespace scan = core::scan;
+
+constexpr int kMostLegs = 100;
+
+scan::Settings settingsOf(const Call& call)
+{
+    scan::Settings s;
+    s.decimalPoint = call.output.formatting.decimalPoint;
+    s.decimals = decimalsChoice(call);
+    if (call.has(Option::Threshold)) {
+        const auto threshold = core::swings::parseThreshold(call.value(Option::Threshold));
+        if (!threshold)
+            throw InputError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%")};
+        s.threshold = *threshold;
+    }
+    if (call.has(Option::Legs)) {
+        const QString text = call.value(Option::Legs);
+        bool ok = false;
+        s.legs = text.trimmed().toInt(&ok);
+        if (!ok || s.legs < 1 || s.legs > kMostLegs)
+            throw InputError{QStringLiteral("--legs takes a whole number of legs from 1 to %1, not '%2'")
+                                 .arg(kMostLegs)
+                                 .arg(text)};
+    }
+    if (call.has(Option::Tolerance)) {
+        const QString text = call.value(Option::Tolerance);
+        const auto t = core::confluence::parseTolerance(text);
+        if (!t)
+            throw InputError{QStringLiteral("--tolerance takes a percentage such as 0.25% or an amount "
+                                            "such as 0.05, not '%1'").arg(text)};
+        s.tolerance = *t;
+    }
+    return s;
+}
+
+// --near 1% (or 1): a percentage of the close, 0 or more.
+std::optional<double> nearOf(const Call& call)
+{
+    if (!call.has(Option::Near))
+        return std::nullopt;
+    const QString text = call.value(Option::Near);
+    QString number = text.trimmed();
+    if (number.endsWith(QLatin1Char('%')))
+        number.chop(1);
+    bool ok = false;
+    const double percent = number.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(percent) || percent < 0)
+        throw InputError{QStringLiteral("--near takes a percentage of the close, 0 or more, such as 1%, not '%1'")
+                             .arg(text)};
+    return percent;
+}
+
+QString dateOf(const scan::Row& row, const Output& o)
+{
+    QString text = o.isoDates ? row.last.date().toString(Qt::ISODate)
+                              : core::dateText(core::dayNumber(row.last.date()), o.formatting.locale);
+    if (row.withTimes) {
+        const int s = row.last.secondsOfDay();
+        text += QStringLiteral(" %1:%2").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+QStringList cellsOf(const scan::Row& row, const scan::Settings& s, const Output& o)
+{
+    const QString& sep = o.formatting.decimalPoint;
+    if (row.status == scan::Status::NoBars)
+        return {row.symbol, QString(), QString(), QString(), QString(), QString(), QString(), row.note(s)};
+    const QString date = dateOf(row, o);
+    const QString close = core::price(row.last.close, row.decimals, sep);
+    if (!row.zone)
+        return {row.symbol, date, close, QString(), QString(), QString(), QString::number(row.legsFound), row.note(s)};
+    const scan::Zone& z = *row.zone;
+    return {row.symbol,
+            date,
+            close,
+            z.lowText,
+            z.highText,
+            QString::number(z.levels),
+            QString::number(z.legs),
+            z.distance ? scan::distanceText(*z.distance, sep) : QString()};
+}
+
+Block scanPaths(const Call& call)
+{
+    const scan::Settings settings = settingsOf(call);
+    const std::optional<double> near = nearOf(call);
+    for (const QString& a : call.arguments)
+        if (a.isEmpty())
+            throw UsageError{QStringLiteral("scan takes file and folder names")};
+    const QStringList files = scan::historyFiles(call.arguments, call.has(Option::Recursive));
+    if (files.isEmpty())
+        throw InputError{QStringLiteral("no bar histories (%1) in %2")
+                             .arg(scan::kHistoryPatterns.join(QStringLiteral(", ")),
+                                  call.arguments.join(QStringLiteral(", ")))};
+
+    std::vector<scan::FileResult> results(static_cast<std::size_t>(files.size()));
+    scan::scanFiles(files, settings, call.output.formatting.locale, [&](int index, scan::FileResult result) {
+        // The rows wait for the sort; the levels' names, which no column prints, are let go, so
+        // that a row holds a few numbers and texts however many levels meet in its zone.
+        if (result.row && result.row->zone)
+            std::vector<QString>().swap(result.row->zone->names);
+        results[static_cast<std::size_t>(index)] = std::move(result);
+        return true;
+    });
+
+    Block block;
+    block.header = scan::header();
+    block.textLast = true; // a distance, or the words of a row without one
+    std::vector<scan::Row> rows;
+    QStringList errors;
+    for (scan::FileResult& r : results) {
+        if (!r.row) {
+            errors << r.error;
+            continue;
+        }
+        if (!r.badRows.empty())
+            block.warnings << r.path + QStringLiteral(": ")
+                                  + core::bars::badRowReport(r.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
+        rows.push_back(std::move(*r.row));
+    }
+    // Every file unreadable is a call that could not be made; some of them, a scan of the
+    // others that says which were left out.
+    if (rows.empty())
+        throw InputError{errors.join(QLatin1Char('\n'))};
+    block.warnings = errors + block.warnings;
+    std::stable_sort(rows.begin(), rows.end(), scan::rowBefore);
+    for (const scan::Row& row : rows)
+        if (!near || scan::within(row, *near))
+            block.rows.push_back(cellsOf(row, settings, call.output));
+    return block;
+}
+
+} // namespace
+
+Command scanCommand()
+{
+    Command c;
+    c.name = "scan";
+    c.forms = QStringList{QStringLiteral(
+        "PATH... [--threshold 5%] [--legs 3] [--tolerance 0.25%] [--near 1%] [--recursive]")};
+    c.least = 1;
+    c.most = -1;
+    c.takes = "files or folders";
+    c.options = {Option::Threshold, Option::Legs, Option::Tolerance, Option::Near, Option::Recursive,
+                 Option::Decimals};
+    c.summary = QStringLiteral(
+        "a watchlist's bar histories (files, or the .csv, .txt and .tsv files of folders), one row "
+        "each, nearest first: the cluster of its last legs' UpTrend and DownTrend levels nearest to "
+        "its last close, and how far it lies in % of the close (+ above)");
+    c.examples = QStringList{QStringLiteral("scan watchlist/ --near 1%")};
+    c.run = scanPaths;
+    return c;
+}
+
+} // namespace cli

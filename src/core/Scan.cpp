@@ -1,0 +1,301 @@
+#include "core/Scan.h"
+
+#include "core/CalcError.h"
+#include "core/NumberFormat.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace core::scan {
+namespace {
+
+using confluence::PricePage;
+
+// The gap from the close to a cluster: none inside it, else to its nearer edge.
+double gapTo(const confluence::Cluster& c, double close)
+{
+    if (close < c.low)
+        return c.low - close;
+    if (close > c.high)
+        return close - c.high;
+    return 0;
+}
+
+QString percentText(double fraction)
+{
+    return QString::number(fraction * 100, 'g', 6) + QStringLiteral(" %");
+}
+
+// A file read and scanned; `going` is asked now and then while it is read, and a false
+// answer stops the read.
+FileResult readAndScan(const QString& path, const Settings& settings, const QLocale& locale,
+                       const std::function<bool()>& going)
+{
+    FileResult result;
+    result.path = path;
+    bars::LoadOptions options;
+    options.locale = locale;
+    if (going)
+        options.progress = [&going](qint64, qint64) { return going(); };
+    bars::LoadResult loaded = bars::loadBarFile(path, options);
+    if (loaded.cancelled) {
+        result.error = QStringLiteral("the scan was stopped");
+        return result;
+    }
+    if (!loaded.ok()) {
+        result.error = loaded.error;
+        return result;
+    }
+    result.row = scanHistory(loaded.history, settings);
+    result.row->path = path;
+    result.badRows = std::move(loaded.badRows);
+    return result;
+}
+
+} // namespace
+
+const QStringList kHistoryPatterns{QStringLiteral("*.csv"), QStringLiteral("*.txt"), QStringLiteral("*.tsv")};
+
+int levelDecimals(const bars::History& history, const Settings& settings)
+{
+    const int quoted = decimals::historyDecimals(history.bars);
+    // As the window does on opening a file: one quoted to more than two decimals is written
+    // as it is quoted, any other with the standard two.
+    if (!settings.decimals)
+        return std::max(quoted, decimals::kStandard);
+    return decimals::resolve(*settings.decimals, quoted, 0);
+}
+
+QString Row::note(const Settings& settings) const
+{
+    switch (status) {
+    case Status::Zone: return {};
+    case Status::NoBars: return QStringLiteral("no bars");
+    case Status::TooFewLegs:
+        return QStringLiteral("too few swings: %1 of %2 legs at %3")
+            .arg(legsFound)
+            .arg(settings.legs)
+            .arg(percentText(settings.threshold));
+    case Status::NoCluster: return QStringLiteral("no cluster");
+    case Status::Fault: break;
+    }
+    return fault;
+}
+
+Row scanHistory(const bars::History& history, const Settings& settings)
+{
+    Row row;
+    row.symbol = history.symbol;
+    row.withTimes = history.withTimes;
+    if (history.bars.empty())
+        return row;
+    row.last = history.bars.back();
+    row.decimals = levelDecimals(history, settings);
+
+    const std::vector<swings::Point> points = swings::findSwings(history.bars, settings.threshold);
+    const std::size_t available = points.empty() ? 0 : points.size() - 1;
+    const std::size_t wanted = static_cast<std::size_t>(std::max(settings.legs, 1));
+    const std::size_t taken = std::min(available, wanted);
+    row.legsFound = static_cast<int>(taken);
+    if (taken > 0)
+        for (std::size_t k = points.size() - 1 - taken; k + 1 < points.size(); ++k)
+            row.legs.push_back({points[k], points[k + 1]});
+    if (taken < wanted) {
+        row.status = Status::TooFewLegs;
+        return row;
+    }
+
+    sheets::Formatting formatting;
+    formatting.decimalPoint = settings.decimalPoint;
+    formatting.priceDecimals = row.decimals;
+    std::vector<confluence::NamedLevel> levels;
+    std::map<PricePage, int> swingsOfPage; // how many legs each page has had, for the names
+    std::vector<std::pair<PricePage, int>> pageOfLeg; // each leg's page and its swing there
+    try {
+        for (std::size_t k = 0; k < row.legs.size(); ++k) {
+            const Leg& leg = row.legs[k];
+            const PricePage page = leg.up() ? PricePage::UpTrend : PricePage::DownTrend;
+            const std::vector<sheets::Entry> entries{swings::priceBoxText(leg.from.price, settings.decimalPoint),
+                                                     swings::priceBoxText(leg.to.price, settings.decimalPoint)};
+            const int swing = swingsOfPage[page]++;
+            pageOfLeg.emplace_back(page, swing);
+            // Only the zone's levels are named, once it is found: a scan of thousands of
+            // histories would otherwise name hundreds of levels each to show a few.
+            confluence::PageRun run =
+                confluence::pageLevels(page, swing, entries, formatting, confluence::Naming::Unnamed);
+            if (run.stopped) {
+                row.status = Status::Fault;
+                row.fault = run.dialogs.join(QLatin1Char(' '));
+                return row;
+            }
+            for (confluence::NamedLevel& level : run.levels) {
+                level.page = static_cast<int>(k); // a cluster's "pages" are its legs
+                levels.push_back(std::move(level));
+            }
+        }
+    } catch (const CalcError& e) {
+        row.status = Status::Fault;
+        row.fault = e.message();
+        return row;
+    }
+
+    const std::vector<confluence::Cluster> clusters = confluence::priceClusters(levels, settings.tolerance);
+    const double close = row.last.close;
+    const double slack = 1e-9 * std::fabs(close);
+    const confluence::Cluster* best = nullptr;
+    double bestGap = 0;
+    for (const confluence::Cluster& c : clusters) { // in the cluster rule's rank
+        const double gap = gapTo(c, close);
+        bool better = !best || gap < bestGap - slack;
+        if (!better && std::fabs(gap - bestGap) <= slack)
+            better = c.count() > best->count() || (c.count() == best->count() && c.pages > best->pages);
+        if (better) {
+            best = &c;
+            bestGap = gap;
+        }
+    }
+    if (!best) {
+        row.status = Status::NoCluster;
+        return row;
+    }
+
+    Zone zone;
+    zone.low = best->low;
+    zone.high = best->high;
+    zone.lowText = levels[static_cast<std::size_t>(best->members.front())].shown;
+    zone.highText = levels[static_cast<std::size_t>(best->members.back())].shown;
+    zone.levels = best->count();
+    zone.legs = best->pages;
+    for (int m : best->members) {
+        const confluence::NamedLevel& level = levels[static_cast<std::size_t>(m)];
+        const auto& [page, swing] = pageOfLeg[static_cast<std::size_t>(level.page)];
+        zone.names.push_back(confluence::levelName(page, swing, level.result));
+    }
+    const double gap = gapTo(*best, close);
+    if (gap == 0)
+        zone.distance = 0.0;
+    else if (close != 0 && std::isfinite(gap / std::fabs(close) * 100))
+        zone.distance = (close < best->low ? gap : -gap) / std::fabs(close) * 100;
+    row.zone = std::move(zone);
+    row.status = Status::Zone;
+    return row;
+}
+
+bool rowBefore(const Row& a, const Row& b)
+{
+    const bool aNear = a.zone && a.zone->distance;
+    const bool bNear = b.zone && b.zone->distance;
+    if (aNear != bNear)
+        return aNear;
+    if (aNear) {
+        const double da = std::fabs(*a.zone->distance), db = std::fabs(*b.zone->distance);
+        if (da != db)
+            return da < db;
+        if (a.zone->levels != b.zone->levels)
+            return a.zone->levels > b.zone->levels;
+        if (a.zone->legs != b.zone->legs)
+            return a.zone->legs > b.zone->legs;
+    }
+    if (a.symbol != b.symbol)
+        return a.symbol < b.symbol;
+    return a.path < b.path;
+}
+
+bool within(const Row& row, double percent)
+{
+    return row.zone && row.zone->distance && std::fabs(*row.zone->distance) <= percent;
+}
+
+QStringList historyFiles(const QStringList& paths, bool recursive)
+{
+    QStringList files;
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isDir()) {
+            files << path;
+            continue;
+        }
+        QStringList found;
+        QDirIterator it(path, kHistoryPatterns, QDir::Files | QDir::NoDotAndDotDot,
+                        recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        files += found;
+    }
+    return files;
+}
+
+FileResult scanFile(const QString& path, const Settings& settings, const QLocale& locale)
+{
+    return readAndScan(path, settings, locale, {});
+}
+
+void scanFiles(const QStringList& paths, const Settings& settings, const QLocale& locale,
+               const std::function<bool(int index, FileResult result)>& done, int threads,
+               const std::atomic<bool>* stop)
+{
+    if (paths.isEmpty())
+        return;
+    if (threads <= 0)
+        threads = std::max(1, QThread::idealThreadCount());
+    threads = std::min<qsizetype>(threads, paths.size());
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> stopped{false};
+    std::mutex handing;
+    const std::function<bool()> going = [&stopped, stop] {
+        if (stop && *stop)
+            stopped = true;
+        return !stopped.load();
+    };
+    auto work = [&] {
+        for (;;) {
+            const qsizetype i = next.fetch_add(1);
+            if (i >= paths.size() || !going())
+                return;
+            FileResult result;
+            try {
+                result = readAndScan(paths[i], settings, locale, going);
+            } catch (const std::exception& e) {
+                result = FileResult{};
+                result.path = paths[i];
+                result.error = QStringLiteral("cannot scan %1: %2").arg(paths[i], QString::fromLocal8Bit(e.what()));
+            }
+            if (!going())
+                return;
+            const std::lock_guard<std::mutex> lock(handing);
+            if (!stopped && !done(static_cast<int>(i), std::move(result)))
+                stopped = true;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& w : workers)
+        w.join();
+}
+
+QStringList header()
+{
+    return {QStringLiteral("Symbol"),       QStringLiteral("Date"),   QStringLiteral("Close"),
+            QStringLiteral("Cluster Low"),  QStringLiteral("Cluster High"), QStringLiteral("Levels"),
+            QStringLiteral("Legs"),         QStringLiteral("Distance %")};
+}
+
+QString distanceText(double percent, const QString& decimalPoint)
+{
+    const QString text = money(percent, decimalPoint);
+    return percent > 0 && text != money(0, decimalPoint) ? QLatin1Char('+') + text : text;
+}
+
+} // namespace core::scan

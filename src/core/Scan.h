@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/BarHistory.h"
+#include "core/Confluence.h"
+#include "core/ConfluenceLevels.h"
+#include "core/PriceDecimals.h"
+#include "core/SheetRunner.h"
+#include "core/Swings.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The watchlist scan: which of many bar histories stands, at its last close, on a zone where
+// the levels of several of its recent swings meet.
+//
+// The rule, for one history, with threshold T (5 % unless set), L legs (3 unless set) and a
+// cluster tolerance (0.25 % unless set):
+//   1. Its swing points at T by the zigzag rule (core/Swings.h).
+//   2. Its last L legs: a leg is two consecutive points, so the last one may end at the open,
+//      provisional point. A history with fewer than L legs gets no zone, and its row says so.
+//   3. Each leg's levels are those of its page, as if the trader had typed its two prices:
+//      an upward leg Low → High on the UpTrend page (LOW then HIGH), a downward leg
+//      High → Low on the DownTrend page (HIGH then LOW), each price as an input box reads it
+//      (core::swings::priceBoxText), the page's sheet run on them, and every level as its
+//      label shows it (core::confluence::pageLevels) — the path `helixor-calc confluence`
+//      takes, so that a row equals confluence on the same legs by hand. The levels are
+//      written at the decimals the window shows the history with: the history's quoting where
+//      that is more than two, else two (or the count the trader chose).
+//   4. The clusters of all those levels by the cluster rule (core/Confluence.h); a level
+//      counts for the leg it came from, so a cluster's "pages" are its legs.
+//   5. The zone is the cluster nearest to the last close: its distance is 0 when the close
+//      lies between the cluster's lowest and highest level, else the gap from the close to the
+//      nearer edge. Equal distances (within a billionth of the close's magnitude) go to the
+//      cluster with more levels, then with more legs, then to the one the cluster rule ranks
+//      first (narrower, then lower). A history whose legs' levels form no cluster has no zone.
+//   6. The distance is given in percent of the last close's magnitude, signed: + when the zone
+//      lies above the close, − when below. A close of zero gives none unless it lies inside.
+//
+// Rows are ordered by the absolute distance (nearer first), then by more levels, more legs,
+// and by symbol; rows without a zone come last, by symbol.
+namespace core::scan {
+
+struct Settings {
+    double threshold = 0.05;
+    int legs = 3;
+    confluence::Tolerance tolerance = confluence::Tolerance::percent(0.25);
+    // The decimals of the levels; nothing: as the window shows the history (see above).
+    std::optional<decimals::Choice> decimals;
+    // The decimal separator of the typed prices and shown levels.
+    QString decimalPoint = QStringLiteral(".");
+};
+
+// Two consecutive swing points, from the earlier to the later one.
+using Leg = swings::Swing;
+
+// The nearest cluster, as its levels are shown.
+struct Zone {
+    double low = 0, high = 0;
+    QString lowText, highText; // the labels' texts of its lowest and highest level
+    int levels = 0;
+    int legs = 0;              // different legs its levels come from
+    std::optional<double> distance; // percent of the close, + above; nothing for a close of 0
+    std::vector<QString> names; // the levels' names, lowest first ("UpTrend #2 .618")
+};
+
+enum class Status {
+    Zone,       // the nearest cluster was found
+    NoBars,     // the history holds no bar
+    TooFewLegs, // fewer swings than the legs asked for
+    NoCluster,  // the legs' levels are all apart
+    Fault       // a leg's page could not be run (a price beyond what it computes)
+};
+
+struct Row {
+    QString symbol;
+    QString path;          // the file it was read from, where it was read from one
+    bars::Bar last;        // the last bar: its date and close
+    bool withTimes = false;
+    int decimals = 2;      // of the levels and the close as written
+    Status status = Status::NoBars;
+    int legsFound = 0;     // legs the history has at the threshold (at most those asked for)
+    std::vector<Leg> legs; // the legs scanned, earliest first
+    std::optional<Zone> zone;
+    QString fault;         // Status::Fault: why
+
+    // What the row says instead of a zone: "2 legs of 5 %, 3 wanted", "no cluster"; empty
+    // for a row with a zone.
+    QString note(const Settings& settings) const;
+};
+
+// The rule on one history.
+Row scanHistory(const bars::History& history, const Settings& settings);
+
+// The decimals the scan writes a history's levels with.
+int levelDecimals(const bars::History& history, const Settings& settings);
+
+// The order of the rows (see above); a strict weak order.
+bool rowBefore(const Row& a, const Row& b);
+
+// Rows whose zone lies within `percent` of the close (|distance| ≤ percent).
+bool within(const Row& row, double percent);
+
+// The files a scan of these paths reads: a file as given; a folder's bar-history files
+// (kHistoryPatterns, hidden ones left out) in name order, its subfolders too with
+// `recursive`. A path that is neither a file nor a folder is kept, so that its read names why.
+extern const QStringList kHistoryPatterns; // "*.csv", "*.txt", "*.tsv": as File › Open Prices lists
+QStringList historyFiles(const QStringList& paths, bool recursive);
+
+// One file scanned: its row, or why it could not be read.
+struct FileResult {
+    QString path;
+    std::optional<Row> row;
+    QString error;       // not empty: the file could not be read
+    bars::BadRows badRows;
+};
+FileResult scanFile(const QString& path, const Settings& settings, const QLocale& locale);
+
+// Scans the files on `threads` workers (0: one per core), each reading one file at a time, so
+// that what is held at once is a history per worker however many files there are. `done`
+// gets each file's result with its index in `paths`, one call at a time, from the worker that
+// scanned it; returning false stops the scan (files already begun are finished, none other is
+// started). Setting `stop` stops it too, a file being read included, and hands nothing more
+// on. Returns once every worker has ended.
+void scanFiles(const QStringList& paths, const Settings& settings, const QLocale& locale,
+               const std::function<bool(int index, FileResult result)>& done, int threads = 0,
+               const std::atomic<bool>* stop = nullptr);
+
+// The headers of a scan's table and a row's cells as the command line and the watchlist write
+// them: Symbol, Date, Close, Cluster Low, Cluster High, Levels, Legs, Distance %; a distance
+// with two decimals and its sign, "+0.42", "-1.10", "0.00".
+QStringList header();
+QString distanceText(double percent, const QString& decimalPoint);
+
+} // namespace core::scan

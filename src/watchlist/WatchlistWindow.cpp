@@ -1,0 +1,427 @@
+#include "watchlist/WatchlistWindow.h"
+
+#include "toolkit/UserSettings.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace watchlist {
+namespace {
+
+namespace scan = core::scan;
+
+// The trader's settings of the watchlist.
+const QString kPaths = QStringLiteral("Watchlist/paths");
+const QString kThreshold = QStringLiteral("Watchlist/threshold"); // percent
+const QString kLegs = QStringLiteral("Watchlist/legs");
+const QString kTolerance = QStringLiteral("Watchlist/tolerance"); // as typed: "0.25%"
+const QString kRecursive = QStringLiteral("Watchlist/recursive");
+const QString kWithinOn = QStringLiteral("Watchlist/withinOn");
+const QString kWithin = QStringLiteral("Watchlist/within"); // percent
+const QString kFolder = QStringLiteral("Watchlist/folder");
+const QString kPlace = QStringLiteral("Watchlist/window");
+
+constexpr double kDefaultThreshold = 5;
+constexpr int kDefaultLegs = 3;
+const QString kDefaultTolerance = QStringLiteral("0.25%");
+constexpr double kDefaultWithin = 1;
+// The errors named under the table; the others are counted.
+constexpr int kErrorsListed = 5;
+
+} // namespace
+
+// A scan on its worker thread. The thread hands each file's result to the window through its
+// event loop; stop() asks it to end and waits for it, after which nothing more arrives.
+struct WatchlistWindow::Run {
+    std::atomic<bool> stopping{false};
+    std::thread worker;
+
+    void stop()
+    {
+        stopping = true;
+        if (worker.joinable())
+            worker.join();
+    }
+    ~Run() { stop(); }
+};
+
+WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("WatchlistWindow"));
+    setWindowTitle(QStringLiteral("Watchlist"));
+    resize(760, 480);
+
+    auto* controls = new QHBoxLayout;
+    auto* folder = new QPushButton(QStringLiteral("&Folder…"), this);
+    folder->setObjectName(QStringLiteral("WatchlistFolder"));
+    auto* files = new QPushButton(QStringLiteral("F&iles…"), this);
+    files->setObjectName(QStringLiteral("WatchlistFiles"));
+    recursive_ = new QCheckBox(QStringLiteral("&Subfolders"), this);
+    recursive_->setObjectName(QStringLiteral("WatchlistRecursive"));
+    auto* thresholdCaption = new QLabel(QStringLiteral("Swing"), this);
+    threshold_ = new QDoubleSpinBox(this);
+    threshold_->setObjectName(QStringLiteral("WatchlistThreshold"));
+    threshold_->setRange(0.1, 99);
+    threshold_->setDecimals(1); // as the prices window's threshold, so a row opens on the same swings
+    threshold_->setSingleStep(0.5);
+    threshold_->setSuffix(QStringLiteral(" %"));
+    thresholdCaption->setBuddy(threshold_);
+    auto* legsCaption = new QLabel(QStringLiteral("Legs"), this);
+    legs_ = new QSpinBox(this);
+    legs_->setObjectName(QStringLiteral("WatchlistLegs"));
+    legs_->setRange(1, 100);
+    legsCaption->setBuddy(legs_);
+    auto* toleranceCaption = new QLabel(QStringLiteral("Tolerance"), this);
+    tolerance_ = new QLineEdit(this);
+    tolerance_->setObjectName(QStringLiteral("WatchlistTolerance"));
+    tolerance_->setMaximumWidth(70);
+    toleranceCaption->setBuddy(tolerance_);
+    rescan_ = new QPushButton(QStringLiteral("&Rescan"), this);
+    rescan_->setObjectName(QStringLiteral("WatchlistRescan"));
+    controls->addWidget(folder);
+    controls->addWidget(files);
+    controls->addWidget(recursive_);
+    controls->addSpacing(12);
+    controls->addWidget(thresholdCaption);
+    controls->addWidget(threshold_);
+    controls->addWidget(legsCaption);
+    controls->addWidget(legs_);
+    controls->addWidget(toleranceCaption);
+    controls->addWidget(tolerance_);
+    controls->addStretch(1);
+    controls->addWidget(rescan_);
+
+    auto* filter = new QHBoxLayout;
+    withinOn_ = new QCheckBox(QStringLiteral("Only &within"), this);
+    withinOn_->setObjectName(QStringLiteral("WatchlistWithinOn"));
+    within_ = new QDoubleSpinBox(this);
+    within_->setObjectName(QStringLiteral("WatchlistWithin"));
+    within_->setRange(0, 100);
+    within_->setDecimals(2);
+    within_->setSingleStep(0.25);
+    within_->setSuffix(QStringLiteral(" % of the close"));
+    filter->addWidget(withinOn_);
+    filter->addWidget(within_);
+    filter->addStretch(1);
+
+    model_ = new WatchlistModel(this);
+    view_ = new WatchlistView(model_, this);
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("WatchlistTable"));
+    table_->setModel(view_);
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(Distance, Qt::AscendingOrder);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    table_->horizontalHeader()->setStretchLastSection(true);
+
+    auto* progressLine = new QHBoxLayout;
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("WatchlistProgress"));
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("WatchlistCancel"));
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("WatchlistStatus"));
+    progressLine->addWidget(status_, 1);
+    progressLine->addWidget(progress_);
+    progressLine->addWidget(cancel_);
+    errorsNote_ = new QLabel(this);
+    errorsNote_->setObjectName(QStringLiteral("WatchlistErrors"));
+    errorsNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorsNote_->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addLayout(filter);
+    layout->addWidget(table_, 1);
+    layout->addLayout(progressLine);
+    layout->addWidget(errorsNote_);
+
+    progress_->hide();
+    cancel_->hide();
+    errorsNote_->hide();
+
+    restoreSettings();
+    connect(folder, &QPushButton::clicked, this, [this] { chooseFolder(); });
+    connect(files, &QPushButton::clicked, this, [this] { chooseFiles(); });
+    connect(rescan_, &QPushButton::clicked, this, [this] { rescan(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
+    auto filterChanged = [this] {
+        view_->setWithin(withinOn_->isChecked() ? std::optional<double>(within_->value()) : std::nullopt);
+        describe();
+        saveSettings();
+    };
+    // The scan's settings are kept as set; they take effect with the next scan or Rescan.
+    connect(threshold_, &QDoubleSpinBox::valueChanged, this, [this] { saveSettings(); });
+    connect(legs_, &QSpinBox::valueChanged, this, [this] { saveSettings(); });
+    connect(tolerance_, &QLineEdit::editingFinished, this, [this] {
+        // A text that is no tolerance goes back to the one kept.
+        if (!core::confluence::parseTolerance(tolerance_->text()))
+            tolerance_->setText(toolkit::UserSettings().value(kTolerance, kDefaultTolerance).toString());
+        saveSettings();
+    });
+    connect(recursive_, &QCheckBox::toggled, this, [this] { saveSettings(); });
+    connect(withinOn_, &QCheckBox::toggled, this, filterChanged);
+    connect(within_, &QDoubleSpinBox::valueChanged, this, filterChanged);
+    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
+}
+
+WatchlistWindow::~WatchlistWindow()
+{
+    stopRun();
+    if (isVisible()) // the program ends with the window open
+        toolkit::saveWindowPlace(*this, kPlace);
+}
+
+void WatchlistWindow::restoreSettings()
+{
+    const toolkit::UserSettings settings;
+    bool ok = false;
+    const double percent = settings.value(kThreshold).toDouble(&ok);
+    threshold_->setValue(ok && percent >= threshold_->minimum() && percent <= threshold_->maximum() ? percent
+                                                                                                     : kDefaultThreshold);
+    const int legs = settings.value(kLegs).toInt(&ok);
+    legs_->setValue(ok && legs >= legs_->minimum() && legs <= legs_->maximum() ? legs : kDefaultLegs);
+    const QString tolerance = settings.value(kTolerance).toString();
+    tolerance_->setText(core::confluence::parseTolerance(tolerance) ? tolerance : kDefaultTolerance);
+    recursive_->setChecked(settings.value(kRecursive, false).toBool());
+    const double within = settings.value(kWithin).toDouble(&ok);
+    const QSignalBlocker blockOn(withinOn_), blockWithin(within_);
+    within_->setValue(ok && within >= 0 && within <= within_->maximum() ? within : kDefaultWithin);
+    withinOn_->setChecked(settings.value(kWithinOn, false).toBool());
+    view_->setWithin(withinOn_->isChecked() ? std::optional<double>(within_->value()) : std::nullopt);
+    paths_ = settings.value(kPaths).toStringList();
+    describe();
+}
+
+void WatchlistWindow::saveSettings() const
+{
+    toolkit::UserSettings settings;
+    settings.setValue(kPaths, paths_);
+    settings.setValue(kThreshold, threshold_->value());
+    settings.setValue(kLegs, legs_->value());
+    if (core::confluence::parseTolerance(tolerance_->text()))
+        settings.setValue(kTolerance, tolerance_->text().trimmed());
+    settings.setValue(kRecursive, recursive_->isChecked());
+    settings.setValue(kWithinOn, withinOn_->isChecked());
+    settings.setValue(kWithin, within_->value());
+}
+
+bool WatchlistWindow::restoreGeometryFromSettings() { return toolkit::restoreWindowPlace(*this, kPlace); }
+
+void WatchlistWindow::hideEvent(QHideEvent* event)
+{
+    if (!isMinimized())
+        toolkit::saveWindowPlace(*this, kPlace);
+    QWidget::hideEvent(event);
+}
+
+scan::Settings WatchlistWindow::settings() const
+{
+    scan::Settings s;
+    s.threshold = threshold_->value() / 100;
+    s.legs = legs_->value();
+    s.tolerance = core::confluence::parseTolerance(tolerance_->text()).value_or(s.tolerance);
+    s.decimalPoint = QLocale().decimalPoint();
+    return s;
+}
+
+void WatchlistWindow::setSettings(double threshold, int legs, const QString& tolerance)
+{
+    threshold_->setValue(threshold * 100);
+    legs_->setValue(legs);
+    tolerance_->setText(tolerance);
+    saveSettings();
+}
+
+bool WatchlistWindow::recursive() const { return recursive_->isChecked(); }
+
+void WatchlistWindow::setRecursive(bool on)
+{
+    recursive_->setChecked(on);
+    saveSettings();
+}
+
+void WatchlistWindow::setWithin(std::optional<double> percent)
+{
+    if (percent)
+        within_->setValue(*percent);
+    withinOn_->setChecked(percent.has_value());
+}
+
+void WatchlistWindow::chooseFolder()
+{
+    const QString start = toolkit::UserSettings().value(kFolder).toString();
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Scan Watchlist"), start);
+    if (folder.isEmpty())
+        return;
+    toolkit::UserSettings().setValue(kFolder, folder);
+    scan({folder});
+}
+
+void WatchlistWindow::chooseFiles()
+{
+    const QString start = toolkit::UserSettings().value(kFolder).toString();
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Scan Watchlist"), start,
+        QStringLiteral("Bar histories (%1);;All files (*)").arg(scan::kHistoryPatterns.join(QLatin1Char(' '))));
+    if (files.isEmpty())
+        return;
+    toolkit::UserSettings().setValue(kFolder, QFileInfo(files.first()).absolutePath());
+    scan(files);
+}
+
+void WatchlistWindow::stopRun()
+{
+    if (running_)
+        running_->stop();
+    running_.reset();
+}
+
+void WatchlistWindow::scan(const QStringList& paths)
+{
+    stopRun();
+    paths_ = paths;
+    saveSettings();
+    scanned_ = settings();
+    model_->clear();
+    model_->setSettings(scanned_);
+    errors_.clear();
+    errorsNote_->hide();
+    files_ = 0;
+    arrived_ = 0;
+    cancelled_ = false;
+    const int generation = ++generation_;
+    progress_->setRange(0, 0); // until the folders are listed
+    progress_->show();
+    cancel_->show();
+    describe();
+
+    running_ = std::make_unique<Run>();
+    Run* run = running_.get();
+    const bool recursive = recursive_->isChecked();
+    const QLocale locale;
+    // The worker lists the folders too: a folder on a slow disk never holds the window. It
+    // hands over through queued calls, which the window takes in its own thread; the window
+    // waits for the worker before it goes, so `this` outlives every call it posts.
+    run->worker = std::thread([this, run, paths, recursive, locale, generation, settings = scanned_] {
+        const QStringList files = scan::historyFiles(paths, recursive);
+        QMetaObject::invokeMethod(this, [this, generation, count = int(files.size())] { begin(generation, count); },
+                                  Qt::QueuedConnection);
+        scan::scanFiles(files, settings, locale, [&](int, scan::FileResult result) {
+            if (run->stopping)
+                return false;
+            QMetaObject::invokeMethod(this, [this, generation, r = std::move(result)] { arrive(generation, r); },
+                                      Qt::QueuedConnection);
+            return !run->stopping;
+        }, 0, &run->stopping);
+        QMetaObject::invokeMethod(this, [this, generation] { end(generation); }, Qt::QueuedConnection);
+    });
+}
+
+void WatchlistWindow::rescan() { scan(paths_); }
+
+void WatchlistWindow::cancel()
+{
+    if (!running_)
+        return;
+    cancelled_ = true;
+    stopRun();
+    ++generation_; // what the worker posted before it stopped is no longer wanted
+    progress_->hide();
+    cancel_->hide();
+    describe();
+    emit finished();
+}
+
+void WatchlistWindow::begin(int generation, int files)
+{
+    if (generation != generation_)
+        return;
+    files_ = files;
+    progress_->setRange(0, std::max(files, 1));
+    progress_->setValue(0);
+    describe();
+}
+
+void WatchlistWindow::arrive(int generation, const scan::FileResult& result)
+{
+    if (generation != generation_)
+        return;
+    ++arrived_;
+    if (result.row)
+        model_->add(*result.row);
+    else
+        errors_ << result.error;
+    progress_->setValue(arrived_);
+    describe();
+}
+
+void WatchlistWindow::end(int generation)
+{
+    if (generation != generation_)
+        return;
+    stopRun();
+    progress_->hide();
+    cancel_->hide();
+    table_->resizeColumnsToContents();
+    describe();
+    emit finished();
+}
+
+QString WatchlistWindow::status() const { return status_->text(); }
+
+void WatchlistWindow::describe()
+{
+    const QLocale locale;
+    QString text;
+    if (paths_.isEmpty())
+        text = QStringLiteral("Choose a folder or files of bar histories to scan.");
+    else if (running_)
+        text = files_ ? QStringLiteral("Reading %1 of %2 files…").arg(locale.toString(arrived_), locale.toString(files_))
+                      : QStringLiteral("Listing the files…");
+    else if (cancelled_)
+        text = QStringLiteral("Cancelled after %1 of %2 files.").arg(locale.toString(arrived_), locale.toString(files_));
+    else
+        text = QStringLiteral("%1 histories scanned at %2 %, %3 legs.")
+                   .arg(locale.toString(model_->rowCount()), locale.toString(scanned_.threshold * 100, 'g', 3))
+                   .arg(scanned_.legs);
+    if (view_->within() && model_->rowCount() > 0)
+        text += QStringLiteral(" %1 within %2 %.").arg(locale.toString(view_->rowCount()),
+                                                        locale.toString(*view_->within(), 'g', 4));
+    status_->setText(text);
+    if (!errors_.isEmpty()) {
+        QStringList shown = errors_.mid(0, kErrorsListed);
+        if (errors_.size() > kErrorsListed)
+            shown << QStringLiteral("and %1 more").arg(errors_.size() - kErrorsListed);
+        errorsNote_->setText(QStringLiteral("Not read: ") + shown.join(QStringLiteral("; ")));
+        errorsNote_->setToolTip(errors_.join(QLatin1Char('\n')));
+        errorsNote_->show();
+    }
+}
+
+void WatchlistWindow::openRow(int viewRow)
+{
+    if (viewRow < 0 || viewRow >= view_->rowCount() || !onOpen_)
+        return;
+    // A copy: what the handler does may bring a rescan that replaces the rows.
+    const scan::Row row = view_->row(viewRow);
+    onOpen_(row, scanned_);
+}
+
+} // namespace watchlist

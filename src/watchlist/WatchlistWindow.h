@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/Scan.h"
+#include "watchlist/WatchlistModel.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace watchlist {
+
+// The watchlist window, beside the calculator and not modal: the bar histories of a folder or
+// of chosen files scanned by the scan rule (core/Scan.h), one row each, nearest zone first. The
+// rows come in as the files are read, on worker threads, under a progress bar with Cancel;
+// the window never waits on a file. Any column sorts; "Within" keeps the rows whose zone lies
+// that near the close. A double-click on a row hands it on: the window knows nothing of the
+// prices window or the pages. The watchlist, the scan's settings and the window's place are
+// the trader's settings, found again at the next start.
+class WatchlistWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit WatchlistWindow(QWidget* parent = nullptr);
+    ~WatchlistWindow() override;
+
+    // Scans these files and folders (a folder: its bar-history files, its subfolders with
+    // recursive), replacing the rows; a scan still running is stopped first. Remembered as the
+    // watchlist.
+    void scan(const QStringList& paths);
+    // The watchlist again, with the settings now in the boxes.
+    void rescan();
+    void cancel();
+    bool scanning() const { return running_ != nullptr; }
+    QStringList paths() const { return paths_; }
+
+    core::scan::Settings settings() const;
+    void setSettings(double threshold, int legs, const QString& tolerance);
+    bool recursive() const;
+    void setRecursive(bool on);
+    // The filter "within X %"; nothing: every row.
+    void setWithin(std::optional<double> percent);
+    std::optional<double> within() const { return view_->within(); }
+
+    QTableView* table() const { return table_; }
+    WatchlistView* view() const { return view_; }
+    // The files the last scan could not read, each with its reason.
+    QStringList errors() const { return errors_; }
+    // The line under the table: how far the scan has come, what it found.
+    QString status() const;
+
+    // What a double-click on a row does.
+    void setOpenHandler(std::function<void(const core::scan::Row&, const core::scan::Settings&)> handler)
+    {
+        onOpen_ = std::move(handler);
+    }
+    // A double-click on the row the view shows at `viewRow`.
+    void openRow(int viewRow);
+
+    bool restoreGeometryFromSettings();
+    // The watchlist and the settings of the last run: the folder or files, the threshold, the
+    // legs, the tolerance, the filter.
+    void restoreSettings();
+
+signals:
+    // A scan ended: it read every file, or was cancelled.
+    void finished();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct Run;
+    void stopRun();
+    void begin(int generation, int files);
+    void arrive(int generation, const core::scan::FileResult& result);
+    void end(int generation);
+    void describe();
+    void saveSettings() const;
+    void chooseFolder();
+    void chooseFiles();
+
+    WatchlistModel* model_ = nullptr;
+    WatchlistView* view_ = nullptr;
+    QTableView* table_ = nullptr;
+    QDoubleSpinBox* threshold_ = nullptr;
+    QSpinBox* legs_ = nullptr;
+    QLineEdit* tolerance_ = nullptr;
+    QCheckBox* recursive_ = nullptr;
+    QCheckBox* withinOn_ = nullptr;
+    QDoubleSpinBox* within_ = nullptr;
+    QPushButton* rescan_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* errorsNote_ = nullptr;
+
+    QStringList paths_;
+    core::scan::Settings scanned_; // the settings of the rows shown
+    QStringList errors_;
+    int generation_ = 0;
+    int files_ = 0;
+    int arrived_ = 0;
+    bool cancelled_ = false;
+    std::unique_ptr<Run> running_;
+    std::function<void(const core::scan::Row&, const core::scan::Settings&)> onOpen_;
+};
+
+} // namespace watchlist

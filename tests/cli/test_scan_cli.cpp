@@ -1,0 +1,271 @@
+// helixor-calc scan as a process: a row for a symbol is what swings and confluence give by hand
+// for the same legs; folders with and without --recursive; an unreadable file among readable
+// ones, and none readable; a history too short for its legs; --near; the three output forms.
+#include "process/CalcProcess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+using Outcome = calcprocess::Run;
+
+Outcome run(const QStringList& args)
+{
+    Outcome r = calcprocess::run(args);
+    EXPECT_TRUE(r.ended) << r;
+    return r;
+}
+
+// A seeded random walk of daily bars, prices with two decimals.
+QByteArray walk(unsigned seed, int bars, double price)
+{
+    std::mt19937 rng(seed);
+    auto uniform = [&rng] { return double(rng()) / 4294967296.0 - 0.5; };
+    QByteArray csv = "Date,Open,High,Low,Close,Volume\n";
+    QDate day(2020, 1, 1);
+    for (int i = 0; i < bars; ++i) {
+        const double open = price;
+        const double close = std::max(1.0, open * (1 + 0.06 * uniform()));
+        const double high = std::max(open, close) * (1 + 0.01 * (uniform() + 0.5));
+        const double low = std::min(open, close) * (1 - 0.01 * (uniform() + 0.5));
+        csv += QStringLiteral("%1,%2,%3,%4,%5,1000\n")
+                   .arg(day.toString(Qt::ISODate))
+                   .arg(open, 0, 'f', 2)
+                   .arg(high, 0, 'f', 2)
+                   .arg(low, 0, 'f', 2)
+                   .arg(close, 0, 'f', 2)
+                   .toUtf8();
+        price = close;
+        day = day.addDays(1);
+    }
+    return csv;
+}
+
+class ScanCli : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& text)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+double number(const QString& text) { return text.toDouble(); }
+
+// The leg a confluence level's name says it came from: "UpTrend #2 .382 × 1.618" → "UpTrend #2".
+QString legOf(const QString& name)
+{
+    const QStringList words = name.split(QLatin1Char(' '));
+    return words.size() > 1 && words[1].startsWith(QLatin1Char('#')) ? words[0] + QLatin1Char(' ') + words[1]
+                                                                      : words[0];
+}
+
+} // namespace
+
+TEST_F(ScanCli, RowEqualsSwingsAndConfluenceByHand)
+{
+    struct Setting {
+        const char* threshold;
+        int legs;
+        const char* tolerance;
+    };
+    const Setting settings[] = {{"5%", 3, "0.25%"}, {"8%", 2, "0.5%"}, {"4%", 4, "0.1%"}};
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        const QString file = write(QStringLiteral("W%1.csv").arg(seed), walk(seed, 400, 20.0 + 15 * seed));
+        for (const Setting& s : settings) {
+            SCOPED_TRACE(QStringLiteral("seed %1, %2, %3 legs, %4").arg(seed).arg(QLatin1String(s.threshold))
+                             .arg(s.legs).arg(QLatin1String(s.tolerance)).toStdString());
+            const QString threshold = QLatin1String(s.threshold);
+            const QString tolerance = QLatin1String(s.tolerance);
+            const Outcome scan = run({QStringLiteral("scan"), file, QStringLiteral("--threshold"), threshold,
+                                      QStringLiteral("--legs"), QString::number(s.legs), QStringLiteral("--tolerance"),
+                                      tolerance, QStringLiteral("--csv"), QStringLiteral("--iso")});
+            ASSERT_EQ(scan.exitCode, 0) << scan;
+            const auto scanRows = calcprocess::csvRows(scan.outText());
+            ASSERT_EQ(scanRows.size(), 2u);
+            const QStringList& row = scanRows[1];
+
+            // By hand: the swing points, the last legs typed into confluence, the cluster nearest
+            // to the file's last close.
+            const Outcome swings = run({QStringLiteral("swings"), file, QStringLiteral("--threshold"), threshold,
+                                        QStringLiteral("--csv"), QStringLiteral("--iso")});
+            ASSERT_EQ(swings.exitCode, 0) << swings;
+            const auto points = calcprocess::csvRows(swings.outText());
+            ASSERT_GT(points.size(), std::size_t(s.legs + 1)) << "too few swings for the case";
+            QStringList confluence{QStringLiteral("confluence")};
+            for (std::size_t k = points.size() - std::size_t(s.legs) - 1; k + 1 < points.size(); ++k) {
+                const bool up = points[k + 1][1].startsWith(QLatin1String("High"));
+                confluence << (up ? QStringLiteral("uptrend") : QStringLiteral("downtrend")) << points[k][2]
+                           << points[k + 1][2];
+            }
+            confluence << QStringLiteral("--tolerance") << tolerance << QStringLiteral("--csv");
+            const Outcome clusters = run(confluence);
+            ASSERT_EQ(clusters.exitCode, 0) << clusters;
+            const auto ranked = calcprocess::csvRows(clusters.outText());
+            const QStringList lastBar = QString::fromUtf8(walk(seed, 400, 20.0 + 15 * seed)).trimmed()
+                                            .split(QLatin1Char('\n')).last().split(QLatin1Char(','));
+            const double close = number(lastBar[4]);
+            const QStringList* nearest = nullptr;
+            double nearestGap = 0;
+            int nearestLegs = 0;
+            for (std::size_t i = 1; i < ranked.size(); ++i) {
+                const QStringList& c = ranked[i];
+                const double low = number(c[1]), high = number(c[2]);
+                const double gap = close < low ? low - close : close > high ? close - high : 0;
+                QSet<QString> legs;
+                for (const QString& name : c[6].split(QStringLiteral("; ")))
+                    legs.insert(legOf(name));
+                const int legCount = int(legs.size());
+                const bool tie = nearest && std::fabs(gap - nearestGap) <= 1e-9 * close;
+                if (!nearest || (!tie && gap < nearestGap)
+                    || (tie && (c[4].toInt() > (*nearest)[4].toInt()
+                                || (c[4].toInt() == (*nearest)[4].toInt() && legCount > nearestLegs)))) {
+                    nearest = &c;
+                    nearestGap = gap;
+                    nearestLegs = legCount;
+                }
+            }
+            ASSERT_TRUE(nearest);
+            EXPECT_EQ(row[0], QStringLiteral("W%1").arg(seed));
+            EXPECT_EQ(row[1], lastBar[0]);
+            EXPECT_EQ(row[2], lastBar[4]);
+            EXPECT_EQ(row[3], (*nearest)[1]);
+            EXPECT_EQ(row[4], (*nearest)[2]);
+            EXPECT_EQ(row[5], (*nearest)[4]);
+            EXPECT_EQ(row[6], QString::number(nearestLegs));
+            const double low = number((*nearest)[1]);
+            const double percent = nearestGap == 0 ? 0 : (close < low ? nearestGap : -nearestGap) / close * 100;
+            EXPECT_NEAR(number(row[7]), percent, 0.005 + 1e-9);
+            if (std::fabs(percent) > 0.006)
+                EXPECT_EQ(row[7].startsWith(QLatin1Char('+')), percent > 0);
+        }
+    }
+}
+
+TEST_F(ScanCli, FolderWithAnUnreadableFile)
+{
+    for (unsigned seed = 1; seed <= 5; ++seed)
+        write(QStringLiteral("list/S%1.csv").arg(seed), walk(seed, 300, 50));
+    write(QStringLiteral("list/broken.csv"), "this is no bar history\n");
+    write(QStringLiteral("list/readme.md"), "not a history, and not looked at\n");
+    write(QStringLiteral("list/deeper/D1.csv"), walk(9, 300, 50));
+    write(QStringLiteral("list/short.csv"), "Date,Open,High,Low,Close\n2024-01-02,10,10,10,10\n2024-01-03,10,10.2,10,10.2\n");
+    const QString folder = dir.filePath(QStringLiteral("list"));
+
+    const Outcome table = run({QStringLiteral("scan"), folder});
+    EXPECT_EQ(table.exitCode, 1) << table;
+    EXPECT_TRUE(table.errText().contains(QLatin1String("broken.csv"))) << table;
+    EXPECT_FALSE(table.errText().contains(QLatin1String("readme"))) << table;
+    const QStringList lines = table.outLines();
+    ASSERT_EQ(lines.size(), 7) << table; // the header, five walks and the short history
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("Symbol"))) << table;
+    EXPECT_TRUE(lines.last().startsWith(QLatin1String("short "))) << table;
+    EXPECT_TRUE(lines.last().endsWith(QLatin1String("too few swings: 0 of 3 legs at 5 %"))) << table;
+    EXPECT_FALSE(table.outText().contains(QLatin1String("D1")));
+
+    // Nearest first: the distances, without their signs, never fall; the short history last.
+    const Outcome csv = run({QStringLiteral("scan"), folder, QStringLiteral("--recursive"), QStringLiteral("--csv")});
+    EXPECT_EQ(csv.exitCode, 1);
+    const auto rows = calcprocess::csvRows(csv.outText());
+    ASSERT_EQ(rows.size(), 8u) << csv;
+    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Symbol"), QStringLiteral("Date"), QStringLiteral("Close"),
+                                    QStringLiteral("Cluster Low"), QStringLiteral("Cluster High"),
+                                    QStringLiteral("Levels"), QStringLiteral("Legs"), QStringLiteral("Distance %")}));
+    double before = 0;
+    QSet<QString> symbols;
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+        const double distance = std::fabs(number(rows[i][7]));
+        EXPECT_GE(distance, before) << rows[i].join(QLatin1Char(',')).toStdString();
+        before = distance;
+        symbols.insert(rows[i][0]);
+    }
+    EXPECT_TRUE(symbols.contains(QStringLiteral("D1")));
+    EXPECT_EQ(rows.back()[0], QStringLiteral("short"));
+    EXPECT_EQ(rows.back()[3], QString());
+
+    // --near keeps the rows within that distance, the short history's among the left out: a
+    // cut half-way between the farthest row and the next nearer one.
+    std::vector<double> distances;
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i)
+        distances.push_back(std::fabs(number(rows[i][7])));
+    const double farthest = distances.back();
+    double cut = farthest + 0.01;
+    for (double d : distances)
+        if (d < farthest)
+            cut = (d + farthest) / 2;
+    const auto within = std::count_if(distances.begin(), distances.end(), [cut](double d) { return d <= cut; });
+    const Outcome near = run({QStringLiteral("scan"), folder, QStringLiteral("--recursive"), QStringLiteral("--near"),
+                              QString::number(cut, 'f', 4) + QLatin1Char('%'), QStringLiteral("--json")});
+    const QJsonObject o = QJsonDocument::fromJson(near.out).object();
+    const QJsonArray kept = o.value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(kept.size(), within) << near;
+    for (int i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].toArray()[0].toString(), rows[std::size_t(i) + 1][0]);
+    EXPECT_EQ(o.value(QStringLiteral("header")).toArray()[7].toString(), QStringLiteral("Distance %"));
+    EXPECT_EQ(o.value(QStringLiteral("warnings")).toArray().size(), 1) << near;
+}
+
+TEST_F(ScanCli, NothingReadable)
+{
+    const QString broken = write(QStringLiteral("broken.csv"), "no history here\n");
+    const Outcome r = run({QStringLiteral("scan"), broken, dir.filePath(QStringLiteral("missing.csv"))});
+    EXPECT_EQ(r.exitCode, 2) << r;
+    EXPECT_TRUE(r.errText().contains(QLatin1String("broken.csv"))) << r;
+    EXPECT_TRUE(r.errText().contains(QLatin1String("missing.csv"))) << r;
+    EXPECT_TRUE(r.out.isEmpty());
+
+    QDir().mkpath(dir.filePath(QStringLiteral("empty")));
+    const Outcome empty = run({QStringLiteral("scan"), dir.filePath(QStringLiteral("empty"))});
+    EXPECT_EQ(empty.exitCode, 2) << empty;
+    EXPECT_TRUE(empty.errText().contains(QLatin1String("no bar histories"))) << empty;
+}
+
+TEST_F(ScanCli, OptionErrors)
+{
+    const QString file = write(QStringLiteral("S.csv"), walk(3, 200, 40));
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{QStringLiteral("--legs"), QStringLiteral("0")}, "--legs takes a whole number"},
+        {{QStringLiteral("--legs"), QStringLiteral("two")}, "--legs takes a whole number"},
+        {{QStringLiteral("--near"), QStringLiteral("-1%")}, "--near takes a percentage"},
+        {{QStringLiteral("--threshold"), QStringLiteral("100%")}, "threshold must be a percentage"},
+        {{QStringLiteral("--tolerance"), QStringLiteral("x")}, "--tolerance takes"},
+        {{QStringLiteral("--recursive"), QStringLiteral("--recursive")}, "--recursive is given twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const Outcome r = run(QStringList{QStringLiteral("scan"), file} + c.args);
+        EXPECT_EQ(r.exitCode, 2) << r;
+        EXPECT_TRUE(r.errText().contains(QLatin1String(c.says))) << r;
+    }
+    // Other commands refuse the scan's options.
+    const Outcome legs = run({QStringLiteral("swings"), file, QStringLiteral("--legs"), QStringLiteral("2")});
+    EXPECT_EQ(legs.exitCode, 2);
+    EXPECT_TRUE(legs.errText().contains(QLatin1String("--legs goes with scan"))) << legs;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,298 @@
+// The watchlist scan's rule on small histories whose levels are known from the pages: an
+// upward leg 100 → 200 puts its UpTrend levels at 200.00 (11 of them), 188.20 (4), 185.40 (2),
+// 159.60 (2), 161.80 (5) …; a downward leg 200 → 100 puts 11 DownTrend levels at 100.00. The
+// close lies inside a cluster, above or below one, between two at the same distance; too few
+// legs give a row that says so. Then which files a folder holds for a scan, and a scan of many
+// files on several workers.
+#include "core/Scan.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <mutex>
+#include <set>
+
+using namespace core::scan;
+using core::bars::Bar;
+using core::bars::History;
+
+namespace {
+
+struct HLC {
+    double high, low, close;
+};
+
+History historyOf(std::initializer_list<HLC> rows, const char* symbol = "TEST")
+{
+    History h;
+    h.symbol = QString::fromLatin1(symbol);
+    qint64 day = 2460000;
+    for (const HLC& r : rows)
+        h.bars.push_back({day++ * 86400, r.close, r.high, r.low, r.close, 0});
+    return h;
+}
+
+// At a swing threshold of 40 %: one upward leg from the Low of 100 to the open High of 200,
+// then a bar that closes at `close` without reversing.
+History upLegClosingAt(double close)
+{
+    return historyOf({{101, 100, 100.5}, {150, 140, 145}, {200, 190, 195}, {close, close, close}});
+}
+
+// One downward leg from the High of 200 to the open Low of 100.
+History downLegClosingAt(double close)
+{
+    return historyOf({{200, 199, 199.5}, {160, 150, 155}, {110, 100, 105}, {close, close, close}});
+}
+
+Settings oneLeg(core::confluence::Tolerance tolerance = core::confluence::Tolerance::percent(0.25))
+{
+    Settings s;
+    s.threshold = 0.40;
+    s.legs = 1;
+    s.tolerance = tolerance;
+    return s;
+}
+
+struct ZoneCase {
+    const char* name;
+    History history;
+    Settings settings;
+    const char* low;
+    const char* high;
+    int levels;
+    double distance; // percent of the close
+    int legs = 1;
+};
+
+} // namespace
+
+TEST(Scan, NearestClusterToTheClose)
+{
+    using core::confluence::Tolerance;
+    Settings twoLegsAt20;
+    twoLegsAt20.threshold = 0.20;
+    twoLegsAt20.legs = 2;
+    const ZoneCase cases[] = {
+        {"on the 200 cluster: inside, distance 0", upLegClosingAt(200), oneLeg(), "200.00", "200.00", 11, 0},
+        {"just under 200: the cluster lies above", upLegClosingAt(199), oneLeg(), "200.00", "200.00", 11,
+         100.0 / 199},
+        {"at 190: 188.20 below is nearer than 200 above", upLegClosingAt(190), oneLeg(), "188.20", "188.20", 4,
+         -1.8 / 190 * 100},
+        {"at 186: the two levels at 185.40 beat the four at 188.20", upLegClosingAt(186), oneLeg(), "185.40",
+         "185.40", 2, -0.6 / 186 * 100},
+        {"at 194.10, 188.20 and 200 are as far: the one of more levels", upLegClosingAt(194.1), oneLeg(),
+         "200.00", "200.00", 11, 5.9 / 194.1 * 100},
+        // An absolute tolerance of 2.5 chains 159.60 and 161.80 (2.2 apart) into one cluster of
+        // seven levels, and the close lies between them.
+        {"inside a cluster wider than one price", upLegClosingAt(160.5), oneLeg(Tolerance::absolute(2.5)),
+         "159.60", "161.80", 7, 0},
+        {"a downward leg: the 100 cluster below", downLegClosingAt(101), oneLeg(), "100.00", "100.00", 11,
+         -1 / 101.0 * 100},
+        // At 20 %, Low 100, High 200 and the open Low 130: five levels of both legs meet at
+        // 150.00 … 150.02, five of the UpTrend leg alone at 156.74, and the close lies half-way.
+        {"as far from two clusters of as many levels: the one of more legs",
+         historyOf({{101, 100, 100.5}, {150, 140, 145}, {200, 190, 195}, {160, 140, 150}, {140, 130, 135},
+                    {153.38, 153.38, 153.38}}),
+         twoLegsAt20, "150.00", "150.02", 5, -3.36 / 153.38 * 100, 2},
+    };
+    for (const ZoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Row row = scanHistory(c.history, c.settings);
+        ASSERT_EQ(row.status, Status::Zone) << row.note(c.settings).toStdString();
+        ASSERT_TRUE(row.zone);
+        EXPECT_EQ(row.zone->lowText, QLatin1String(c.low));
+        EXPECT_EQ(row.zone->highText, QLatin1String(c.high));
+        EXPECT_EQ(row.zone->levels, c.levels);
+        EXPECT_EQ(row.zone->legs, c.legs);
+        ASSERT_TRUE(row.zone->distance);
+        EXPECT_NEAR(*row.zone->distance, c.distance, 1e-9);
+        EXPECT_EQ(row.last.close, c.history.bars.back().close);
+        EXPECT_EQ(row.zone->names.size(), std::size_t(c.levels));
+    }
+}
+
+TEST(Scan, RowsWithoutAZoneSaySo)
+{
+    struct Case {
+        const char* name;
+        History history;
+        Settings settings;
+        Status status;
+        int legsFound;
+        const char* note;
+    };
+    Settings twoLegs = oneLeg();
+    twoLegs.legs = 2;
+    Settings threeAt5;
+    const Case cases[] = {
+        {"one leg where two are asked for", upLegClosingAt(190), twoLegs, Status::TooFewLegs, 1,
+         "too few swings: 1 of 2 legs at 40 %"},
+        {"a flat run has no leg", historyOf({{10, 10, 10}, {10, 10, 10}, {10, 10, 10}}), threeAt5,
+         Status::TooFewLegs, 0, "too few swings: 0 of 3 legs at 5 %"},
+        {"a single bar", historyOf({{10, 9, 9.5}}), threeAt5, Status::TooFewLegs, 0,
+         "too few swings: 0 of 3 legs at 5 %"},
+        {"no bars", History{}, threeAt5, Status::NoBars, 0, "no bars"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Row row = scanHistory(c.history, c.settings);
+        EXPECT_EQ(row.status, c.status);
+        EXPECT_FALSE(row.zone);
+        EXPECT_EQ(row.legsFound, c.legsFound);
+        EXPECT_EQ(row.note(c.settings), QString::fromUtf8(c.note));
+    }
+}
+
+TEST(Scan, TakesTheLastLegsTheOpenOneIncluded)
+{
+    // At 20 %: Low 100, High 200, Low 130, High 190, and the open Low 140: four legs.
+    const History h = historyOf({{101, 100, 100}, {200, 150, 190}, {150, 130, 135}, {190, 170, 185},
+                                 {160, 140, 150}, {150, 145, 148}});
+    Settings s;
+    s.threshold = 0.20;
+    s.legs = 3;
+    const Row row = scanHistory(h, s);
+    ASSERT_EQ(row.legs.size(), 3u);
+    EXPECT_EQ(row.legsFound, 3);
+    const double ends[][2] = {{200, 130}, {130, 190}, {190, 140}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(row.legs[k].from.price, ends[k][0]);
+        EXPECT_EQ(row.legs[k].to.price, ends[k][1]);
+    }
+    EXPECT_FALSE(row.legs[2].to.confirmed);
+    EXPECT_TRUE(row.legs[1].up());
+    ASSERT_EQ(row.status, Status::Zone);
+    // The zone draws on the legs' pages, the second downward leg named by its number.
+    EXPECT_GE(row.zone->legs, 1);
+    EXPECT_LE(row.zone->legs, 3);
+    for (const QString& name : row.zone->names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.startsWith(QLatin1String("UpTrend ")) || name.startsWith(QLatin1String("DownTrend ")));
+        EXPECT_FALSE(name.startsWith(QLatin1String("UpTrend #2")));
+    }
+}
+
+TEST(Scan, RowOrder)
+{
+    auto rowAt = [](const char* symbol, std::optional<double> distance, int levels, int legs) {
+        Row r;
+        r.symbol = QString::fromLatin1(symbol);
+        if (distance || levels > 0) {
+            r.status = Status::Zone;
+            Zone z;
+            z.distance = distance;
+            z.levels = levels;
+            z.legs = legs;
+            r.zone = z;
+        } else {
+            r.status = Status::TooFewLegs;
+        }
+        return r;
+    };
+    std::vector<Row> rows{rowAt("TOOFEW", std::nullopt, 0, 0), rowAt("FAR", -3.0, 9, 3),
+                          rowAt("NEARB", 0.5, 2, 1), rowAt("NEARA", -0.5, 2, 1), rowAt("INSIDE", 0.0, 2, 1),
+                          rowAt("MORELEVELS", 0.5, 5, 1), rowAt("MORELEGS", 0.5, 2, 2)};
+    std::sort(rows.begin(), rows.end(), rowBefore);
+    QStringList order;
+    for (const Row& r : rows)
+        order << r.symbol;
+    EXPECT_EQ(order.join(QLatin1Char(' ')),
+              QStringLiteral("INSIDE MORELEVELS MORELEGS NEARA NEARB FAR TOOFEW"));
+    EXPECT_TRUE(within(rows[0], 0));
+    EXPECT_TRUE(within(rows[3], 0.5));
+    EXPECT_FALSE(within(rows[5], 1));
+    EXPECT_FALSE(within(rows[6], 100));
+}
+
+TEST(Scan, DistanceText)
+{
+    const struct {
+        double percent;
+        const char* text;
+    } cases[] = {{0.5025125628, "+0.50"}, {-0.9473684, "-0.95"}, {0, "0.00"}, {0.001, "0.00"}, {-0.001, "0.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        EXPECT_EQ(distanceText(c.percent, QStringLiteral(".")), QLatin1String(c.text));
+    }
+    EXPECT_EQ(distanceText(-1.5, QStringLiteral(",")), QLatin1String("-1,50"));
+}
+
+namespace {
+
+void write(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+const QByteArray kUpLeg = "Date,Open,High,Low,Close\n2024-01-02,100,101,100,100.5\n2024-01-03,145,150,140,145\n"
+                          "2024-01-04,195,200,190,195\n2024-01-05,190,190,190,190\n";
+
+} // namespace
+
+TEST(Scan, FolderFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    ASSERT_TRUE(d.mkdir(QStringLiteral("sub")));
+    for (const char* name : {"b.csv", "a.TXT", "c.tsv", "notes.md", ".hidden.csv", "sub/d.csv"})
+        write(d.filePath(QLatin1String(name)), kUpLeg);
+    auto names = [&](const QStringList& files) {
+        QStringList out;
+        for (const QString& f : files)
+            out << d.relativeFilePath(f);
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(names(historyFiles({dir.path()}, false)), QStringLiteral("a.TXT b.csv c.tsv"));
+    EXPECT_EQ(names(historyFiles({dir.path()}, true)), QStringLiteral("a.TXT b.csv c.tsv sub/d.csv"));
+    // A file is taken as given, whatever its name, and a path that is nothing stays to be named.
+    EXPECT_EQ(names(historyFiles({d.filePath(QStringLiteral("notes.md")), d.filePath(QStringLiteral("gone.csv"))},
+                                 false)),
+              QStringLiteral("notes.md gone.csv"));
+}
+
+TEST(Scan, ManyFilesOnSeveralWorkers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList paths;
+    for (int i = 0; i < 40; ++i) {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("S%1.csv").arg(i, 2, 10, QLatin1Char('0')));
+        write(path, i == 7 ? QByteArray("not a history\n") : kUpLeg);
+        paths << path;
+    }
+    paths << QDir(dir.path()).filePath(QStringLiteral("missing.csv"));
+    Settings s = oneLeg();
+    std::set<int> seen;
+    int rows = 0;
+    QStringList errors;
+    scanFiles(paths, s, QLocale::c(), [&](int index, FileResult result) {
+        EXPECT_TRUE(seen.insert(index).second) << index;
+        EXPECT_EQ(result.path, paths[index]);
+        if (result.row) {
+            ++rows;
+            EXPECT_EQ(result.row->symbol, QStringLiteral("S%1").arg(index, 2, 10, QLatin1Char('0')));
+            EXPECT_EQ(result.row->zone->lowText, QLatin1String("188.20"));
+        } else {
+            errors << QFileInfo(result.path).fileName();
+            EXPECT_FALSE(result.error.isEmpty());
+        }
+        return true;
+    }, 3);
+    EXPECT_EQ(seen.size(), std::size_t(paths.size()));
+    EXPECT_EQ(rows, 39);
+    errors.sort();
+    EXPECT_EQ(errors.join(QLatin1Char(' ')), QStringLiteral("S07.csv missing.csv"));
+
+    // Stopped after the fifth file, no file is handed on after it.
+    int handed = 0;
+    scanFiles(paths, s, QLocale::c(), [&](int, FileResult) { return ++handed < 5; }, 3);
+    EXPECT_EQ(handed, 5);
+}

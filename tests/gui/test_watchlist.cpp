@@ -1,0 +1,324 @@
+// File › Scan Watchlist on a folder of generated histories: the window fills as the files are
+// read with the rows the scan rule gives, nearest first, an unreadable file named under the
+// table; it sorts by any column and filters to "within X %"; a double-click opens the row's
+// history in the prices window with the scanned legs marked and fills the trend page as
+// "Latest swing" does; Cancel leaves no late rows; the watchlist and its settings are there
+// after a restart, and Rescan reads the files again.
+#include "support/Harness.h"
+
+#include "chart/ChartView.h"
+#include "chart/ChartWindow.h"
+#include "core/Scan.h"
+#include "core/Swings.h"
+#include "watchlist/WatchlistWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+namespace scan = core::scan;
+using watchlist::WatchlistWindow;
+
+// A seeded random walk of daily bars, prices with two decimals.
+QByteArray walk(unsigned seed, int bars, double price)
+{
+    std::mt19937 rng(seed);
+    auto uniform = [&rng] { return double(rng()) / 4294967296.0 - 0.5; };
+    QByteArray csv = "Date,Open,High,Low,Close,Volume\n";
+    QDate day(2021, 3, 1);
+    for (int i = 0; i < bars; ++i) {
+        const double open = price;
+        const double close = std::max(1.0, open * (1 + 0.06 * uniform()));
+        const double high = std::max(open, close) * (1 + 0.01 * (uniform() + 0.5));
+        const double low = std::min(open, close) * (1 - 0.01 * (uniform() + 0.5));
+        csv += QStringLiteral("%1,%2,%3,%4,%5,1000\n")
+                   .arg(day.toString(Qt::ISODate))
+                   .arg(open, 0, 'f', 2)
+                   .arg(high, 0, 'f', 2)
+                   .arg(low, 0, 'f', 2)
+                   .arg(close, 0, 'f', 2)
+                   .toUtf8();
+        price = close;
+        day = day.addDays(1);
+    }
+    return csv;
+}
+
+constexpr int kHistories = 12;
+
+class Watchlist : public testing_support::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.filePath(QStringLiteral("list"));
+        QDir().mkpath(folder);
+        for (unsigned i = 1; i <= kHistories; ++i)
+            write(QStringLiteral("list/W%1.csv").arg(i, 2, 10, QLatin1Char('0')), walk(i, 300 + 20 * i, 10.0 * i));
+        write(QStringLiteral("list/broken.csv"), "no history in here\n");
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    // Scans and waits until the window has every row.
+    WatchlistWindow* scanned(const QStringList& paths)
+    {
+        form->scanWatchlist(paths);
+        WatchlistWindow* w = form->watchlistWindow();
+        EXPECT_TRUE(w);
+        if (w && w->scanning()) {
+            QSignalSpy done(w, &WatchlistWindow::finished);
+            EXPECT_TRUE(done.wait(60000));
+        }
+        return w;
+    }
+
+    // What the scan rule gives for the folder's histories, in its order.
+    std::vector<scan::Row> expected(const scan::Settings& settings) const
+    {
+        std::vector<scan::Row> rows;
+        for (const QString& path : scan::historyFiles({folder}, false)) {
+            scan::FileResult r = scan::scanFile(path, settings, QLocale());
+            if (r.row)
+                rows.push_back(std::move(*r.row));
+        }
+        std::sort(rows.begin(), rows.end(), scan::rowBefore);
+        return rows;
+    }
+
+    static QStringList column(const WatchlistWindow* w, int column)
+    {
+        QStringList cells;
+        for (int r = 0; r < w->view()->rowCount(); ++r)
+            cells << w->view()->index(r, column).data().toString();
+        return cells;
+    }
+
+    void restart()
+    {
+        app::destroyWindows(windows);
+        windows = app::createWindows(TCalcForm::Hold::None);
+        form = windows.form;
+        form->buildAllPages();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(Watchlist, ScanWatchlistIsInTheFileMenuAfterTheRecentPrices)
+{
+    QAction* item = form->actions().scanWatchlist;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QStringLiteral("Scan &Watchlist…"));
+    const QList<QAction*> file = form->findChild<QMenu*>(QStringLiteral("File1"))->actions();
+    const auto at = file.indexOf(item);
+    ASSERT_GE(at, 2);
+    EXPECT_EQ(file[at - 1]->objectName(), QStringLiteral("RecentPrices1"));
+    EXPECT_EQ(file[at - 2], form->actions().openPrices);
+}
+
+TEST_F(Watchlist, AFolderFillsTheWindowNearestFirst)
+{
+    WatchlistWindow* w = scanned({folder});
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_FALSE(w->scanning());
+    EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("WatchlistCancel"))->isVisible());
+
+    const std::vector<scan::Row> rows = expected(w->settings());
+    ASSERT_EQ(rows.size(), std::size_t(kHistories));
+    ASSERT_EQ(w->view()->rowCount(), kHistories);
+    QStringList symbols, distances;
+    for (const scan::Row& r : rows) {
+        symbols << r.symbol;
+        distances << (r.zone ? scan::distanceText(*r.zone->distance, QStringLiteral(".")) : r.note(w->settings()));
+    }
+    EXPECT_EQ(column(w, watchlist::Symbol), symbols);
+    EXPECT_EQ(column(w, watchlist::Distance), distances);
+    EXPECT_EQ(column(w, watchlist::ClusterLow).first(), rows.front().zone->lowText);
+    EXPECT_EQ(column(w, watchlist::Levels).first(), QString::number(rows.front().zone->levels));
+
+    // The file that is no history is named with its reason; the others are all there.
+    ASSERT_EQ(w->errors().size(), 1);
+    EXPECT_TRUE(w->errors().first().contains(QLatin1String("broken.csv")));
+    const auto* note = w->findChild<QLabel*>(QStringLiteral("WatchlistErrors"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QLatin1String("broken.csv")));
+    EXPECT_TRUE(w->status().startsWith(QStringLiteral("12 histories scanned"))) << w->status().toStdString();
+}
+
+TEST_F(Watchlist, SortsByAnyColumnAndFiltersByDistance)
+{
+    WatchlistWindow* w = scanned({folder});
+    ASSERT_TRUE(w);
+    QHeaderView* header = w->table()->horizontalHeader();
+
+    // A click on Symbol sorts by it; a second click turns the order round.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(watchlist::Symbol) + 5, header->height() / 2));
+    QStringList symbols = column(w, watchlist::Symbol);
+    QStringList sorted = symbols;
+    sorted.sort();
+    const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
+    if (!ascending)
+        std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(symbols, sorted);
+
+    // By close, highest first: by the number, not the text ("9.50" below "10.20").
+    w->table()->sortByColumn(watchlist::Close, Qt::DescendingOrder);
+    double before = INFINITY;
+    for (const QString& close : column(w, watchlist::Close)) {
+        EXPECT_LE(close.toDouble(), before) << close.toStdString();
+        before = close.toDouble();
+    }
+
+    // Within X %: exactly the rows the rule puts that near, a cut between two rows' distances.
+    w->table()->sortByColumn(watchlist::Distance, Qt::AscendingOrder);
+    const std::vector<scan::Row> rows = expected(w->settings());
+    const double cut = (std::fabs(*rows[4].zone->distance) + std::fabs(*rows[8].zone->distance)) / 2;
+    const auto within = std::count_if(rows.begin(), rows.end(), [cut](const scan::Row& r) { return scan::within(r, cut); });
+    ASSERT_LT(within, kHistories);
+    w->setWithin(cut);
+    EXPECT_TRUE(w->findChild<QCheckBox*>(QStringLiteral("WatchlistWithinOn"))->isChecked());
+    EXPECT_EQ(w->view()->rowCount(), within);
+    for (int r = 0; r < w->view()->rowCount(); ++r)
+        EXPECT_LE(std::fabs(*w->view()->row(r).zone->distance), cut);
+    // Unticked, every row again.
+    w->findChild<QCheckBox*>(QStringLiteral("WatchlistWithinOn"))->setChecked(false);
+    EXPECT_EQ(w->view()->rowCount(), kHistories);
+}
+
+TEST_F(Watchlist, ADoubleClickOpensTheRowWithItsLegsAndFillsThePages)
+{
+    WatchlistWindow* w = scanned({folder});
+    ASSERT_TRUE(w);
+    const scan::Row row = w->view()->row(2);
+    ASSERT_EQ(row.legs.size(), 3u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTableView* table = w->table();
+    table->scrollTo(w->view()->index(2, watchlist::Symbol));
+    const QRect cell = table->visualRect(w->view()->index(2, watchlist::Symbol));
+    QSignalSpy clicked(table, &QAbstractItemView::doubleClicked);
+    // A double-click as the mouse makes it: a click, then the second press.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(clicked.count(), 1);
+
+    chart::ChartWindow* chart = form->chartWindow();
+    ASSERT_TRUE(chart);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(chart->history().symbol, row.symbol);
+    EXPECT_DOUBLE_EQ(chart->threshold(), w->settings().threshold);
+    // The scanned legs are the chart's last three, marked.
+    const auto& points = chart->swings();
+    ASSERT_GE(points.size(), 4u);
+    const auto marked = chart->view()->markedLegs();
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->first, points.size() - 4);
+    EXPECT_EQ(marked->second, points.size() - 1);
+    EXPECT_EQ(points[marked->first].bar, row.legs.front().from.bar);
+
+    // The latest swing, the row's last leg, fills its trend page as typed prices would.
+    const scan::Leg& last = row.legs.back();
+    const bool up = last.up();
+    const double low = up ? last.from.price : last.to.price;
+    const double high = up ? last.to.price : last.from.price;
+    EXPECT_EQ(form->pageControl()->currentWidget(), find(up ? "TabSheet1" : "TabSheet2"));
+    EXPECT_EQ(text(up ? "UInputLow" : "DInputLow"), core::swings::priceBoxText(low, QStringLiteral(".")));
+    EXPECT_EQ(text(up ? "UInputHigh" : "DInputHigh"), core::swings::priceBoxText(high, QStringLiteral(".")));
+    EXPECT_EQ(text(up ? "USymbol" : "DSymbol"), row.symbol);
+    EXPECT_FALSE(text(up ? "UB24" : "DB24").isEmpty());
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+TEST_F(Watchlist, CancelLeavesNoLateRows)
+{
+    for (unsigned i = 0; i < 150; ++i)
+        write(QStringLiteral("list/M%1.csv").arg(i, 3, 10, QLatin1Char('0')), walk(100 + i, 400, 30));
+    form->scanWatchlist({folder});
+    WatchlistWindow* w = form->watchlistWindow();
+    ASSERT_TRUE(w->scanning());
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("WatchlistCancel"))->isVisible());
+    QSignalSpy done(w, &WatchlistWindow::finished);
+    // Pressed before the window has taken any row the workers handed over.
+    w->findChild<QPushButton*>(QStringLiteral("WatchlistCancel"))->click();
+    EXPECT_FALSE(w->scanning());
+    EXPECT_EQ(done.count(), 1);
+    const int rows = w->view()->rowCount();
+    QTest::qWait(200); // what the workers had posted before they stopped
+    EXPECT_EQ(w->view()->rowCount(), rows);
+    EXPECT_LT(rows, kHistories + 150);
+    EXPECT_TRUE(w->status().startsWith(QLatin1String("Cancelled"))) << w->status().toStdString();
+}
+
+TEST_F(Watchlist, TheWatchlistAndItsSettingsAreThereAfterARestartAndRescanReadsAgain)
+{
+    WatchlistWindow* w = scanned({folder});
+    ASSERT_TRUE(w);
+    w->setSettings(0.08, 2, QStringLiteral("0.5%"));
+    w->setWithin(2.5);
+    restart();
+
+    form->actions().scanWatchlist->trigger(); // the remembered watchlist: no folder dialog
+    w = form->watchlistWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->paths(), QStringList{folder});
+    EXPECT_DOUBLE_EQ(w->settings().threshold, 0.08);
+    EXPECT_EQ(w->settings().legs, 2);
+    EXPECT_EQ(core::confluence::toleranceText(w->settings().tolerance), QStringLiteral("0.5%"));
+    ASSERT_TRUE(w->within());
+    EXPECT_DOUBLE_EQ(*w->within(), 2.5);
+    if (w->scanning()) {
+        QSignalSpy done(w, &WatchlistWindow::finished);
+        ASSERT_TRUE(done.wait(60000));
+    }
+    w->setWithin(std::nullopt);
+    EXPECT_EQ(w->view()->rowCount(), kHistories);
+    EXPECT_TRUE(dialogs.seen.empty());
+
+    // A history that grows a bar is read again by Rescan.
+    const QString path = dir.filePath(QStringLiteral("list/W01.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("2030-01-02,12.00,12.50,11.50,12.34,1000\n");
+    f.close();
+    QSignalSpy done(w, &WatchlistWindow::finished);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("WatchlistRescan")), Qt::LeftButton);
+    ASSERT_TRUE(done.wait(60000));
+    bool found = false;
+    for (int r = 0; r < w->view()->rowCount(); ++r)
+        if (w->view()->row(r).symbol == QLatin1String("W01")) {
+            found = true;
+            EXPECT_EQ(w->view()->row(r).last.close, 12.34);
+            EXPECT_EQ(w->view()->row(r).last.date(), QDate(2030, 1, 2));
+        }
+    EXPECT_TRUE(found);
+}
