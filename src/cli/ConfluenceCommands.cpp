@@ -164,7 +164,7 @@ Block timeConfluence(const Call& call)
             const double day = *shown.values[r];
             const QString source = name(static_cast<int>(r));
             const QString& text = shown.texts[r];
-            dates.push_back({source, output.isoDates ? isoDateText(source, day, text) : text, day, group});
+            dates.push_back({source, output.isoDates ? isoDateText(source, day, text) : text, day, group, {}, -1});
         }
     };
     for (qsizetype i = 0; i < args.size();) {

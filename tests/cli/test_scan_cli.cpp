@@ -153,8 +153,9 @@ TEST_F(ScanCli, RowEqualsSwingsAndConfluenceByHand)
             const double low = number((*nearest)[1]);
             const double percent = nearestGap == 0 ? 0 : (close < low ? nearestGap : -nearestGap) / close * 100;
             EXPECT_NEAR(number(row[7]), percent, 0.005 + 1e-9);
-            if (std::fabs(percent) > 0.006)
+            if (std::fabs(percent) > 0.006) {
                 EXPECT_EQ(row[7].startsWith(QLatin1Char('+')), percent > 0);
+            }
         }
     }
 }
