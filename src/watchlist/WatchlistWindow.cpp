@@ -398,7 +398,8 @@ void WatchlistWindow::describe()
     else if (cancelled_)
         text = QStringLiteral("Cancelled after %1 of %2 files.").arg(locale.toString(arrived_), locale.toString(files_));
     else
-        text = QStringLiteral("%1 histories scanned at %2 %, %3 legs.")
+        text = (model_->rowCount() == 1 ? QStringLiteral("%1 history scanned at %2 %, %3 legs.")
+                                        : QStringLiteral("%1 histories scanned at %2 %, %3 legs."))
                    .arg(locale.toString(model_->rowCount()), locale.toString(scanned_.threshold * 100, 'g', 3))
                    .arg(scanned_.legs);
     if (view_->within() && model_->rowCount() > 0)

@@ -1,7 +1,7 @@
 // Pictures of every window as the window manager shows it, for a person to look at: the
 // splash during its hold, each page narrow and wide, the three error dialogs, About and
-// Disclaimer, the Price Ladder and the prices window, and the whole screen with them beside
-// the main window. Written as PNG files into the folder given (default /tmp/shots).
+// Disclaimer, the Price Ladder, the prices window and the watchlist, and the whole screen with
+// them beside the main window. Written as PNG files into the folder given (default /tmp/shots).
 //   desktop_shots [folder]        under an X server with a window manager (see README)
 #include "app/About.h"
 #include "app/DisclaimerUnit1.h"
@@ -9,6 +9,7 @@
 #include "app/StartUp.h"
 #include "chart/ChartWindow.h"
 #include "ladder/LadderWindow.h"
+#include "watchlist/WatchlistWindow.h"
 #include "support/XServer.h"
 
 #include <QAction>
@@ -141,6 +142,11 @@ int main(int argc, char** argv)
         save(onScreen(x, form->chartWindow()), QStringLiteral("prices"));
     }
     save(onScreen(x, form->priceLadder()), QStringLiteral("ladder"));
+    // The watchlist scanned over the sample folder, beside the others.
+    form->scanWatchlist({QStringLiteral(HELIXOR_SAMPLE_DATA)});
+    desktop::pollUntil([&] { return x.isViewable(form->watchlistWindow()->winId()) && !form->watchlistWindow()->scanning(); }, 10000);
+    desktop::pollUntil([] { return false; }, 800);
+    save(onScreen(x, form->watchlistWindow()), QStringLiteral("watchlist"));
     save(x.grabScreen(x.clientRect(x.root())), QStringLiteral("screen"));
     app::destroyWindows(windows);
     return 0;

@@ -173,6 +173,9 @@ TEST_F(Watchlist, AFolderFillsTheWindowNearestFirst)
     EXPECT_TRUE(note->isVisible());
     EXPECT_TRUE(note->text().contains(QLatin1String("broken.csv")));
     EXPECT_TRUE(w->status().startsWith(QStringLiteral("12 histories scanned"))) << w->status().toStdString();
+    // One file alone is said in the singular.
+    w = scanned({scan::historyFiles({folder}, false).first()});
+    EXPECT_TRUE(w->status().startsWith(QStringLiteral("1 history scanned at"))) << w->status().toStdString();
 }
 
 TEST_F(Watchlist, SortsByAnyColumnAndFiltersByDistance)
