@@ -1,6 +1,7 @@
 // helixor-calc scan as a process: a row for a symbol is what swings and confluence give by hand
 // for the same legs; folders with and without --recursive; an unreadable file among readable
 // ones, and none readable; a history too short for its legs; --near; the three output forms.
+#include "cases/RandomWalkCsv.h"
 #include "process/CalcProcess.h"
 
 #include <QCoreApplication>
@@ -31,26 +32,7 @@ Outcome run(const QStringList& args)
 // A seeded random walk of daily bars, prices with two decimals.
 QByteArray walk(unsigned seed, int bars, double price)
 {
-    std::mt19937 rng(seed);
-    auto uniform = [&rng] { return double(rng()) / 4294967296.0 - 0.5; };
-    QByteArray csv = "Date,Open,High,Low,Close,Volume\n";
-    QDate day(2020, 1, 1);
-    for (int i = 0; i < bars; ++i) {
-        const double open = price;
-        const double close = std::max(1.0, open * (1 + 0.06 * uniform()));
-        const double high = std::max(open, close) * (1 + 0.01 * (uniform() + 0.5));
-        const double low = std::min(open, close) * (1 - 0.01 * (uniform() + 0.5));
-        csv += QStringLiteral("%1,%2,%3,%4,%5,1000\n")
-                   .arg(day.toString(Qt::ISODate))
-                   .arg(open, 0, 'f', 2)
-                   .arg(high, 0, 'f', 2)
-                   .arg(low, 0, 'f', 2)
-                   .arg(close, 0, 'f', 2)
-                   .toUtf8();
-        price = close;
-        day = day.addDays(1);
-    }
-    return csv;
+    return cases::randomWalkCsv(seed, bars, price, QDate(2020, 1, 1));
 }
 
 class ScanCli : public ::testing::Test {

@@ -4,6 +4,7 @@
 // history in the prices window with the scanned legs marked and fills the trend page as
 // "Latest swing" does; Cancel leaves no late rows; the watchlist and its settings are there
 // after a restart, and Rescan reads the files again.
+#include "cases/RandomWalkCsv.h"
 #include "support/Harness.h"
 
 #include "chart/ChartView.h"
@@ -36,26 +37,7 @@ using watchlist::WatchlistWindow;
 // A seeded random walk of daily bars, prices with two decimals.
 QByteArray walk(unsigned seed, int bars, double price)
 {
-    std::mt19937 rng(seed);
-    auto uniform = [&rng] { return double(rng()) / 4294967296.0 - 0.5; };
-    QByteArray csv = "Date,Open,High,Low,Close,Volume\n";
-    QDate day(2021, 3, 1);
-    for (int i = 0; i < bars; ++i) {
-        const double open = price;
-        const double close = std::max(1.0, open * (1 + 0.06 * uniform()));
-        const double high = std::max(open, close) * (1 + 0.01 * (uniform() + 0.5));
-        const double low = std::min(open, close) * (1 - 0.01 * (uniform() + 0.5));
-        csv += QStringLiteral("%1,%2,%3,%4,%5,1000\n")
-                   .arg(day.toString(Qt::ISODate))
-                   .arg(open, 0, 'f', 2)
-                   .arg(high, 0, 'f', 2)
-                   .arg(low, 0, 'f', 2)
-                   .arg(close, 0, 'f', 2)
-                   .toUtf8();
-        price = close;
-        day = day.addDays(1);
-    }
-    return csv;
+    return cases::randomWalkCsv(seed, bars, price, QDate(2021, 3, 1));
 }
 
 constexpr int kHistories = 12;
