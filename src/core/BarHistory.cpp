@@ -735,6 +735,20 @@ bool Loader::readLine(QByteArrayView line, qint64 number)
     return readDataLine(line, number);
 }
 
+char separatorFor(const Layout& layout, const QByteArray& first)
+{
+    std::size_t named = layout.columns.size();
+    while (named > 0 && layout.columns[named - 1] == Role::Skip)
+        --named;
+    csv::ByteFields split;
+    for (char sep : {'\t', ';', ','}) {
+        split.split(first, sep);
+        if (split.fields().size() >= named)
+            return sep;
+    }
+    return ',';
+}
+
 HeaderRow Loader::headerRowOf(const Layout& layout, const QByteArray& first)
 {
     if (layout.header != HeaderRow::Auto)
@@ -789,6 +803,10 @@ bool Loader::decide()
             return fail(QStringLiteral("%1 holds no bars: %2").arg(name_, shape.found));
         }
     }
+    if (options_.dates)
+        layout_.dates = *options_.dates;
+    if (layout_.separator == 0)
+        layout_.separator = separatorFor(layout_, rows.front());
     layout_.header = headerRowOf(layout_, rows.front());
     result_.layout = layout_;
     header_ = headerOf(layout_);

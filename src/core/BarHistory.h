@@ -103,6 +103,8 @@ struct LoadOptions {
     // Asked, from the thread that loads, for a layout the trader chose for files of a shape
     // that is not recognised (Shape::key); nothing: the load says what it found.
     std::function<std::optional<Layout>(const QString& shapeKey)> rememberedLayout;
+    // Given: the dates are read in this form, whatever layout the file is read with.
+    std::optional<DateForm> dates;
 };
 
 struct LoadResult {

@@ -283,6 +283,24 @@ std::optional<DateForm> dateFormOf(const std::vector<QByteArray>& dates, const D
     if (monthFirst && dayFirst) {
         if (headerLess)
             return std::nullopt;
+        // Bars follow each other by days: the reading whose dates lie closer together is the
+        // file's (01/03, 01/04, 01/05 are three days in January, not three months).
+        auto spread = [&](DateForm form) {
+            qint64 sum = 0, before = 0;
+            for (std::size_t i = 0; i < dates.size(); ++i) {
+                qint64 time = 0;
+                bool withTime = false;
+                reader.read(form, dates[i], time, withTime);
+                if (i > 0)
+                    sum += std::abs(time - before);
+                before = time;
+            }
+            return sum;
+        };
+        const qint64 monthFirstSpread = spread(DateForm::MonthDayYear);
+        const qint64 dayFirstSpread = spread(DateForm::DayMonthYear);
+        if (monthFirstSpread != dayFirstSpread)
+            return monthFirstSpread < dayFirstSpread ? DateForm::MonthDayYear : DateForm::DayMonthYear;
         const QString f = locale.dateFormat(QLocale::ShortFormat);
         return f.indexOf(QLatin1Char('d')) < f.indexOf(QLatin1Char('M')) ? DateForm::DayMonthYear
                                                                           : DateForm::MonthDayYear;

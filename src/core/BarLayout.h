@@ -28,8 +28,9 @@
 // - The dates' form is decided from all the first rows' dates: the ISO form and the locale's
 //   short form first (core/BarHistory.h), else the one of YYYY.MM.DD, YYYYMMDD, Unix seconds
 //   (9 to 11 digits), Unix milliseconds (12 to 14 digits), MM/DD/YYYY or DD/MM/YYYY (the one
-//   that reads them all; when both do, the locale's order of day and month), DD.MM.YYYY that
-//   reads them all.
+//   that reads them all; when both do, the one under which the dates lie closer together, as
+//   bars that follow each other by days do; when that is the same, the locale's order of day
+//   and month), DD.MM.YYYY that reads them all.
 // - A file without a header is read only when its shape allows one reading: every first row
 //   has the same number of fields under one separator; the first field is a date in a form
 //   that tells day from month (the ISO form, YYYY.MM.DD, YYYYMMDD with or without a time
@@ -66,7 +67,8 @@ enum class HeaderRow : quint8 {
 
 struct Layout {
     std::vector<Role> columns; // the role of each field, in the file's order; fields beyond are ignored
-    char separator = ',';
+    char separator = ','; // 0: the first of tab, semicolon, comma that splits the first row into
+                          // as many fields as the columns name
     DateForm dates = DateForm::Auto;
     char decimalMark = 0; // 0: each column as it reads (core/BarHistory.h); '.' or ','
     HeaderRow header = HeaderRow::Auto;
