@@ -621,6 +621,7 @@ private:
     };
     std::vector<Pending> pending_;
     int pendingRows_ = 0;
+    qint64 pendingBytes_ = 0;
     bool sawText_ = false;
     QString symbol_;
     csv::ByteFields split_;
@@ -730,7 +731,8 @@ bool Loader::readLine(QByteArrayView line, qint64 number)
     sawText_ = true;
     if (!decided_) {
         pending_.push_back({line.toByteArray(), number, false});
-        return ++pendingRows_ < kSampleRows || decide();
+        pendingBytes_ += line.size();
+        return (++pendingRows_ < kSampleRows && pendingBytes_ < kSampleBytes) || decide();
     }
     return readDataLine(line, number);
 }

@@ -130,7 +130,9 @@ private:
     QString timeFormat_;
 };
 
+// The first rows that tell a file's shape: so many, or fewer that hold this many bytes.
 constexpr int kSampleRows = 32;
+constexpr qint64 kSampleBytes = 256 * 1024;
 
 struct Shape {
     enum Kind { Bars, Unrecognised, NotBars };
