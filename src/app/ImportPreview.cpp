@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 namespace app {
 namespace {
@@ -86,26 +87,42 @@ ImportPreview::ImportPreview(QWidget* parent, const QString& fileName, const cor
     }
     layout->addLayout(pickers);
 
-    auto* form = new QFormLayout;
-    dates_ = new QComboBox(this);
-    dates_->setObjectName(QStringLiteral("ImportDateForm"));
+    // How the file writes its dates, its fields and its numbers: one row each.
+    std::vector<std::pair<QString, int>> dateItems;
     for (DateForm f : core::bars::dateForms())
-        dates_->addItem(f == DateForm::Auto ? QStringLiteral("YYYY-MM-DD or as the locale writes them")
-                                            : core::bars::dateFormName(f),
-                        int(f));
-    separator_ = new QComboBox(this);
-    separator_->setObjectName(QStringLiteral("ImportSeparator"));
-    for (const Choice& c : kSeparators)
-        separator_->addItem(QLatin1String(c.caption), int(c.value));
-    decimal_ = new QComboBox(this);
-    decimal_->setObjectName(QStringLiteral("ImportDecimalMark"));
-    for (const Choice& c : kDecimalMarks)
-        decimal_->addItem(QLatin1String(c.caption), int(c.value));
-    header_ = new QCheckBox(QStringLiteral("The first row names the columns"), this);
+        dateItems.emplace_back(f == DateForm::Auto ? QStringLiteral("YYYY-MM-DD or as the locale writes them")
+                                                   : core::bars::dateFormName(f),
+                               int(f));
+    auto items = [](const auto& choices) {
+        std::vector<std::pair<QString, int>> out;
+        for (const Choice& c : choices)
+            out.emplace_back(QLatin1String(c.caption), int(c.value));
+        return out;
+    };
+    const struct {
+        QComboBox** box;
+        const char* name;
+        const char* caption;
+        std::vector<std::pair<QString, int>> items;
+    } rows[] = {
+        {&dates_, "ImportDateForm", "&Dates:", dateItems},
+        {&separator_, "ImportSeparator", "&Separator:", items(kSeparators)},
+        {&decimal_, "ImportDecimalMark", "Decimal &mark:", items(kDecimalMarks)},
+    };
+    auto* form = new QFormLayout;
+    for (const auto& row : rows) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QLatin1String(row.name));
+        for (const auto& [text, value] : row.items)
+            box->addItem(text, value);
+        auto* label = new QLabel(QLatin1String(row.caption), this);
+        label->setObjectName(box->objectName() + QStringLiteral("Label"));
+        label->setBuddy(box);
+        form->addRow(label, box);
+        *row.box = box;
+    }
+    header_ = new QCheckBox(QStringLiteral("The first row &names the columns"), this);
     header_->setObjectName(QStringLiteral("ImportHeaderRow"));
-    form->addRow(QStringLiteral("Dates:"), dates_);
-    form->addRow(QStringLiteral("Separator:"), separator_);
-    form->addRow(QStringLiteral("Decimal mark:"), decimal_);
     form->addRow(header_);
     layout->addLayout(form);
 

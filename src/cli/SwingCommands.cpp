@@ -45,8 +45,10 @@ core::bars::History load(const QString& path, const Call& call, QString& skipped
     bars::LoadResult loaded = bars::loadBarFile(path, options);
     if (loaded.needsLayout) {
         // One line: what was found, and the options that would read it.
-        QString read = QStringLiteral("--columns ") + bars::columnsText(loaded.layout.columns);
-        if (loaded.layout.dates != bars::DateForm::Auto)
+        const bool guessed = bars::layoutFault(loaded.layout).isEmpty();
+        QString read = QStringLiteral("--columns ")
+                       + (guessed ? bars::columnsText(loaded.layout.columns) : QStringLiteral("date,open,high,low,close"));
+        if (guessed && loaded.layout.dates != bars::DateForm::Auto)
             read += QStringLiteral(" --date-format ") + bars::dateFormName(loaded.layout.dates);
         throw InputError{QStringLiteral("%1; name its columns, such as %2").arg(loaded.error, read)};
     }
