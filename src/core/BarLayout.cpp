@@ -244,72 +244,82 @@ Split splitRows(const std::vector<QByteArray>& rows, char sep, std::size_t from 
     return s;
 }
 
-// The form all `dates` read in, or nothing. `headerLess`: only a form that tells day from
+// The form the most of `dates` read in (the first of those that read as many), or nothing
+// when none reads. `headerLess`: only a form that reads them all, and that tells day from
 // month by the dates themselves.
 std::optional<DateForm> dateFormOf(const std::vector<QByteArray>& dates, const DateReader& reader, bool headerLess,
                                    const QLocale& locale)
 {
     if (dates.empty())
         return std::nullopt;
-    auto readsAll = [&](DateForm form) {
-        return std::all_of(dates.begin(), dates.end(), [&](const QByteArray& d) {
-            qint64 time = 0;
-            bool withTime = false;
-            return reader.read(form, d, time, withTime);
-        });
+    auto readsOne = [&](DateForm form, const QByteArray& d) {
+        const QByteArrayView v = trimmed(d);
+        // Unix times by their count of digits, so that no other number passes for one.
+        if (form == DateForm::UnixSeconds)
+            return allDigits(v) && v.size() >= 9 && v.size() <= 11;
+        if (form == DateForm::UnixMilliseconds)
+            return allDigits(v) && v.size() >= 12 && v.size() <= 14;
+        if (form == DateForm::YearMonthDayDigits && allDigits(v) && v.size() != 8)
+            return false;
+        qint64 time = 0;
+        bool withTime = false;
+        return reader.read(form, v, time, withTime);
     };
-    auto digitCounts = [&](qsizetype least, qsizetype most) {
-        return std::all_of(dates.begin(), dates.end(), [&](const QByteArray& d) {
-            const QByteArrayView v = trimmed(d);
-            return allDigits(v) && v.size() >= least && v.size() <= most;
-        });
+    auto reads = [&](DateForm form) {
+        return std::size_t(std::count_if(dates.begin(), dates.end(), [&](const QByteArray& d) { return readsOne(form, d); }));
     };
     const bool iso = std::all_of(dates.begin(), dates.end(), [](const QByteArray& d) {
         const QByteArrayView v = trimmed(d);
         return v.size() >= 10 && v[4] == '-' && v[7] == '-';
     });
-    if ((iso || !headerLess) && readsAll(DateForm::Auto))
-        return DateForm::Auto;
-    if (readsAll(DateForm::YearMonthDayDots))
-        return DateForm::YearMonthDayDots;
-    if (!digitCounts(9, 14) && readsAll(DateForm::YearMonthDayDigits))
-        return DateForm::YearMonthDayDigits;
-    if (digitCounts(9, 11))
-        return DateForm::UnixSeconds;
-    if (digitCounts(12, 14))
-        return DateForm::UnixMilliseconds;
-    const bool monthFirst = readsAll(DateForm::MonthDayYear);
-    const bool dayFirst = readsAll(DateForm::DayMonthYear);
-    if (monthFirst && dayFirst) {
-        if (headerLess)
-            return std::nullopt;
-        // Bars follow each other by days: the reading whose dates lie closer together is the
-        // file's (01/03, 01/04, 01/05 are three days in January, not three months).
-        auto spread = [&](DateForm form) {
-            qint64 sum = 0, before = 0;
-            for (std::size_t i = 0; i < dates.size(); ++i) {
-                qint64 time = 0;
-                bool withTime = false;
-                reader.read(form, dates[i], time, withTime);
-                if (i > 0)
-                    sum += std::abs(time - before);
-                before = time;
-            }
-            return sum;
-        };
-        const qint64 monthFirstSpread = spread(DateForm::MonthDayYear);
-        const qint64 dayFirstSpread = spread(DateForm::DayMonthYear);
-        if (monthFirstSpread != dayFirstSpread)
-            return monthFirstSpread < dayFirstSpread ? DateForm::MonthDayYear : DateForm::DayMonthYear;
-        const QString f = locale.dateFormat(QLocale::ShortFormat);
-        return f.indexOf(QLatin1Char('d')) < f.indexOf(QLatin1Char('M')) ? DateForm::DayMonthYear
-                                                                          : DateForm::MonthDayYear;
+    DateForm best = DateForm::Auto;
+    std::size_t most = iso || !headerLess ? reads(DateForm::Auto) : 0;
+    for (DateForm form : {DateForm::YearMonthDayDots, DateForm::YearMonthDayDigits, DateForm::UnixSeconds,
+                          DateForm::UnixMilliseconds}) {
+        const std::size_t n = reads(form);
+        if (n > most) {
+            best = form;
+            most = n;
+        }
     }
-    if (monthFirst)
-        return DateForm::MonthDayYear;
-    if (dayFirst)
-        return DateForm::DayMonthYear;
-    return std::nullopt;
+    const std::size_t monthFirst = reads(DateForm::MonthDayYear);
+    const std::size_t dayFirst = reads(DateForm::DayMonthYear);
+    if (std::max(monthFirst, dayFirst) > most) {
+        most = std::max(monthFirst, dayFirst);
+        if (monthFirst != dayFirst) {
+            best = monthFirst > dayFirst ? DateForm::MonthDayYear : DateForm::DayMonthYear;
+        } else if (headerLess) {
+            return std::nullopt;
+        } else {
+            // Bars follow each other by days: the reading whose dates lie closer together is
+            // the file's (01/03, 01/04, 01/05 are three days in January, not three months).
+            auto spread = [&](DateForm form) {
+                qint64 sum = 0;
+                std::optional<qint64> before;
+                for (const QByteArray& d : dates) {
+                    qint64 time = 0;
+                    bool withTime = false;
+                    if (!reader.read(form, trimmed(d), time, withTime))
+                        continue;
+                    if (before)
+                        sum += std::abs(time - *before);
+                    before = time;
+                }
+                return sum;
+            };
+            const qint64 monthFirstSpread = spread(DateForm::MonthDayYear);
+            const qint64 dayFirstSpread = spread(DateForm::DayMonthYear);
+            const QString f = locale.dateFormat(QLocale::ShortFormat);
+            const bool localeDayFirst = f.indexOf(QLatin1Char('d')) < f.indexOf(QLatin1Char('M'));
+            best = monthFirstSpread < dayFirstSpread   ? DateForm::MonthDayYear
+                   : dayFirstSpread < monthFirstSpread ? DateForm::DayMonthYear
+                   : localeDayFirst                    ? DateForm::DayMonthYear
+                                                       : DateForm::MonthDayYear;
+        }
+    }
+    if (most == 0 || (headerLess && most < dates.size()))
+        return std::nullopt;
+    return best;
 }
 
 // The numbers of a header-less row in the order open, high, low, close.

@@ -25,12 +25,13 @@
 //   named ("Adj Close", "Change %", <SPREAD>) are ignored.
 // - The separator is the first of tab, semicolon and comma under which the header names a
 //   date, Open, High, Low and a close.
-// - The dates' form is decided from all the first rows' dates: the ISO form and the locale's
-//   short form first (core/BarHistory.h), else the one of YYYY.MM.DD, YYYYMMDD, Unix seconds
-//   (9 to 11 digits), Unix milliseconds (12 to 14 digits), MM/DD/YYYY or DD/MM/YYYY (the one
-//   that reads them all; when both do, the one under which the dates lie closer together, as
-//   bars that follow each other by days do; when that is the same, the locale's order of day
-//   and month), DD.MM.YYYY that reads them all.
+// - The dates' form is decided from all the first rows' dates: the one that reads the most of
+//   them, of the ISO form and the locale's short form (core/BarHistory.h), YYYY.MM.DD,
+//   YYYYMMDD, Unix seconds (9 to 11 digits), Unix milliseconds (12 to 14 digits), MM/DD/YYYY
+//   and DD/MM/YYYY (also with full stops or dashes), the first in this order of those that
+//   read as many, so that a bad row among them does not decide. Of month first and day first
+//   reading as many, the one under which the dates lie closer together, as bars that follow
+//   each other by days do; when that is the same, the locale's order of day and month.
 // - A file without a header is read only when its shape allows one reading: every first row
 //   has the same number of fields under one separator; the first field is a date in a form
 //   that tells day from month (the ISO form, YYYY.MM.DD, YYYYMMDD with or without a time

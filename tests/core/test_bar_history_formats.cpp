@@ -386,3 +386,25 @@ TEST(BarHistoryFormats, DatesInEachFormAndUnixTimesAsUtc)
         }
     }
 }
+
+TEST(BarHistoryFormats, ABadDateAmongTheFirstRowsDoesNotDecideTheirForm)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* first; // the first bar's date
+    } cases[] = {
+        {"YYYY.MM.DD", "Date,Open,High,Low,Close\n2014.12.30,1,2,1,2\nsoon,1,2,1,2\n2014.12.31,1,2,1,2\n", "2014-12-30"},
+        {"Unix seconds", "time,open,high,low,close\n1419897600,1,2,1,2\n-,1,2,1,2\n1419984000,1,2,1,2\n", "2014-12-30"},
+        {"month first", "Date,Price,Open,High,Low\n12/31/2014,2,1,2,1\n??,1,2,1,2\n12/30/2014,2,1,2,1\n", "2014-12-30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult r = load(c.text);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        ASSERT_EQ(r.history.bars.size(), 2u);
+        EXPECT_EQ(r.history.bars[0].date().toString(Qt::ISODate).toStdString(), c.first);
+        ASSERT_EQ(r.badRows.count(), 1);
+        EXPECT_EQ(r.badRows.first()[0].line, 3);
+    }
+}
