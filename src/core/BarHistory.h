@@ -44,11 +44,12 @@ class QIODevice;
 //   left empty or written "-" is none.
 // A history whose every bar is at 00:00 is a daily one (History::withTimes is false).
 // Rows are sorted by date and time (so a file written newest first reads as any other); of
-// rows with the same date and time the last one in the file stays. A row with a missing field, an unreadable number or date, or a High below its
-// Low is skipped and reported with its line number, counted as an editor counts lines.
+// rows with the same date and time the last one in the file stays. A row with a missing
+// field, an unreadable number or date, or a High below its Low is skipped and reported with
+// its line number, counted as an editor counts lines.
 //
 // What a load holds: the bars, the first few bad rows and the count of the others, the first
-// kSampleRows rows until they have told the layout, and one
+// rows until they have told the layout (kSampleRows of them, kSampleBytes at most), and one
 // line of the source (at most kLineLimit bytes) at a time; a file's bars are placed where
 // they stay, so its peak is about the bars themselves.
 namespace core::bars {
