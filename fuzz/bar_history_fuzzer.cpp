@@ -5,7 +5,8 @@
 //  - a load either fails with a message and no bars, or returns bars, each with finite prices
 //    and volume and a High not below its Low, in strictly rising time (one bar per time);
 //  - it never keeps more than its limit: at most BadRows::kKept bad rows (in rising line
-//    order, within the file's lines), however many it counts, and no more bars than lines;
+//    order, within the file's lines), however many it counts, and no more bars than lines
+//    (than lines less the header row, for a file read with one);
 //  - the first line splits into the same fields as bytes and as text (the one quoting rule).
 #include "FuzzCheck.h"
 
@@ -78,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 lines = linesOf(file);
     const auto& bars = r.history.bars;
     FUZZ_CHECK(!bars.empty(), "a load without error and without bars");
-    FUZZ_CHECK(qint64(bars.size()) < lines, "%zu bars from %lld lines", bars.size(), static_cast<long long>(lines));
+    // A header row is no bar; a file without one may have a bar on every line.
+    const qint64 rowLines = r.layout.header == core::bars::HeaderRow::Yes ? lines - 1 : lines;
+    FUZZ_CHECK(r.layout.header != core::bars::HeaderRow::Auto, "a load that does not say whether it had a header");
+    FUZZ_CHECK(qint64(bars.size()) <= rowLines, "%zu bars from %lld lines", bars.size(), static_cast<long long>(lines));
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const core::bars::Bar& b = bars[i];
         FUZZ_CHECK(std::isfinite(b.open) && std::isfinite(b.high) && std::isfinite(b.low) && std::isfinite(b.close)
@@ -90,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& kept = r.badRows.first();
     FUZZ_CHECK(int(kept.size()) <= core::bars::BadRows::kKept, "%zu bad rows kept", kept.size());
     FUZZ_CHECK(r.badRows.count() >= qint64(kept.size()), "fewer bad rows counted than kept");
-    FUZZ_CHECK(r.badRows.count() + qint64(bars.size()) + r.duplicates < lines, "more rows than lines");
+    FUZZ_CHECK(r.badRows.count() + qint64(bars.size()) + r.duplicates <= rowLines, "more rows than lines");
     for (std::size_t i = 0; i < kept.size(); ++i) {
         FUZZ_CHECK(kept[i].line >= 1 && kept[i].line <= lines, "bad row at line %lld of %lld",
                    static_cast<long long>(kept[i].line), static_cast<long long>(lines));

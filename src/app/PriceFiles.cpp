@@ -3,6 +3,7 @@
 #include "app/HelixorUnit1.h"
 #include "app/WindowSystem.h"
 
+#include "app/ImportPreview.h"
 #include "app/PriceLoading.h"
 
 #include "chart/ChartWindow.h"
@@ -100,6 +101,19 @@ bool TCalcForm::openPrices(const QString& path)
     toolkit::UserSettings().setValue(kFolder, pricesFolder_);
 
     core::bars::LoadResult loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_);
+    // A shape that does not tell which column is which: the trader says, in the import
+    // preview, and the choice holds for the next file of that shape. A pipe cannot be read
+    // again once its first rows are read: it is told so instead.
+    if (loaded.needsLayout && info.isFile()) {
+        app::ImportPreview preview(this, info.fileName(), loaded);
+        if (preview.exec() != QDialog::Accepted)
+            return false;
+        const core::bars::Layout layout = preview.layout();
+        app::rememberLayout(loaded.shapeKey, layout);
+        loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_, layout);
+    } else if (loaded.needsLayout) {
+        loaded.error += QStringLiteral(". Save it to a file to say which column is which.");
+    }
     if (loaded.cancelled)
         return false;
     if (!loaded.ok()) {
@@ -116,6 +130,7 @@ bool TCalcForm::openPrices(const QString& path)
     }
     chartMove_.reset();
     followHistoryDecimals(loaded.history.bars);
+    chart_->setReadAs(loaded.note);
     chart_->setHistory(std::move(loaded.history));
     QStringList recent = recentPrices();
     recent.removeAll(info.absoluteFilePath());

@@ -1,5 +1,7 @@
 #include "app/PriceLoading.h"
 
+#include "app/ImportPreview.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -25,10 +27,17 @@ constexpr int kRefreshMs = 50;
 
 } // namespace
 
-core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs)
+core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs,
+                                              const std::optional<core::bars::Layout>& layout)
 {
     const auto shared = std::make_shared<Shared>();
     core::bars::LoadOptions options;
+    options.layout = layout;
+    // Read here, on the window's thread; the worker asks the copy.
+    options.rememberedLayout = [remembered = rememberedLayouts()](const QString& key) -> std::optional<core::bars::Layout> {
+        const auto it = remembered.find(key);
+        return it == remembered.end() ? std::nullopt : std::optional<core::bars::Layout>(it->second);
+    };
     options.progressStep = 64 * 1024;
     options.progress = [shared](qint64 done, qint64 total) {
         shared->done = done;

@@ -3,6 +3,7 @@
 #include "core/BarHistory.h"
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -14,6 +15,9 @@ namespace app {
 // at once for anything but a regular file (or when `progressDelayMs` is 0) and after
 // `progressDelayMs` for a regular one that takes that long. Cancel, or the application quitting, stops the worker within a fraction of
 // a second, and nothing is loaded; a Cancel pressed as the load ends still loads nothing.
-core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs);
+// The file is read with `layout` when one is given, else as its shape tells, a shape the
+// trader chose a layout for in the import preview (app/ImportPreview.h) read with that one.
+core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs,
+                                              const std::optional<core::bars::Layout>& layout = std::nullopt);
 
 } // namespace app

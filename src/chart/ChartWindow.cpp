@@ -210,7 +210,8 @@ void ChartWindow::describe()
                        .arg(locale.toString(history_.bars.front().date(), QLocale::ShortFormat),
                             locale.toString(history_.bars.back().date(), QLocale::ShortFormat))
                        .arg(points_.size())
-                       .arg(locale.toString(threshold_->value(), 'g', 3)));
+                       .arg(locale.toString(threshold_->value(), 'g', 3))
+                   + (readAs_.isEmpty() ? QString() : QStringLiteral(" (File %1.)").arg(readAs_)));
 }
 
 QString ChartWindow::note() const { return note_->text(); }

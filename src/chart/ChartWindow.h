@@ -37,6 +37,10 @@ public:
     ~ChartWindow() override;
 
     void setHistory(core::bars::History history);
+    // How the next history's file was read where its header did not say ("read as: date,
+    // time, …"): told in the note line with the history. Empty for a file that names its
+    // columns.
+    void setReadAs(const QString& note) { readAs_ = note; }
     const core::bars::History& history() const { return history_; }
     const std::vector<core::swings::Point>& swings() const { return points_; }
 
@@ -105,6 +109,7 @@ private:
     QCheckBox* log_ = nullptr;
     QPushButton* latest_ = nullptr;
     QLabel* note_ = nullptr;
+    QString readAs_;
     // The swing the note tells of, written again when the decimals change; nothing while the
     // note says something else.
     std::optional<SwingChoice> noted_;

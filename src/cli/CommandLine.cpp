@@ -279,6 +279,8 @@ int Runner::runOne(const Invocation& invocation, qint64 line)
         return fail(e.message, kUsage, Usage::None);
     }
 
+    for (const QString& n : block.notes)
+        report(line, QStringLiteral("note: ") + n);
     for (const QString& w : block.warnings)
         report(line, w);
     switch (style_) {

@@ -4,6 +4,7 @@
 #include "cli/ConfluenceCommands.h"
 #include "cli/ScanCommand.h"
 #include "cli/SwingCommands.h"
+#include "core/BarLayout.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
 #include "core/PriceDecimals.h"
@@ -49,6 +50,17 @@ const std::vector<OptionInfo>& commandOptions()
          "only the rows whose cluster lies within this percentage of the last close", "a value", false,
          false},
         {Option::Recursive, "recursive", "", "the folders' subfolders too", "", false, false},
+        {Option::Columns, "columns", "LIST",
+         "which column of the bar history is which, in the file's order: date, time, open, high, low, "
+         "close, volume, symbol, and - (or skip) for a column left out, such as "
+         "date,time,open,high,low,close,volume; for a file whose shape does not tell it. A first row "
+         "that does not hold numbers where the prices are is its header",
+         "a list of columns such as date,open,high,low,close", false, false},
+        {Option::DateFormat, "date-format", "FORM",
+         "how the bar history writes its dates: auto (YYYY-MM-DD or as the locale writes them), "
+         "YYYY.MM.DD, YYYYMMDD, MM/DD/YYYY, DD/MM/YYYY (or DD.MM.YYYY), unix (seconds, UTC) or "
+         "unix-ms; a time may follow the date",
+         "a date form such as YYYY.MM.DD", false, false},
     };
     return table;
 }
@@ -169,6 +181,11 @@ QString valueFault(Option option, const QStringList& values)
     // before its first line.
     if (option == Option::Decimals && !values.isEmpty() && !core::decimals::parseChoice(values.first()))
         return core::decimals::choiceUsage(values.first());
+    QString why;
+    if (option == Option::Columns && !values.isEmpty() && !core::bars::parseColumns(values.first(), &why))
+        return QStringLiteral("--columns %1: %2").arg(values.first(), why);
+    if (option == Option::DateFormat && !values.isEmpty() && !core::bars::parseDateForm(values.first()))
+        return QStringLiteral("--date-format takes one of %1, not '%2'").arg(core::bars::dateFormNames(), values.first());
     return {};
 }
 

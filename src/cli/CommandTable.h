@@ -21,6 +21,8 @@ struct Block {
     QStringList header;
     std::vector<QStringList> rows;
     QStringList warnings; // order-check dialogs that do not stop the calculation
+    // Said on standard error as notes, the exit status unchanged: how a bar history was read.
+    QStringList notes;
     bool textLast = false; // the last column is words, left-aligned in the table
     // What the calculation ran on, when it is not the arguments as given: the file and the
     // threshold of swings, the swing's prices of --from. Empty: the arguments.
@@ -39,7 +41,7 @@ struct Output {
 
 // The options that belong to commands (the others, --csv, --batch and the like, hold for the
 // whole run).
-enum class Option { Threshold, From, Tolerance, Days, Decimals, Legs, Near, Recursive };
+enum class Option { Threshold, From, Tolerance, Days, Decimals, Legs, Near, Recursive, Columns, DateFormat };
 
 struct OptionInfo {
     Option id;

@@ -25,17 +25,39 @@ double thresholdOf(const QString& text)
     return *threshold;
 }
 
-// A file's bars, its dates and numbers read as the locale writes them besides the ISO forms.
-// Rows left out are said in `skipped`, on one line.
-core::bars::History load(const QString& path, const Output& o, QString& skipped)
+// A file's bars, its dates and numbers read as the locale writes them besides the ISO forms,
+// its layout as --columns and --date-format say or as its shape tells. Rows left out are said
+// in `skipped`, on one line; a layout the shape told, in `note`.
+core::bars::History load(const QString& path, const Call& call, QString& skipped, QString& note)
 {
-    core::bars::LoadOptions options;
-    options.locale = o.formatting.locale;
-    core::bars::LoadResult loaded = core::bars::loadBarFile(path, options);
+    namespace bars = core::bars;
+    bars::LoadOptions options;
+    options.locale = call.output.formatting.locale;
+    if (call.has(Option::DateFormat))
+        options.dates = bars::parseDateForm(call.value(Option::DateFormat));
+    if (call.has(Option::Columns)) {
+        bars::Layout layout;
+        layout.columns = *bars::parseColumns(call.value(Option::Columns));
+        layout.separator = 0; // as the first row splits
+        layout.dates = options.dates.value_or(bars::DateForm::Auto);
+        options.layout = layout;
+    }
+    bars::LoadResult loaded = bars::loadBarFile(path, options);
+    if (loaded.needsLayout) {
+        // One line: what was found, and the options that would read it.
+        const bool guessed = bars::layoutFault(loaded.layout).isEmpty();
+        QString read = QStringLiteral("--columns ")
+                       + (guessed ? bars::columnsText(loaded.layout.columns) : QStringLiteral("date,open,high,low,close"));
+        if (guessed && loaded.layout.dates != bars::DateForm::Auto)
+            read += QStringLiteral(" --date-format ") + bars::dateFormName(loaded.layout.dates);
+        throw InputError{QStringLiteral("%1; name its columns, such as %2").arg(loaded.error, read)};
+    }
     if (!loaded.ok())
         throw InputError{loaded.error};
     if (!loaded.badRows.empty())
-        skipped = core::bars::badRowReport(loaded.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
+        skipped = bars::badRowReport(loaded.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
+    if (!loaded.note.isEmpty())
+        note = QStringLiteral("%1: %2").arg(path, loaded.note);
     return std::move(loaded.history);
 }
 
@@ -62,8 +84,8 @@ Block swings(const Call& call)
     const QString thresholdText = call.arguments.size() > 1 ? call.arguments[1]
                                                             : call.value(Option::Threshold, kDefaultThreshold);
     const double threshold = thresholdOf(thresholdText);
-    QString skipped;
-    const core::bars::History h = load(file, call.output, skipped);
+    QString skipped, note;
+    const core::bars::History h = load(file, call, skipped, note);
     const auto points = core::swings::findSwings(h.bars, threshold);
     const core::sheets::Formatting& f = call.output.formatting;
     // The swing prices as the file is quoted; the change in percent keeps its two decimals.
@@ -90,6 +112,8 @@ Block swings(const Call& call)
     // Rows left out are said, and make the exit status 1: a table silently short would mislead.
     if (!skipped.isEmpty())
         b.warnings << skipped;
+    if (!note.isEmpty())
+        b.notes << note;
     return b;
 }
 
@@ -102,8 +126,8 @@ Block fromSwing(const char* name, const core::sheets::Sheet& sheet, int set, boo
     const QString file = call.value(Option::From);
     const QString thresholdText = call.value(Option::Threshold, kDefaultThreshold);
     const double threshold = thresholdOf(thresholdText);
-    QString skipped;
-    const core::bars::History h = load(file, call.output, skipped);
+    QString skipped, note;
+    const core::bars::History h = load(file, call, skipped, note);
     const auto points = core::swings::findSwings(h.bars, threshold);
     const auto swing = core::swings::latestSwing(points, up ? Kind::High : Kind::Low);
     if (!swing)
@@ -117,6 +141,8 @@ Block fromSwing(const char* name, const core::sheets::Sheet& sheet, int set, boo
     b.inputs = typed;
     if (!skipped.isEmpty())
         b.warnings.prepend(skipped);
+    if (!note.isEmpty())
+        b.notes << note;
     return b;
 }
 
@@ -130,9 +156,10 @@ Command swingsCommand()
     c.least = 1;
     c.most = 2; // FILE THRESHOLD, the form a batch line could always take
     c.takes = "a file";
-    c.options = {Option::Threshold, Option::Decimals};
+    c.options = {Option::Threshold, Option::Decimals, Option::Columns, Option::DateFormat};
     c.summary = QStringLiteral("the swing points of a bar history (CSV with Date, Open, High, Low, "
-                               "Close) by the zigzag rule: a reversal of at least the threshold from "
+                               "Close, or as trading terminals, charting and news sites, futures "
+                               "platforms and exchanges export it; --columns for other shapes) by the zigzag rule: a reversal of at least the threshold from "
                                "the last extreme; the last point stays open");
     c.examples = QStringList{QStringLiteral("swings prices.csv --threshold 8%")};
     c.run = swings;
@@ -143,7 +170,7 @@ Command withSwingFrom(Command page, core::projection::Trend trend)
 {
     const bool up = trend == core::projection::Trend::Up;
     page.forms << QStringLiteral("--from FILE [--threshold 5%]");
-    page.options.insert(page.options.begin(), {Option::From, Option::Threshold});
+    page.options.insert(page.options.begin(), {Option::From, Option::Threshold, Option::Columns, Option::DateFormat});
     page.summary += up ? QStringLiteral("; with --from, of the latest upward swing of a bar history")
                        : QStringLiteral("; with --from, of the latest downward swing of a bar history");
     page.examples << QStringLiteral("%1 --from prices.csv").arg(QLatin1String(page.name));
@@ -151,8 +178,9 @@ Command withSwingFrom(Command page, core::projection::Trend trend)
     page.run = [typed, name = page.name, sheet = page.sheet, set = page.set, up](const Call& call) {
         if (call.has(Option::From))
             return fromSwing(name, *sheet, set, up, call);
-        if (call.has(Option::Threshold))
-            throw UsageError{QStringLiteral("--threshold goes with swings or --from")};
+        for (Option o : {Option::Threshold, Option::Columns, Option::DateFormat})
+            if (call.has(o))
+                throw UsageError{QStringLiteral("%1 goes with swings or --from").arg(optionName(o))};
         return typed(call);
     };
     return page;

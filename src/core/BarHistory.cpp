@@ -1,5 +1,6 @@
 #include "core/BarHistory.h"
 
+#include "core/BarLayout.h"
 #include "core/CsvFields.h"
 
 #include <QFile>
@@ -403,184 +404,25 @@ TextLines::Next TextLines::next(QByteArrayView& line)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The header row.
-
-QString headerKey(QByteArrayView field)
-{
-    return QString::fromUtf8(trimmed(field)).toLower().simplified();
-}
-
-int columnOf(const QString& key)
-{
-    static const std::pair<const char*, int> kNames[] = {
-        {"date", kDate},     {"datetime", kDate}, {"open", kOpen},     {"high", kHigh},
-        {"low", kLow},       {"close", kClose},   {"volume", kVolume}, {"vol", kVolume},
-        {"symbol", kSymbol}, {"ticker", kSymbol}, {"time", kTime},
-    };
-    for (const auto& [name, column] : kNames)
-        if (key == QLatin1String(name))
-            return column;
-    return -1;
-}
+// The columns a layout reads.
 
 struct Header {
     char separator = ',';
     std::array<int, kColumns> index; // field index of each column, -1 when absent
 };
 
-// The header's separator and columns, or false when no separator names all five columns.
-bool readHeader(QByteArrayView line, Header& header)
+Header headerOf(const Layout& layout)
 {
-    csv::ByteFields split;
-    for (char sep : {'\t', ';', ','}) {
-        if (!split.split(line, sep))
-            continue;
-        const std::vector<QByteArrayView>& fields = split.fields();
-        Header h;
-        h.separator = sep;
-        h.index.fill(-1);
-        for (int i = 0; i < int(fields.size()); ++i) {
-            const int c = columnOf(headerKey(fields[std::size_t(i)]));
-            if (c >= 0 && h.index[std::size_t(c)] < 0)
-                h.index[std::size_t(c)] = i;
-        }
-        if (std::all_of(h.index.begin() + kDate, h.index.begin() + kClose + 1, [](int at) { return at >= 0; })) {
-            header = h;
-            return true;
-        }
+    static const int kColumnOfRole[] = {-1, kDate, kTime, kOpen, kHigh, kLow, kClose, kVolume, kSymbol};
+    Header h;
+    h.separator = layout.separator;
+    h.index.fill(-1);
+    for (int i = 0; i < int(layout.columns.size()); ++i) {
+        const int c = kColumnOfRole[int(layout.columns[std::size_t(i)])];
+        if (c >= 0 && h.index[std::size_t(c)] < 0)
+            h.index[std::size_t(c)] = i;
     }
-    return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Dates and times.
-
-bool digits(QByteArrayView v, qsizetype from, qsizetype count, int& out)
-{
-    if (from + count > v.size())
-        return false;
-    out = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        if (v[i] < '0' || v[i] > '9')
-            return false;
-        out = out * 10 + (v[i] - '0');
-    }
-    return true;
-}
-
-// H:MM or H:MM:SS with an optional fraction of a second and an optional Z.
-bool readTime(QByteArrayView v, int& seconds)
-{
-    v = trimmed(v);
-    if (v.endsWith('Z'))
-        v.chop(1);
-    const qsizetype colon = v.indexOf(':');
-    if (colon < 1 || colon > 2)
-        return false;
-    int h = 0, m = 0, s = 0;
-    if (!digits(v, 0, colon, h) || !digits(v, colon + 1, 2, m))
-        return false;
-    qsizetype end = colon + 3;
-    if (end < v.size() && v[end] == ':') {
-        if (!digits(v, end + 1, 2, s))
-            return false;
-        end += 3;
-        if (end < v.size() && (v[end] == '.' || v[end] == ',')) {
-            int ignored = 0;
-            if (!digits(v, end + 1, v.size() - end - 1, ignored) || v.size() - end - 1 > 9)
-                return false;
-            end = v.size();
-        }
-    }
-    if (end != v.size() || h > 23 || m > 59 || s > 59)
-        return false;
-    seconds = h * 3600 + m * 60 + s;
-    return true;
-}
-
-// Date formats of the locale the loader tries after the ISO form.
-struct LocaleDates {
-    QStringList formats;
-    std::vector<bool> twoDigitYear;
-    QString timeFormat;
-    explicit LocaleDates(const QLocale& locale)
-    {
-        QString f = locale.dateFormat(QLocale::ShortFormat);
-        // A file may write the year with four digits where the locale shows two, or the
-        // other way round.
-        if (f.contains(QLatin1String("yyyy"))) {
-            formats << f << QString(f).replace(QLatin1String("yyyy"), QLatin1String("yy"));
-        } else if (f.contains(QLatin1String("yy"))) {
-            formats << QString(f).replace(QLatin1String("yy"), QLatin1String("yyyy")) << f;
-        } else {
-            formats << f;
-        }
-        for (const QString& format : formats)
-            twoDigitYear.push_back(!format.contains(QLatin1String("yyyy")));
-        timeFormat = locale.timeFormat(QLocale::ShortFormat);
-    }
-    // The date in one of the formats; a two-digit year is one of 1950 … 2049.
-    QDate read(const QLocale& locale, const QString& text) const
-    {
-        for (int i = 0; i < formats.size(); ++i) {
-            QDate date = locale.toDate(text, formats[i]);
-            if (!date.isValid())
-                continue;
-            if (twoDigitYear[i] && date.year() < 1950)
-                date = date.addYears(100);
-            return date;
-        }
-        return {};
-    }
-};
-
-bool readDate(QByteArrayView v, const QLocale& locale, const LocaleDates& localeDates,
-              qint64& time, bool& withTime)
-{
-    v = trimmed(v);
-    int y = 0, mo = 0, d = 0;
-    int seconds = 0;
-    withTime = false;
-    if (v.size() >= 10 && v[4] == '-' && v[7] == '-' && digits(v, 0, 4, y) && digits(v, 5, 2, mo)
-        && digits(v, 8, 2, d)) {
-        if (v.size() > 10) {
-            if (v[10] != 'T' && v[10] != ' ')
-                return false;
-            if (!readTime(v.sliced(11), seconds))
-                return false;
-            withTime = true;
-        }
-        const QDate date(y, mo, d);
-        if (!date.isValid())
-            return false;
-        time = date.toJulianDay() * 86400 + seconds;
-        return true;
-    }
-    // The locale's short form, then an optional time after the first blank.
-    const QString text = QString::fromUtf8(v);
-    QString datePart = text;
-    QString timePart;
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    QDate date = localeDates.read(locale, text);
-    if (!date.isValid() && blank > 0) {
-        datePart = text.left(blank);
-        timePart = text.mid(blank + 1).trimmed();
-        date = localeDates.read(locale, datePart);
-        if (!date.isValid())
-            return false;
-        const QByteArray t = timePart.toUtf8();
-        if (!readTime(t, seconds)) {
-            const QTime lt = locale.toTime(timePart, localeDates.timeFormat);
-            if (!lt.isValid())
-                return false;
-            seconds = lt.msecsSinceStartOfDay() / 1000;
-        }
-        withTime = true;
-    }
-    if (!date.isValid())
-        return false;
-    time = date.toJulianDay() * 86400 + seconds;
-    return true;
+    return h;
 }
 
 QString fieldText(QByteArrayView v)
@@ -624,12 +466,75 @@ bool readStopNumber(QByteArrayView text, double& value)
            && v.front() != 'I' && v.front() != 'n' && v.front() != 'N';
 }
 
-Number readNumber(QByteArrayView text, const QLocale& locale, bool localePointIsStop)
+// 1,234.50: thousands grouped by commas before a full stop, as the number is written in many
+// histories whatever the locale.
+bool readGroupedStopNumber(QByteArrayView v, double& value)
+{
+    const qsizetype point = v.indexOf('.');
+    const QByteArrayView whole = point < 0 ? v : v.first(point);
+    const QByteArrayView sign = !whole.isEmpty() && (whole.front() == '-' || whole.front() == '+') ? whole.first(1) : QByteArrayView();
+    const QByteArrayView groups = whole.sliced(sign.size());
+    if (!groups.contains(','))
+        return false;
+    const qsizetype firstComma = groups.indexOf(',');
+    if (firstComma < 1 || firstComma > 3 || (groups.size() - firstComma) % 4 != 0)
+        return false;
+    QByteArray plain(sign.toByteArray());
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const bool commaPlace = i >= firstComma && (i - firstComma) % 4 == 0;
+        if (commaPlace != (groups[i] == ','))
+            return false;
+        if (!commaPlace)
+            plain += groups[i];
+    }
+    if (point >= 0)
+        plain += v.sliced(point);
+    return readStopNumber(plain, value);
+}
+
+// A number with the decimal mark given: the other mark, and blanks, group its thousands.
+bool readMarkedNumber(QByteArrayView v, char mark, double& value)
+{
+    QByteArray plain;
+    for (char c : v) {
+        if (c == mark)
+            plain += '.';
+        else if (c != (mark == '.' ? ',' : '.') && c != ' ')
+            plain += c;
+    }
+    return !plain.isEmpty() && readStopNumber(plain, value);
+}
+
+Number readNumber(QByteArrayView text, const QLocale& locale, bool localePointIsStop, char mark, bool volume)
 {
     Number n;
     text = trimmed(text);
+    // Volumes in thousands, millions and billions: 13.27M.
+    double scale = 1;
+    if (volume && text.size() > 1) {
+        switch (text.back()) {
+        case 'K': case 'k': scale = 1e3; break;
+        case 'M': case 'm': scale = 1e6; break;
+        case 'B': case 'b': scale = 1e9; break;
+        default: break;
+        }
+        if (scale != 1)
+            text.chop(1);
+    }
     if (text.isEmpty())
         return n;
+    auto scaled = [&](Number r) {
+        r.value *= scale;
+        r.localeValue *= scale;
+        if (!std::isfinite(r.value) || !std::isfinite(r.localeValue))
+            r = Number{};
+        return r;
+    };
+    if (mark != 0) {
+        if (readMarkedNumber(text, mark, n.value))
+            n.reading = Reading::Same;
+        return scaled(n);
+    }
     auto readLocale = [&](double& value) {
         bool ok = false;
         value = locale.toDouble(QString::fromUtf8(text), &ok);
@@ -643,11 +548,13 @@ Number readNumber(QByteArrayView text, const QLocale& locale, bool localePointIs
                         : n.localeValue == n.value ? Reading::Same
                                                    : Reading::TwoWays;
         }
-        return n;
+        return scaled(n);
     }
     if (readLocale(n.value))
         n.reading = Reading::LocaleOnly;
-    return n;
+    else if (readGroupedStopNumber(text, n.value))
+        n.reading = localePointIsStop ? Reading::Same : Reading::StopOnly;
+    return scaled(n);
 }
 
 // What the values of one number column have been so far.
@@ -672,7 +579,7 @@ struct TwoWayValue {
 class Loader {
 public:
     Loader(const QString& name, const LoadOptions& options)
-        : name_(name), options_(options), localeDates_(options.locale),
+        : name_(name), options_(options), dates_(options.locale),
           localePointIsStop_(options.locale.decimalPoint() == QLatin1String("."))
     {}
 
@@ -684,6 +591,10 @@ private:
     void reserveRows(ByteSource& source, Progress& progress);
     bool readLines(TextLines& lines, Progress& progress);
     bool readLine(QByteArrayView line, qint64 number);
+    // The layout, from the options or the first rows' shape, and those rows read with it.
+    bool decide();
+    bool readDataLine(QByteArrayView line, qint64 number);
+    HeaderRow headerRowOf(const Layout& layout, const QByteArray& first);
     // One row under the header: a bar, or the reason it is none (then empty `why` means a
     // bar was added).
     QString readRow(qint64 number);
@@ -695,12 +606,22 @@ private:
 
     const QString& name_;
     const LoadOptions& options_;
-    const LocaleDates localeDates_;
+    const DateReader dates_;
     const bool localePointIsStop_;
     LoadResult result_;
     std::vector<Bar>& rows_ = result_.history.bars;
+    Layout layout_;
     Header header_;
-    bool haveHeader_ = false;
+    bool decided_ = false;
+    // The first rows, held until they have told the layout.
+    struct Pending {
+        QByteArray text;
+        qint64 number;
+        bool tooLong;
+    };
+    std::vector<Pending> pending_;
+    int pendingRows_ = 0;
+    qint64 pendingBytes_ = 0;
     bool sawText_ = false;
     QString symbol_;
     csv::ByteFields split_;
@@ -729,12 +650,19 @@ void Loader::reserveRows(ByteSource& source, Progress& progress)
     }
 }
 
+LoadResult cancelledLoad()
+{
+    LoadResult r;
+    r.cancelled = true;
+    return r;
+}
+
 LoadResult Loader::load(ByteSource& source, Progress& progress, bool seekable)
 {
     if (seekable && progress.total() > 0) {
         reserveRows(source, progress);
         if (progress.stopped())
-            return LoadResult{{}, {}, 0, true, {}};
+            return cancelledLoad();
         if (!source.error.isEmpty()) {
             fail(QStringLiteral("cannot read %1: %2").arg(name_, source.error));
             return result_;
@@ -744,7 +672,7 @@ LoadResult Loader::load(ByteSource& source, Progress& progress, bool seekable)
     if (!readLines(lines, progress))
         return result_;
     if (progress.stopped())
-        return LoadResult{{}, {}, 0, true, {}};
+        return cancelledLoad();
     if (!settleColumns())
         return result_;
     if (!sawText_) {
@@ -774,12 +702,16 @@ bool Loader::readLines(TextLines& lines, Progress& progress)
             return true;
         switch (next) {
         case TextLines::Next::End:
-            return true;
+            return decided_ || pendingRows_ == 0 || decide();
         case TextLines::Next::Failed:
             return progress.stopped() || fail(QStringLiteral("cannot read %1: %2").arg(name_, lines.error()));
         case TextLines::Next::TooLong:
-            if (!haveHeader_)
+            if (!decided_ && pendingRows_ == 0)
                 return fail(QStringLiteral("%1: the first line is longer than %2 bytes").arg(name_).arg(kLineLimit));
+            if (!decided_) {
+                pending_.push_back({{}, lines.number(), true});
+                break;
+            }
             result_.badRows.add(lines.number(), QStringLiteral("longer than %1 bytes").arg(kLineLimit));
             break;
         case TextLines::Next::Line:
@@ -797,12 +729,107 @@ bool Loader::readLine(QByteArrayView line, qint64 number)
     if (trimmed(line).isEmpty())
         return true;
     sawText_ = true;
-    if (!haveHeader_) {
-        if (!readHeader(line, header_))
-            return fail(QStringLiteral("%1: the first line is no header naming Date, Open, High, Low and Close").arg(name_));
-        haveHeader_ = true;
-        return true;
+    if (!decided_) {
+        pending_.push_back({line.toByteArray(), number, false});
+        pendingBytes_ += line.size();
+        return (++pendingRows_ < kSampleRows && pendingBytes_ < kSampleBytes) || decide();
     }
+    return readDataLine(line, number);
+}
+
+char separatorFor(const Layout& layout, const QByteArray& first)
+{
+    std::size_t named = layout.columns.size();
+    while (named > 0 && layout.columns[named - 1] == Role::Skip)
+        --named;
+    csv::ByteFields split;
+    for (char sep : {'\t', ';', ','}) {
+        split.split(first, sep);
+        if (split.fields().size() >= named)
+            return sep;
+    }
+    return ',';
+}
+
+HeaderRow Loader::headerRowOf(const Layout& layout, const QByteArray& first)
+{
+    if (layout.header != HeaderRow::Auto)
+        return layout.header;
+    // A first row whose prices are not all numbers names them.
+    const Header h = headerOf(layout);
+    csv::ByteFields split;
+    split.split(first, layout.separator);
+    const auto& fields = split.fields();
+    for (int c = kOpen; c <= kClose; ++c) {
+        const int at = h.index[std::size_t(c)];
+        if (at < 0 || at >= int(fields.size())
+            || readNumber(fields[std::size_t(at)], options_.locale, localePointIsStop_, layout.decimalMark, false).reading
+                   == Reading::None)
+            return HeaderRow::Yes;
+    }
+    return HeaderRow::No;
+}
+
+bool Loader::decide()
+{
+    std::vector<QByteArray> rows;
+    for (const Pending& p : pending_)
+        if (!p.tooLong)
+            rows.push_back(p.text);
+    if (options_.layout) {
+        layout_ = *options_.layout;
+        const QString fault = layoutFault(layout_);
+        if (!fault.isEmpty())
+            return fail(QStringLiteral("%1: %2").arg(name_, fault));
+    } else {
+        const Shape shape = detectShape(rows, options_.locale);
+        result_.shapeKey = shape.key;
+        std::optional<Layout> remembered;
+        if (shape.kind == Shape::Unrecognised && options_.rememberedLayout)
+            remembered = options_.rememberedLayout(shape.key);
+        if (remembered && layoutFault(*remembered).isEmpty()) {
+            layout_ = *remembered;
+        } else if (shape.kind == Shape::Bars) {
+            layout_ = shape.layout;
+            if (!shape.fromHeader || layout_.dates != DateForm::Auto)
+                result_.note = layoutNote(layout_);
+        } else if (shape.kind == Shape::Unrecognised) {
+            fail(QStringLiteral("%1: %2").arg(name_, shape.found));
+            result_.needsLayout = true;
+            result_.layout = shape.layout;
+            result_.shapeKey = shape.key;
+            for (const QByteArray& row : rows)
+                result_.sample << QString::fromUtf8(row.first(std::min<qsizetype>(row.size(), 4096)));
+            return false;
+        } else {
+            return fail(QStringLiteral("%1 holds no bars: %2").arg(name_, shape.found));
+        }
+    }
+    if (options_.dates)
+        layout_.dates = *options_.dates;
+    if (layout_.separator == 0)
+        layout_.separator = separatorFor(layout_, rows.front());
+    layout_.header = headerRowOf(layout_, rows.front());
+    result_.layout = layout_;
+    header_ = headerOf(layout_);
+    decided_ = true;
+    bool first = true;
+    for (const Pending& p : pending_) {
+        if (p.tooLong) {
+            result_.badRows.add(p.number, QStringLiteral("longer than %1 bytes").arg(kLineLimit));
+            continue;
+        }
+        const bool header = first && layout_.header == HeaderRow::Yes;
+        first = false;
+        if (!header && !readDataLine(p.text, p.number))
+            return false;
+    }
+    pending_ = {};
+    return true;
+}
+
+bool Loader::readDataLine(QByteArrayView line, qint64 number)
+{
     if (!split_.split(line, header_.separator)) {
         result_.badRows.add(number, QStringLiteral("a quote is not closed"));
         return true;
@@ -825,12 +852,12 @@ QString Loader::readRow(qint64 number)
             return QStringLiteral("no %1").arg(QLatin1String(kColumnNames[c]));
     Bar bar;
     bool withTime = false;
-    if (!readDate(field(kDate), options_.locale, localeDates_, bar.time, withTime))
+    if (!dates_.read(layout_.dates, field(kDate), bar.time, withTime))
         return QStringLiteral("unreadable date \"%1\"").arg(fieldText(field(kDate)));
     // A Time column of its own, as some platforms write intraday bars.
     if (!field(kTime).isEmpty()) {
         int seconds = 0;
-        if (withTime || !readTime(field(kTime), seconds))
+        if (withTime || !readTimeOfDay(field(kTime), seconds))
             return QStringLiteral("unreadable time \"%1\"").arg(fieldText(field(kTime)));
         bar.time += seconds;
         withTime = true;
@@ -846,7 +873,8 @@ QString Loader::readRow(qint64 number)
         twoWay_.resize(twoWayBefore); // the row is no bar
         return why;
     }
-    result_.history.withTimes = result_.history.withTimes || withTime;
+    // A daily history may write 00:00 as every bar's time: it is a daily history still.
+    result_.history.withTimes = result_.history.withTimes || (withTime && bar.secondsOfDay() != 0);
     if (symbol_.isEmpty() && !field(kSymbol).isNull())
         symbol_ = QString::fromUtf8(field(kSymbol)).trimmed();
     rows_.push_back(bar);
@@ -862,9 +890,9 @@ QString Loader::readNumbers(Bar& bar, qint64 number, bool& checkLater)
     for (int c = kOpen; c <= kVolume; ++c) {
         const int at = header_.index[std::size_t(c)];
         const QByteArrayView text = at >= 0 && at < int(fields.size()) ? trimmed(fields[std::size_t(at)]) : QByteArrayView();
-        if (c == kVolume && text.isEmpty())
+        if (c == kVolume && (text.isEmpty() || text == "-"))
             continue; // the volume may be left out
-        const Number n = readNumber(text, options_.locale, localePointIsStop_);
+        const Number n = readNumber(text, options_.locale, localePointIsStop_, layout_.decimalMark, c == kVolume);
         QString why;
         ColumnReadings& column = columns_[std::size_t(c - kOpen)];
         switch (n.reading) {

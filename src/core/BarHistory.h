@@ -1,39 +1,55 @@
 #pragma once
 
+#include "core/BarLayout.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
+#include <QStringList>
 #include <vector>
 
 class QIODevice;
 
-// A bar history as brokers and data sites export it: one CSV row per bar under a header row
-// naming Date, Open, High, Low and Close (Volume and other columns optional, names in any
-// case and order; "Adj Close" is not a price of the bar and is ignored).
+// A bar history as brokers, data sites, trading terminals, charting sites, futures platforms
+// and exchanges export it: one CSV row per bar, under a header row naming its columns or with
+// none. Which field is which is the file's layout (core/BarLayout.h): told by its header or
+// its shape, or given by the trader. The usual header names Date, Open, High, Low and Close
+// (Volume and other columns optional, names in any case and order; "Adj Close" is not a price
+// of the bar and is ignored); BarLayout.h says which other words, shapes and date forms are
+// read, and when a file is "unrecognised" (LoadResult::needsLayout) rather than guessed at.
 //
 // What is accepted:
-// - comma, semicolon or tab between fields, decided by the header row (the first of tab,
-//   semicolon, comma under which the header names all five columns);
+// - comma, semicolon or tab between fields, decided by the layout;
 // - fields quoted as every comma-separated line the program reads (core/CsvFields.h);
 // - UTF-8, with or without its byte-order mark, or UTF-16 or UTF-32 with theirs; CR, LF and
 //   CR LF all end a row; blank lines anywhere;
 // - dates as YYYY-MM-DD or in the locale's short format (with a two- or four-digit year),
 //   a two-digit year being one of 1950 … 2049, either followed by a time (T or a blank, then
-//   H:MM or H:MM:SS; fractions of a second and a closing Z are dropped);
+//   H:MM or H:MM:SS; fractions of a second and a zone, Z or +02:00, are dropped: the date
+//   and time are kept as written), or in the layout's own date form (YYYY.MM.DD, YYYYMMDD,
+//   MM/DD/YYYY, DD/MM/YYYY, Unix seconds or milliseconds read as UTC);
 // - a Time column of its own beside a Date without time (H:MM or H:MM:SS);
 // - numbers with a full stop as the decimal point, or as the locale writes them; one reading
 //   per column, decided from all its values: a column is read as the locale writes numbers
 //   when one of its values reads only that way (10,5 or 1.000,5 in German), else with the
 //   full stop, so that 1.050 beside 1.000,5 is 1050 and beside 10.25 is 1.05. A column with
 //   values that read only one way and others that read only the other way is no history
-//   (the load says where).
-// Rows are sorted by date and time; of rows with the same date and time the last one in the
-// file stays. A row with a missing field, an unreadable number or date, or a High below its
-// Low is skipped and reported with its line number, counted as an editor counts lines.
+//   (the load says where). Thousands grouped by commas before a full stop (1,234.50) read
+//   as such in any locale. A layout with its own decimal mark reads every number with it,
+//   the other mark grouping thousands;
+// - a volume with K, M or B after it is in thousands, millions or billions (13.27M); a volume
+//   left empty or written "-" is none.
+// A history whose every bar is at 00:00 is a daily one (History::withTimes is false).
+// Rows are sorted by date and time (so a file written newest first reads as any other); of
+// rows with the same date and time the last one in the file stays. A row with a missing
+// field, an unreadable number or date, or a High below its Low is skipped and reported with
+// its line number, counted as an editor counts lines.
 //
-// What a load holds: the bars, the first few bad rows and the count of the others, and one
+// What a load holds: the bars, the first few bad rows and the count of the others, the first
+// rows until they have told the layout (kSampleRows of them, kSampleBytes at most), and one
 // line of the source (at most kLineLimit bytes) at a time; a file's bars are placed where
 // they stay, so its peak is about the bars themselves.
 namespace core::bars {
@@ -49,7 +65,7 @@ struct Bar {
 struct History {
     QString symbol;        // the Symbol or Ticker column, else the file's name without suffix
     std::vector<Bar> bars; // in date order, one per date and time
-    bool withTimes = false; // some row gave a time of day
+    bool withTimes = false; // some bar has a time of day other than 00:00
 };
 
 struct BadRow {
@@ -82,6 +98,14 @@ struct LoadOptions {
     std::function<bool(qint64 done, qint64 total)> progress;
     // Bytes between two progress calls.
     qint64 progressStep = 256 * 1024;
+    // Given: the file is read with this layout (a header row skipped as it says), its shape
+    // not looked at.
+    std::optional<Layout> layout;
+    // Asked, from the thread that loads, for a layout the trader chose for files of a shape
+    // that is not recognised (Shape::key); nothing: the load says what it found.
+    std::function<std::optional<Layout>(const QString& shapeKey)> rememberedLayout;
+    // Given: the dates are read in this form, whatever layout the file is read with.
+    std::optional<DateForm> dates;
 };
 
 struct LoadResult {
@@ -90,6 +114,15 @@ struct LoadResult {
     qint64 duplicates = 0;       // rows replaced by a later row of the same date and time
     bool cancelled = false;
     QString error; // not empty: nothing was loaded, and this says why
+    Layout layout; // read with, its header row Yes or No; with needsLayout, the likeliest one
+    // The layout a file was read with where no header named it or its dates are in a form
+    // of their own: "read as: date, time, open, …; dates as YYYY.MM.DD". A note, no fault.
+    QString note;
+    // The rows look like bars but their shape does not tell which is which: `error` says
+    // what was found, `sample` holds the first rows, `shapeKey` the shape (BarLayout.h).
+    bool needsLayout = false;
+    QString shapeKey;
+    QStringList sample;
 
     bool ok() const { return error.isEmpty() && !cancelled; }
 };

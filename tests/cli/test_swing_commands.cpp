@@ -127,6 +127,141 @@ TEST_F(SwingCommands, SwingsInABatch)
     EXPECT_TRUE(r.outText().contains(QStringLiteral("1,2024-01-03,Low,15.00,-25.00,1\n"))) << r.outText().toStdString();
 }
 
+// The zigzag's prices as each platform writes them: the same swings, and a note on standard
+// error of what the shape was read as where no header said it, the exit status 0.
+TEST_F(SwingCommands, EachPlatformsFormGivesTheSwingsOfThePlainForm)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* note; // "" when the header names every column
+    } cases[] = {
+        {"terminal.csv", "2024.01.01,00:00,10,10,10,10,100\r\n2024.01.02,00:00,20,20,20,20,100\r\n"
+                         "2024.01.03,00:00,15,15,15,15,100\r\n2024.01.04,00:00,25,25,25,25,100\r\n"
+                         "2024.01.05,00:00,22,22,22,22,100\r\n",
+         "read as: date, time, open, high, low, close, volume; dates as YYYY.MM.DD"},
+        {"chart.csv", "time,open,high,low,close,Volume\n1704067200,10,10,10,10,1\n1704153600,20,20,20,20,1\n"
+                      "1704240000,15,15,15,15,1\n1704326400,25,25,25,25,1\n1704412800,22,22,22,22,1\n",
+         "dates as Unix seconds (UTC)"},
+        {"news.csv", "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"\n"
+                     "\"01/05/2024\",\"22.00\",\"22\",\"22\",\"22\",\"1.5K\",\"-12.00%\"\n"
+                     "\"01/04/2024\",\"25.00\",\"25\",\"25\",\"25\",\"2M\",\"66.67%\"\n"
+                     "\"01/03/2024\",\"15.00\",\"15\",\"15\",\"15\",\"-\",\"-25.00%\"\n"
+                     "\"01/02/2024\",\"20.00\",\"20\",\"20\",\"20\",\"0.1B\",\"100.00%\"\n"
+                     "\"01/01/2024\",\"10.00\",\"10\",\"10\",\"10\",\"13.27M\",\"\"\n",
+         ""},
+        {"futures.txt", "20240101 000000;10;10;10;10;5\n20240102 000000;20;20;20;20;5\n20240103 000000;15;15;15;15;5\n"
+                        "20240104 000000;25;25;25;25;5\n20240105 000000;22;22;22;22;5\n",
+         "read as: date, open, high, low, close, volume; dates as YYYYMMDD"},
+        {"klines.csv", "1704067200000,10,10,10,10,1,1704153599999,0,0,0,0,0\n1704153600000,20,20,20,20,1,1704239999999,0,0,0,0,0\n"
+                       "1704240000000,15,15,15,15,1,1704326399999,0,0,0,0,0\n1704326400000,25,25,25,25,1,1704412799999,0,0,0,0,0\n"
+                       "1704412800000,22,22,22,22,1,1704499199999,0,0,0,0,0\n",
+         "dates as Unix milliseconds (UTC)"},
+    };
+    const QStringList options{QStringLiteral("--threshold"), QStringLiteral("20%"), QStringLiteral("--csv"),
+                              QStringLiteral("--iso")};
+    const Outcome plain = run(QStringList{QStringLiteral("swings"), zigzag()} + options);
+    ASSERT_EQ(plain.exitCode, 0);
+    EXPECT_TRUE(plain.errText().isEmpty()) << plain.errText().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = write(c.name, c.text);
+        const Outcome r = run(QStringList{QStringLiteral("swings"), file} + options);
+        EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
+        EXPECT_EQ(r.outText(), plain.outText());
+        if (*c.note) {
+            EXPECT_TRUE(r.errText().startsWith(QStringLiteral("note: %1: ").arg(file))) << r.errText().toStdString();
+            EXPECT_TRUE(r.errText().contains(QLatin1String(c.note))) << r.errText().toStdString();
+            EXPECT_EQ(r.errText().count(QLatin1Char('\n')), 1);
+        }
+        // --from reads it as swings does.
+        EXPECT_EQ(run({QStringLiteral("uptrend"), QStringLiteral("--from"), file, QStringLiteral("--csv")}).outText(),
+                  run({QStringLiteral("uptrend"), QStringLiteral("--from"), zigzag(), QStringLiteral("--csv")}).outText());
+    }
+}
+
+// A file whose shape does not tell its columns is one line that says what was found and the
+// options that would read it (exit 2); given them, it reads as the plain form.
+TEST_F(SwingCommands, ColumnsNameWhatTheShapeDoesNotTell)
+{
+    // High and low before open and close, dates day first with no day above 12.
+    const QString file = write("own.csv", "01/01/2024,10,10,10,10\n02/01/2024,20,20,20,20\n03/01/2024,15,15,15,15\n"
+                                          "04/01/2024,25,25,25,25\n05/01/2024,22,22,22,22\n");
+    const QString reordered = write("reordered.csv", "Datum;Hoch;Tief;Erster;Letzter\n2024-01-01;10;10;10;10\n"
+                                                     "2024-01-02;20;20;20;20\n2024-01-03;15;15;15;15\n"
+                                                     "2024-01-04;25;25;25;25\n2024-01-05;22;22;22;22\n");
+    const QStringList options{QStringLiteral("--threshold"), QStringLiteral("20%"), QStringLiteral("--csv"),
+                              QStringLiteral("--iso")};
+    const Outcome plain = run(QStringList{QStringLiteral("swings"), zigzag()} + options);
+
+    const Outcome asked = run(QStringList{QStringLiteral("swings"), file} + options);
+    EXPECT_EQ(asked.exitCode, 2);
+    EXPECT_TRUE(asked.out.isEmpty());
+    EXPECT_EQ(asked.errText(), QStringLiteral("own.csv: 5 columns separated by commas, no header, and its first field "
+                                              "is no date in a form that tells day from month; name its columns, "
+                                              "such as --columns date,open,high,low,close --date-format DD/MM/YYYY\n"));
+    const struct {
+        QString file;
+        const char* columns;
+        const char* dates;
+    } cases[] = {
+        {file, "date,open,high,low,close", "DD/MM/YYYY"},
+        {file, "date,open,high,low,close", "DD.MM.YYYY"},
+        {reordered, "date,high,low,open,close", nullptr},
+        {reordered, "date,skip,low,-,close,high,open", nullptr}, // more columns named than there are
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        QStringList args{QStringLiteral("swings"), c.file, QStringLiteral("--columns"), QLatin1String(c.columns)};
+        if (c.dates)
+            args << QStringLiteral("--date-format") << QLatin1String(c.dates);
+        const Outcome r = run(args + options);
+        if (QLatin1String(c.columns).startsWith(QLatin1String("date,skip"))) {
+            // Columns named where the file has none are no prices: every row lacks them.
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_TRUE(r.errText().contains(QLatin1String("no row could be read"))) << r.errText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
+        EXPECT_EQ(r.outText(), plain.outText());
+        EXPECT_TRUE(r.errText().isEmpty()) << r.errText().toStdString();
+    }
+    // The same in a batch line, and with --from.
+    const QString batch = write("columns.txt", ("swings," + file + ",--columns,\"date,open,high,low,close\","
+                                                "--date-format,DD/MM/YYYY,--threshold,20%\n").toUtf8());
+    const Outcome inBatch = run({QStringLiteral("--batch"), batch, QStringLiteral("--csv"), QStringLiteral("--iso")});
+    EXPECT_EQ(inBatch.exitCode, 0) << inBatch.errText().toStdString();
+    EXPECT_TRUE(inBatch.outText().contains(QStringLiteral("1,2024-01-03,Low,15.00,-25.00,1\n"))) << inBatch.outText().toStdString();
+    EXPECT_EQ(run({QStringLiteral("downtrend"), QStringLiteral("--from"), reordered, QStringLiteral("--columns"),
+                   QStringLiteral("date,high,low,open,close")}).outText(),
+              run({QStringLiteral("downtrend"), QStringLiteral("--from"), zigzag()}).outText());
+
+    const struct {
+        QStringList args;
+        const char* message;
+    } refused[] = {
+        {{"swings", file, "--columns", "date,open,high,low"}, "--columns date,open,high,low: no column is the close\n"},
+        {{"swings", file, "--columns", "date,open,high,low,close", "--date-format", "Y/M"},
+         "--date-format takes one of auto, YYYY-MM-DD, YYYY.MM.DD"},
+        {{"uptrend", "1", "2", "--columns", "date,open,high,low,close"}, "--columns goes with swings or --from"},
+        {{"gap-up", "1", "2", "3", "--date-format", "unix"}, "--date-format goes with uptrend, downtrend or swings"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.errText().contains(QLatin1String(c.message))) << r.errText().toStdString();
+    }
+}
+
+TEST_F(SwingCommands, PlainlyNoBarsIsOneLine)
+{
+    const QString words = write("words.txt", "Dear trader,\nthese are no prices.\n");
+    const Outcome r = run({QStringLiteral("swings"), words});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.errText(), QStringLiteral("words.txt holds no bars: none of its first rows holds the four numbers of a bar\n"));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

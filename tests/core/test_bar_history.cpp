@@ -184,7 +184,7 @@ TEST(BarHistory, SourcesWithoutAHistoryLoadNothingAndSayWhy)
         {write("empty.csv", ""), "empty.csv is empty"},
         {write("blank.csv", "\n\r\n  \n"), "blank.csv is empty"},
         {write("image.csv", binary), "image.csv is not a text file"},
-        {write("noheader.csv", "2024-01-02,1,2,1,2\n"), "noheader.csv: the first line is no header naming Date, Open, High, Low and Close"},
+        {write("words.csv", "Date,Note\n2024-01-02,up\n"), "words.csv holds no bars: none of its first rows holds the four numbers of a bar"},
         {write("headeronly.csv", "Date,Open,High,Low,Close\n"), "headeronly.csv holds a header but no bars"},
         {write("allbad.csv", "Date,Open,High,Low,Close\n2024-01-02,1,1,2,1\n"),
          "allbad.csv: no row could be read.\n1 row was skipped:\nline 2: High below Low"},

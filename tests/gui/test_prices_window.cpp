@@ -7,6 +7,7 @@
 #include "process/CalcProcess.h"
 #include "support/Harness.h"
 
+#include "app/ImportPreview.h"
 #include "chart/ChartWindow.h"
 #include "core/NumberFormat.h"
 #include "core/Sheets.h"
@@ -31,7 +32,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -618,6 +622,89 @@ TEST_F(PricesWindow, AnEndlessStreamOfBadRowsNeitherGrowsNorHoldsTheWindow)
     // Every bad row kept would take some 100 bytes: 2 million rows, 200 MB.
     EXPECT_LT(peakGrowthKb, 32 * 1024 * calcprocess::kMemoryScale) << written << " bytes read";
     EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// A file whose columns its shape does not tell opens the import preview with the load's
+// likeliest reading; the trader's choice loads it, and the next file with the same header
+// loads with that choice without asking. A header-less file of one reading loads at once,
+// and the note line says how it was read.
+TEST_F(PricesWindow, TheImportPreviewsChoiceLoadsAndIsRemembered)
+{
+    const QByteArray header = "Datum;Hoch;Tief;Erster;Letzter\n";
+    const QString first = writeFile("first.csv", header + "02/01/2024;12;9;10;11\n03/01/2024;13;10;11;12\n"
+                                                          "04/01/2024;14;11;12;13\n");
+    const QString second = writeFile("second.csv", header + "05/01/2024;15;12;13;14\n");
+    dialogs.leftOpen << QStringLiteral("ImportPreview");
+    int previews = 0;
+    std::vector<QString> offered; // the columns the preview offered before the trader chose
+    QTimer choose;
+    choose.setInterval(5);
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<app::ImportPreview*>(QApplication::activeModalWidget());
+        if (!preview || !preview->isVisible())
+            return;
+        ++previews;
+        offered.push_back(core::bars::columnsText(preview->layout().columns));
+        EXPECT_EQ(preview->table()->columnCount(), 5);
+        EXPECT_EQ(preview->table()->horizontalHeaderItem(1)->text(), QStringLiteral("Hoch"));
+        EXPECT_EQ(preview->table()->item(0, 0)->text(), QStringLiteral("02/01/2024"));
+        // Open and High crossed: OK is refused while two roles share a column.
+        preview->roleBox(core::bars::Role::Open)->setCurrentIndex(3);
+        EXPECT_FALSE(preview->okButton()->isEnabled());
+        const std::pair<core::bars::Role, int> picks[] = {
+            {core::bars::Role::Date, 1}, {core::bars::Role::High, 2}, {core::bars::Role::Low, 3},
+            {core::bars::Role::Open, 4}, {core::bars::Role::Close, 5}, {core::bars::Role::Volume, 0},
+        };
+        for (const auto& [role, column] : picks)
+            preview->roleBox(role)->setCurrentIndex(column);
+        preview->dateFormBox()->setCurrentIndex(preview->dateFormBox()->findText(QStringLiteral("DD/MM/YYYY")));
+        ASSERT_TRUE(preview->okButton()->isEnabled());
+        QTest::mouseClick(preview->okButton(), Qt::LeftButton);
+    });
+    choose.start();
+    ASSERT_TRUE(form->openPrices(first));
+    EXPECT_EQ(previews, 1);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], QStringLiteral("date,open,high,low,close"));
+    const auto& bars = form->chartWindow()->history().bars;
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars[0].date(), QDate(2024, 1, 2));
+    EXPECT_EQ(bars[0].open, 10);
+    EXPECT_EQ(bars[0].high, 12);
+    EXPECT_EQ(bars[0].low, 9);
+    EXPECT_EQ(bars[2].close, 13);
+
+    // The same header again, after a restart: read with the choice, no preview.
+    restart();
+    ASSERT_TRUE(form->openPrices(second));
+    EXPECT_EQ(previews, 1);
+    ASSERT_EQ(form->chartWindow()->history().bars.size(), 1u);
+    EXPECT_EQ(form->chartWindow()->history().bars[0].date(), QDate(2024, 1, 5));
+    EXPECT_EQ(form->chartWindow()->history().bars[0].open, 13);
+
+    // Cancel loads nothing and keeps what was shown.
+    const QString other = writeFile("other.csv", "01/02/2024,1,2,1,2\n02/03/2024,1,2,1,2\n");
+    choose.stop();
+    QTimer cancel;
+    cancel.setInterval(5);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* preview = qobject_cast<app::ImportPreview*>(QApplication::activeModalWidget()))
+            preview->reject();
+    });
+    cancel.start();
+    EXPECT_FALSE(form->openPrices(other));
+    cancel.stop();
+    EXPECT_EQ(form->chartWindow()->history().bars[0].date(), QDate(2024, 1, 5));
+
+    // A header-less file of one reading: no question, and the note says what was assumed.
+    dialogs.clear();
+    const QString terminal = writeFile("terminal.csv", "2024.01.02,09:30,10,12,9,11,100\r\n2024.01.02,09:35,11,13,10,12,90\r\n");
+    ASSERT_TRUE(form->openPrices(terminal));
+    EXPECT_TRUE(dialogs.seen.empty());
+    EXPECT_EQ(form->chartWindow()->history().bars.size(), 2u);
+    EXPECT_TRUE(form->chartWindow()->note().endsWith(
+        QStringLiteral("(File read as: date, time, open, high, low, close, volume; dates as YYYY.MM.DD.)")))
+        << form->chartWindow()->note().toStdString();
 }
 
 } // namespace

@@ -1,0 +1,410 @@
+// Bar histories as each platform exports them. One set of generated prices is written in every
+// form, and each file must load to the same bars as the plain Date,Open,High,Low,Close form of
+// those prices; header-less files whose shape allows more than one reading load nothing and ask
+// for a layout, and a layout given or remembered reads them.
+#include "core/BarHistory.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QTimeZone>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace core::bars;
+
+namespace {
+
+struct Price {
+    QDate date;
+    double open, high, low, close;
+    qint64 volume; // a multiple of 10 000, so that 13.27M writes it exactly
+};
+
+// 60 daily bars around 1 000 (so that some are written with a thousands separator), seeded.
+std::vector<Price> prices()
+{
+    std::mt19937 random(20141231);
+    std::uniform_int_distribution<int> step(-1500, 1500); // hundredths
+    std::uniform_int_distribution<int> reach(0, 900);
+    std::uniform_int_distribution<int> volume(100, 3000);
+    std::vector<Price> out;
+    int close = 99000; // hundredths
+    QDate date(2014, 11, 3);
+    for (int i = 0; i < 60; ++i) {
+        const int open = close;
+        close = open + step(random);
+        const int high = std::max(open, close) + reach(random);
+        const int low = std::min(open, close) - reach(random);
+        out.push_back({date, open / 100.0, high / 100.0, low / 100.0, close / 100.0, qint64(volume(random)) * 10000});
+        date = date.addDays(1);
+    }
+    return out;
+}
+
+QByteArray num(double v) { return QByteArray::number(v, 'f', 2); }
+
+// 1,234.50
+QByteArray grouped(double v)
+{
+    QByteArray t = num(v);
+    const qsizetype point = t.indexOf('.');
+    for (qsizetype at = point - 3; at > 0 && t[at - 1] != '-'; at -= 3)
+        t.insert(at, ',');
+    return t;
+}
+
+// 13.27M
+QByteArray millions(qint64 v) { return QByteArray::number(double(v) / 1e6, 'f', 2) + 'M'; }
+
+qint64 unixSeconds(const QDate& d) { return QDateTime(d, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch(); }
+
+using Writer = std::function<QByteArray(const Price&)>;
+
+QByteArray write(const QByteArray& header, const Writer& row, bool newestFirst = false, const char* end = "\n")
+{
+    std::vector<Price> all = prices();
+    if (newestFirst)
+        std::reverse(all.begin(), all.end());
+    QByteArray text = header.isEmpty() ? QByteArray() : header + end;
+    for (const Price& p : all)
+        text += row(p) + end;
+    return text;
+}
+
+QByteArray plainFile()
+{
+    return write("Date,Open,High,Low,Close,Volume", [](const Price& p) {
+        return p.date.toString(Qt::ISODate).toLatin1() + ',' + num(p.open) + ',' + num(p.high) + ',' + num(p.low) + ','
+               + num(p.close) + ',' + QByteArray::number(p.volume);
+    });
+}
+
+LoadResult load(const QByteArray& text, const LoadOptions& options = {})
+{
+    QByteArray copy = text;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return loadBars(buffer, QStringLiteral("prices.csv"), options);
+}
+
+void expectSameBars(const LoadResult& r, const LoadResult& plain)
+{
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(r.badRows.empty()) << badRowReport(r.badRows).toStdString();
+    ASSERT_EQ(r.history.bars.size(), plain.history.bars.size());
+    EXPECT_EQ(r.history.withTimes, plain.history.withTimes);
+    for (std::size_t i = 0; i < r.history.bars.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Bar& a = r.history.bars[i];
+        const Bar& b = plain.history.bars[i];
+        EXPECT_EQ(a.date(), b.date());
+        EXPECT_EQ(a.time, b.time);
+        EXPECT_EQ(a.open, b.open);
+        EXPECT_EQ(a.high, b.high);
+        EXPECT_EQ(a.low, b.low);
+        EXPECT_EQ(a.close, b.close);
+        EXPECT_NEAR(a.volume, b.volume, b.volume * 1e-9);
+    }
+}
+
+QByteArray terminalRow(const Price& p, const char* date, const char* time, char sep)
+{
+    return p.date.toString(QLatin1String(date)).toLatin1() + sep + time + sep + num(p.open) + sep + num(p.high) + sep
+           + num(p.low) + sep + num(p.close);
+}
+
+QByteArray germanNumber(double v) { return num(v).replace('.', ','); }
+
+struct FormCase {
+    const char* name;
+    QByteArray text;
+    const char* note; // what the load says it assumed; "" for a header that names everything
+};
+
+std::vector<FormCase> formCases()
+{
+    const char* crlf = "\r\n";
+    auto newTerminal = [](bool noVolume) {
+        return [noVolume](const Price& p) {
+            return terminalRow(p, "yyyy.MM.dd", "00:00:00", '\t') + '\t'
+                   + QByteArray::number(noVolume ? p.volume : p.volume / 100) + '\t'
+                   + QByteArray::number(noVolume ? 0 : p.volume) + "\t12";
+        };
+    };
+    const Writer oldTerminal = [](const Price& p) {
+        return terminalRow(p, "yyyy.MM.dd", "00:00", ',') + ',' + QByteArray::number(p.volume);
+    };
+    const Writer chart = [](const Price& p) {
+        return QByteArray::number(unixSeconds(p.date)) + ',' + num(p.open) + ',' + num(p.high) + ',' + num(p.low) + ','
+               + num(p.close) + ',' + QByteArray::number(p.volume);
+    };
+    const Writer news = [](const Price& p) {
+        return '"' + p.date.toString(QStringLiteral("MM/dd/yyyy")).toLatin1() + "\",\"" + grouped(p.close) + "\",\""
+               + grouped(p.open) + "\",\"" + grouped(p.high) + "\",\"" + grouped(p.low) + "\",\"" + millions(p.volume)
+               + "\",\"-0.53%\"";
+    };
+    const Writer futures = [](const Price& p) {
+        return p.date.toString(QStringLiteral("yyyyMMdd")).toLatin1() + " 000000;" + num(p.open) + ';' + num(p.high)
+               + ';' + num(p.low) + ';' + num(p.close) + ';' + QByteArray::number(p.volume);
+    };
+    const Writer germanFutures = [](const Price& p) {
+        return p.date.toString(QStringLiteral("yyyyMMdd")).toLatin1() + " 000000;" + germanNumber(p.open) + ';'
+               + germanNumber(p.high) + ';' + germanNumber(p.low) + ';' + germanNumber(p.close) + ';'
+               + QByteArray::number(p.volume);
+    };
+    const Writer klines = [](const Price& p) {
+        const qint64 ms = unixSeconds(p.date) * 1000;
+        return QByteArray::number(ms) + ',' + num(p.open) + ',' + num(p.high) + ',' + num(p.low) + ',' + num(p.close)
+               + ',' + QByteArray::number(p.volume) + ',' + QByteArray::number(ms + 86399999) + ",1000.5,120,10.5,20.5,0";
+    };
+    const Writer isoZone = [](const Price& p) {
+        return p.date.toString(Qt::ISODate).toLatin1() + "T00:00:00+02:00," + num(p.open) + ',' + num(p.high) + ','
+               + num(p.low) + ',' + num(p.close) + ',' + QByteArray::number(p.volume);
+    };
+    const QByteArray newHeader = "<DATE>\t<TIME>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\t<SPREAD>";
+    const QByteArray newsHeader = "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"";
+    return {
+        {"trading terminal, newer: tabs, angle brackets, CR LF", write(newHeader, newTerminal(false), false, crlf),
+         "read as: date, time, open, high, low, close, -, volume; dates as YYYY.MM.DD"},
+        {"trading terminal, newer, VOL all 0: TICKVOL is the volume", write(newHeader, newTerminal(true), false, crlf),
+         "read as: date, time, open, high, low, close, volume; dates as YYYY.MM.DD"},
+        {"trading terminal, older: no header", write({}, oldTerminal),
+         "read as: date, time, open, high, low, close, volume; dates as YYYY.MM.DD"},
+        {"trading terminal, older, newest first and CR LF", write({}, oldTerminal, true, crlf),
+         "read as: date, time, open, high, low, close, volume; dates as YYYY.MM.DD"},
+        {"charting site: Unix seconds", write("time,open,high,low,close,Volume", chart),
+         "read as: date, open, high, low, close, volume; dates as Unix seconds (UTC)"},
+        {"news site: newest first, Price, thousands separators, 13.27M, Change %", write(newsHeader, news, true),
+         "read as: date, close, open, high, low, volume; dates as MM/DD/YYYY"},
+        {"news site with CR LF", write(newsHeader, news, true, crlf),
+         "read as: date, close, open, high, low, volume; dates as MM/DD/YYYY"},
+        {"futures platform: semicolons, YYYYMMDD HHMMSS", write({}, futures),
+         "read as: date, open, high, low, close, volume; dates as YYYYMMDD"},
+        {"futures platform with decimal commas", write({}, germanFutures),
+         "read as: date, open, high, low, close, volume; dates as YYYYMMDD; the comma as the decimal mark"},
+        {"exchange klines: 12 columns, Unix milliseconds", write({}, klines),
+         "read as: date, open, high, low, close, volume; dates as Unix milliseconds (UTC)"},
+        {"ISO times with a zone keep the date written", write("Date,Open,High,Low,Close,Volume", isoZone), ""},
+        {"plain, newest first", write("Date,Open,High,Low,Close,Volume", [](const Price& p) {
+             return p.date.toString(Qt::ISODate).toLatin1() + ',' + num(p.open) + ',' + num(p.high) + ',' + num(p.low)
+                    + ',' + num(p.close) + ',' + QByteArray::number(p.volume);
+         }, true), ""},
+    };
+}
+
+} // namespace
+
+TEST(BarHistoryFormats, EachPlatformsFileLoadsTheBarsOfThePlainForm)
+{
+    const LoadResult plain = load(plainFile());
+    ASSERT_TRUE(plain.ok()) << plain.error.toStdString();
+    ASSERT_EQ(plain.history.bars.size(), 60u);
+    EXPECT_TRUE(plain.note.isEmpty());
+    // Locales that read numbers and dates otherwise change none of these.
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        for (const FormCase& c : formCases()) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(locale.name().toStdString());
+            LoadOptions options;
+            options.locale = locale;
+            const LoadResult r = load(c.text, options);
+            expectSameBars(r, plain);
+            if (locale == QLocale::c()) {
+                EXPECT_EQ(r.note.toStdString(), c.note);
+            }
+        }
+    }
+}
+
+TEST(BarHistoryFormats, AHeaderlessFileOfMoreThanOneReadingAsksForItsLayout)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* found;
+        const char* guess; // the likeliest columns, offered to the trader
+    } cases[] = {
+        {"day and month cannot be told apart", "01/02/2014,1,2,1,2\n02/03/2014,1,2,1,2\n",
+         "day from month", "date,open,high,low,close"},
+        {"the numbers are not open, high, low, close", "2014-01-02,2,1,1,2\n2014-01-03,2,1,1,2\n",
+         "do not read as open, high, low and close", "date,open,high,low,close"},
+        {"six numbers after the date", "2014-01-02,1,2,1,2,100,7\n2014-01-03,1,2,1,2,100,7\n",
+         "not four or five numbers", "date,open,high,low,close,volume"},
+        {"rows of different lengths", "2014-01-02;1;2;1;2\n2014-01-03;1;2;1;2;100\n", "same number of fields",
+         "date,open,high,low,close"},
+        {"a header in other words", "Datum;Eroeffnung;Hoch;Tief;Schluss\n02.01.2014;1;2;1;2\n",
+         "under a header that does not name", "date,open,high,low,close"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult r = load(c.text);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.needsLayout);
+        EXPECT_TRUE(r.history.bars.empty());
+        EXPECT_TRUE(r.error.startsWith(QLatin1String("prices.csv: "))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.found))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QLatin1Char('\n')));
+        EXPECT_EQ(columnsText(r.layout.columns).toStdString(), c.guess);
+        EXPECT_FALSE(r.shapeKey.isEmpty());
+        EXPECT_FALSE(r.sample.isEmpty());
+    }
+}
+
+TEST(BarHistoryFormats, PlainlyNoBarsLoadsNothingAndSaysWhyInOneLine)
+{
+    for (const QByteArray& text : {QByteArray("hello world\nhow are you\n"), QByteArray("a;b;c\nd;e;f\n"),
+                                   QByteArray("Date,Note\n2014-01-02,up\n")}) {
+        SCOPED_TRACE(text.toStdString());
+        const LoadResult r = load(text);
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.needsLayout);
+        EXPECT_EQ(r.error, QStringLiteral("prices.csv holds no bars: none of its first rows holds the four numbers of a bar"));
+    }
+}
+
+TEST(BarHistoryFormats, AGivenLayoutReadsWhatTheShapeCouldNot)
+{
+    // Day first, as the trader says; the header row is told from the rows by its words.
+    const QByteArray dayFirst = write("Datum;Eroeffnung;Hoch;Tief;Schluss;Umsatz", [](const Price& p) {
+        return p.date.toString(QStringLiteral("dd/MM/yyyy")).toLatin1() + ';' + num(p.open) + ';' + num(p.high) + ';'
+               + num(p.low) + ';' + num(p.close) + ';' + QByteArray::number(p.volume);
+    });
+    const QByteArray headerless = write({}, [](const Price& p) {
+        return p.date.toString(QStringLiteral("MM/dd/yyyy")).toLatin1() + ',' + num(p.high) + ',' + num(p.low) + ','
+               + num(p.open) + ',' + num(p.close) + ',' + QByteArray::number(p.volume);
+    });
+    const LoadResult plain = load(plainFile());
+    const struct {
+        const char* name;
+        QByteArray text;
+        char separator;
+        const char* columns;
+        DateForm dates;
+        HeaderRow header;
+    } cases[] = {
+        {"header in other words, day first", dayFirst, ';', "date,open,high,low,close,volume", DateForm::DayMonthYear,
+         HeaderRow::Yes},
+        {"no header, high and low before open", headerless, ',', "date,high,low,open,close,volume",
+         DateForm::MonthDayYear, HeaderRow::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout layout;
+        layout.separator = c.separator;
+        layout.columns = *parseColumns(QLatin1String(c.columns));
+        layout.dates = c.dates;
+        // Asked, the shape's own guess is not used; told, the first row is told apart by itself.
+        LoadOptions given;
+        given.layout = layout;
+        const LoadResult r = load(c.text, given);
+        expectSameBars(r, plain);
+        EXPECT_EQ(r.layout.header, c.header);
+        EXPECT_TRUE(r.note.isEmpty());
+
+        // Remembered for the file's shape: the load that asked for it is answered by it.
+        const LoadResult asked = load(c.text);
+        ASSERT_TRUE(asked.needsLayout) << asked.error.toStdString();
+        LoadOptions remembered;
+        QString keyAsked;
+        remembered.rememberedLayout = [&](const QString& key) -> std::optional<Layout> {
+            keyAsked = key;
+            return key == asked.shapeKey ? std::optional<Layout>(layout) : std::nullopt;
+        };
+        expectSameBars(load(c.text, remembered), plain);
+        EXPECT_EQ(keyAsked, asked.shapeKey);
+    }
+}
+
+TEST(BarHistoryFormats, FilesOfOneHeaderShareAShapeKey)
+{
+    const LoadResult a = load("Datum;Eroeffnung;Hoch;Tief;Schluss\n02.01.2014;1;2;1;2\n");
+    const LoadResult b = load("Datum;Eroeffnung;Hoch;Tief;Schluss\n05.01.2015;3;4;2;3\n06.01.2015;3;4;2;3\n");
+    const LoadResult other = load("Datum;Erster;Hoch;Tief;Schluss\n02.01.2014;1;2;1;2\n");
+    EXPECT_EQ(a.shapeKey, b.shapeKey);
+    EXPECT_NE(a.shapeKey, other.shapeKey);
+}
+
+TEST(BarHistoryFormats, ColumnsAndDateFormsByName)
+{
+    QString why;
+    EXPECT_EQ(columnsText(*parseColumns(QStringLiteral("date,time,open,high,low,close,volume"))),
+              QStringLiteral("date,time,open,high,low,close,volume"));
+    EXPECT_EQ(columnsText(*parseColumns(QStringLiteral("skip, Date,-,open,high,low,close"))),
+              QStringLiteral("-,date,-,open,high,low,close"));
+    const struct {
+        const char* text;
+        const char* why;
+    } refused[] = {
+        {"date,open,high,low", "no column is the close"},
+        {"date,open,high,low,close,open", "open is named twice"},
+        {"date,open,high,low,close,price", "'price' is no column"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(parseColumns(QLatin1String(c.text), &why));
+        EXPECT_TRUE(why.startsWith(QLatin1String(c.why))) << why.toStdString();
+    }
+    for (DateForm f : dateForms())
+        EXPECT_EQ(parseDateForm(dateFormName(f)), f);
+    EXPECT_EQ(parseDateForm(QStringLiteral("YYYY-MM-DD")), DateForm::Auto);
+    EXPECT_EQ(parseDateForm(QStringLiteral("DD.MM.YYYY")), DateForm::DayMonthYear);
+    EXPECT_FALSE(parseDateForm(QStringLiteral("YY/MM")));
+}
+
+TEST(BarHistoryFormats, DatesInEachFormAndUnixTimesAsUtc)
+{
+    const struct {
+        DateForm form;
+        const char* text;
+        const char* expected; // ISO date and time, or "" when refused
+    } cases[] = {
+        {DateForm::YearMonthDayDots, "2014.12.31", "2014-12-31T00:00:00"},
+        {DateForm::YearMonthDayDots, "2014.12.31 13:45", "2014-12-31T13:45:00"},
+        {DateForm::YearMonthDayDigits, "20141231 134501", "2014-12-31T13:45:01"},
+        {DateForm::YearMonthDayDigits, "20141231", "2014-12-31T00:00:00"},
+        {DateForm::YearMonthDayDigits, "20141331", ""},
+        {DateForm::MonthDayYear, "12/31/2014", "2014-12-31T00:00:00"},
+        {DateForm::MonthDayYear, "31/12/2014", ""},
+        {DateForm::DayMonthYear, "31.12.2014 09:30", "2014-12-31T09:30:00"},
+        {DateForm::UnixSeconds, "1420070399", "2014-12-31T23:59:59"},
+        {DateForm::UnixMilliseconds, "1419984000000", "2014-12-31T00:00:00"},
+        {DateForm::UnixSeconds, "99999999999999999", ""},
+        {DateForm::UnixSeconds, "-5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        qint64 time = 0;
+        bool withTime = false;
+        const bool read = readDateAs(c.form, c.text, time, withTime);
+        ASSERT_EQ(read, *c.expected != 0);
+        if (read) {
+            const Bar b{time};
+            EXPECT_EQ(QDateTime(b.date(), QTime(0, 0).addSecs(b.secondsOfDay())).toString(Qt::ISODate).toStdString(),
+                      c.expected);
+        }
+    }
+}
+
+TEST(BarHistoryFormats, ABadDateAmongTheFirstRowsDoesNotDecideTheirForm)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* first; // the first bar's date
+    } cases[] = {
+        {"YYYY.MM.DD", "Date,Open,High,Low,Close\n2014.12.30,1,2,1,2\nsoon,1,2,1,2\n2014.12.31,1,2,1,2\n", "2014-12-30"},
+        {"Unix seconds", "time,open,high,low,close\n1419897600,1,2,1,2\n-,1,2,1,2\n1419984000,1,2,1,2\n", "2014-12-30"},
+        {"month first", "Date,Price,Open,High,Low\n12/31/2014,2,1,2,1\n??,1,2,1,2\n12/30/2014,2,1,2,1\n", "2014-12-30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult r = load(c.text);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        ASSERT_EQ(r.history.bars.size(), 2u);
+        EXPECT_EQ(r.history.bars[0].date().toString(Qt::ISODate).toStdString(), c.first);
+        ASSERT_EQ(r.badRows.count(), 1);
+        EXPECT_EQ(r.badRows.first()[0].line, 3);
+    }
+}
