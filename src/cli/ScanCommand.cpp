@@ -1,4 +1,5 @@
 #include "cli/ScanCommand.h"
+#include "cli/SwingCommands.h"
 
 #include "cli/DecimalsOption.h"
 #include "core/DayNumber.h"
@@ -21,6 +22,9 @@ scan::Settings settingsOf(const Call& call)
     scan::Settings s;
     s.decimalPoint = call.output.formatting.decimalPoint;
     s.decimals = decimalsChoice(call);
+    const core::bars::LoadOptions reading = historyOptions(call);
+    s.layout = reading.layout;
+    s.dates = reading.dates;
     if (call.has(Option::Threshold)) {
         const auto threshold = core::swings::parseThreshold(call.value(Option::Threshold));
         if (!threshold)
@@ -157,7 +161,7 @@ Command scanCommand()
     c.most = -1;
     c.takes = "files or folders";
     c.options = {Option::Threshold, Option::Legs, Option::Tolerance, Option::Near, Option::Recursive,
-                 Option::Decimals};
+                 Option::Decimals, Option::Columns, Option::DateFormat};
     c.summary = QStringLiteral(
         "a watchlist's bar histories (files, or the .csv, .txt and .tsv files of folders), one row "
         "each, nearest first: the cluster of its last legs' UpTrend and DownTrend levels nearest to "

@@ -11,6 +11,24 @@
 #include <cmath>
 
 namespace cli {
+
+core::bars::LoadOptions historyOptions(const Call& call)
+{
+    namespace bars = core::bars;
+    bars::LoadOptions options;
+    options.locale = call.output.formatting.locale;
+    if (call.has(Option::DateFormat))
+        options.dates = bars::parseDateForm(call.value(Option::DateFormat));
+    if (call.has(Option::Columns)) {
+        bars::Layout layout;
+        layout.columns = *bars::parseColumns(call.value(Option::Columns));
+        layout.separator = 0; // as the first row splits
+        layout.dates = options.dates.value_or(bars::DateForm::Auto);
+        options.layout = layout;
+    }
+    return options;
+}
+
 namespace {
 
 using core::swings::Kind;
@@ -31,18 +49,7 @@ double thresholdOf(const QString& text)
 core::bars::History load(const QString& path, const Call& call, QString& skipped, QString& note)
 {
     namespace bars = core::bars;
-    bars::LoadOptions options;
-    options.locale = call.output.formatting.locale;
-    if (call.has(Option::DateFormat))
-        options.dates = bars::parseDateForm(call.value(Option::DateFormat));
-    if (call.has(Option::Columns)) {
-        bars::Layout layout;
-        layout.columns = *bars::parseColumns(call.value(Option::Columns));
-        layout.separator = 0; // as the first row splits
-        layout.dates = options.dates.value_or(bars::DateForm::Auto);
-        options.layout = layout;
-    }
-    bars::LoadResult loaded = bars::loadBarFile(path, options);
+    bars::LoadResult loaded = bars::loadBarFile(path, historyOptions(call));
     if (loaded.needsLayout) {
         // One line: what was found, and the options that would read it.
         const bool guessed = bars::layoutFault(loaded.layout).isEmpty();

@@ -45,6 +45,8 @@ FileResult readAndScan(const QString& path, const Settings& settings, const QLoc
     result.path = path;
     bars::LoadOptions options;
     options.locale = locale;
+    options.layout = settings.layout;
+    options.dates = settings.dates;
     if (going)
         options.progress = [&going](qint64, qint64) { return going(); };
     bars::LoadResult loaded = bars::loadBarFile(path, options);

@@ -52,6 +52,9 @@ struct Settings {
     std::optional<decimals::Choice> decimals;
     // The decimal separator of the typed prices and shown levels.
     QString decimalPoint = QStringLiteral(".");
+    // How the files' columns and dates are read: as each file's shape tells, unless given.
+    std::optional<bars::Layout> layout;
+    std::optional<bars::DateForm> dates;
 };
 
 // Two consecutive swing points, from the earlier to the later one.

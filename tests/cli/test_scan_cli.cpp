@@ -220,6 +220,38 @@ TEST_F(ScanCli, NothingReadable)
     EXPECT_TRUE(empty.errText().contains(QLatin1String("no bar histories"))) << empty;
 }
 
+// A file whose shape does not tell its columns is named as unreadable; read with --columns and
+// --date-format it gives the row its plain form gives.
+TEST_F(ScanCli, ColumnsNameTheLayoutOfAFileItsShapeDoesNotTell)
+{
+    const QByteArray plain = walk(5, 300, 30);
+    QByteArray odd;
+    for (const QByteArray& line : plain.split('\n').mid(1)) {
+        const QList<QByteArray> f = line.split(',');
+        if (f.size() < 5)
+            continue;
+        const QDate d = QDate::fromString(QString::fromLatin1(f[0]), Qt::ISODate);
+        odd += d.toString(QStringLiteral("dd/MM/yyyy")).toLatin1() + ';' + f[2] + ';' + f[3] + ';' + f[1] + ';'
+               + f[4] + '\n';
+    }
+    const QString plainFile = write(QStringLiteral("P.csv"), plain);
+    const QString oddFile = write(QStringLiteral("ODD.txt"), odd);
+    const Outcome unread = run({QStringLiteral("scan"), oddFile});
+    EXPECT_EQ(unread.exitCode, 2) << unread;
+    EXPECT_TRUE(unread.errText().contains(QLatin1String("ODD.txt"))) << unread;
+    const Outcome byColumns = run({QStringLiteral("--csv"), QStringLiteral("scan"), oddFile, QStringLiteral("--columns"),
+                                   QStringLiteral("date,high,low,open,close"), QStringLiteral("--date-format"),
+                                   QStringLiteral("DD/MM/YYYY")});
+    const Outcome asPlain = run({QStringLiteral("--csv"), QStringLiteral("scan"), plainFile});
+    ASSERT_EQ(byColumns.exitCode, 0) << byColumns;
+    ASSERT_EQ(asPlain.exitCode, 0) << asPlain;
+    const QStringList got = byColumns.outLines(), wanted = asPlain.outLines();
+    ASSERT_EQ(got.size(), 2) << byColumns;
+    ASSERT_EQ(wanted.size(), 2) << asPlain;
+    EXPECT_EQ(got[1].section(QLatin1Char(','), 1), wanted[1].section(QLatin1Char(','), 1));
+    EXPECT_TRUE(got[1].startsWith(QLatin1String("ODD,"))) << got[1].toStdString();
+}
+
 TEST_F(ScanCli, OptionErrors)
 {
     const QString file = write(QStringLiteral("S.csv"), walk(3, 200, 40));

@@ -244,7 +244,7 @@ TEST_F(SwingCommands, ColumnsNameWhatTheShapeDoesNotTell)
         {{"swings", file, "--columns", "date,open,high,low,close", "--date-format", "Y/M"},
          "--date-format takes one of auto, YYYY-MM-DD, YYYY.MM.DD"},
         {{"uptrend", "1", "2", "--columns", "date,open,high,low,close"}, "--columns goes with swings or --from"},
-        {{"gap-up", "1", "2", "3", "--date-format", "unix"}, "--date-format goes with uptrend, downtrend or swings"},
+        {{"gap-up", "1", "2", "3", "--date-format", "unix"}, "--date-format goes with uptrend, downtrend, swings or scan"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
