@@ -1,7 +1,8 @@
 // Pictures of every window as the window manager shows it, for a person to look at: the
 // splash during its hold, each page narrow and wide, the three error dialogs, About and
-// Disclaimer, the Price Ladder, the prices window and the watchlist, and the whole screen with
-// them beside the main window. Written as PNG files into the folder given (default /tmp/shots).
+// Disclaimer, the Price Ladder, the prices window, the import preview and the watchlist, and
+// the whole screen with them beside the main window. Written as PNG files into the folder
+// given (default /tmp/shots).
 //   desktop_shots [folder]        under an X server with a window manager (see README)
 #include "app/About.h"
 #include "app/DisclaimerUnit1.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTabWidget>
@@ -142,6 +144,30 @@ int main(int argc, char** argv)
         save(onScreen(x, form->chartWindow()), QStringLiteral("prices"));
     }
     save(onScreen(x, form->priceLadder()), QStringLiteral("ladder"));
+    // The import preview of a file whose shape does not tell its columns (open, high, low and
+    // close out of order, no header), closed without loading.
+    const QString odd = QDir(folder).filePath(QStringLiteral("unrecognised.txt"));
+    {
+        QFile file(odd);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("31/12/2014;45.56;44.97;45.45;44.97\n02/01/2015;45.80;44.90;44.97;45.60\n"
+                       "05/01/2015;46.10;45.20;45.60;45.90\n");
+    }
+    // Looked for now and then, never waiting inside the event loop the load runs under.
+    QTimer lookForPreview;
+    lookForPreview.setInterval(100);
+    QObject::connect(&lookForPreview, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!preview || preview->objectName() != QLatin1String("ImportPreview") || !x.isViewable(preview->winId()))
+            return;
+        lookForPreview.stop();
+        desktop::pollUntil([] { return false; }, 500);
+        save(onScreen(x, preview), QStringLiteral("import-preview"));
+        preview->reject();
+    });
+    lookForPreview.start();
+    form->openPrices(odd);
+    QFile::remove(odd);
     // The watchlist scanned over the sample folder, beside the others.
     form->scanWatchlist({QStringLiteral(HELIXOR_SAMPLE_DATA)});
     desktop::pollUntil([&] { return x.isViewable(form->watchlistWindow()->winId()) && !form->watchlistWindow()->scanning(); }, 10000);
