@@ -486,8 +486,9 @@ bool readTime(QByteArrayView v, int& seconds)
             return false;
         end += 3;
         if (end < v.size() && (v[end] == '.' || v[end] == ',')) {
+            // At most nine digits (nanoseconds), counted before they are read into an int.
             int ignored = 0;
-            if (!digits(v, end + 1, v.size() - end - 1, ignored) || v.size() - end - 1 > 9)
+            if (v.size() - end - 1 > 9 || !digits(v, end + 1, v.size() - end - 1, ignored))
                 return false;
             end = v.size();
         }
