@@ -125,7 +125,7 @@ void TCalcForm::buildMenu()
         if (item.slot)
             connect(action, &QAction::triggered, this, item.slot);
     }
-    buildDecimalsMenu(bar->findChild<QMenu*>(QStringLiteral("Mode1")));
+    buildDecimalsMenu(menus[Mode]);
     // "INSTRUCTIONS" is the menu's default item, drawn bold.
     QFont bold = actions_.instructions->font();
     bold.setBold(true);
