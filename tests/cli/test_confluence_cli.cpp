@@ -91,9 +91,11 @@ TEST(ConfluenceCommand, TheToleranceDecidesWhatJoins)
     const Outcome wide = calc({"--csv", "--tolerance=2%", "confluence", "uptrend", "10", "20"});
     ASSERT_EQ(exact.exitCode, 0);
     ASSERT_EQ(wide.exitCode, 0) << wide.err.toStdString();
-    for (const QStringList& row : csvRows(exact.outText()))
-        if (row[0] != QLatin1String("Cluster"))
+    for (const QStringList& row : csvRows(exact.outText())) {
+        if (row[0] != QLatin1String("Cluster")) {
             EXPECT_EQ(row[1], row[2]);
+        }
+    }
     EXPECT_LE(csvRows(cent.outText()).size(), csvRows(exact.outText()).size());
     EXPECT_LT(csvRows(wide.outText()).size(), csvRows(cent.outText()).size());
     EXPECT_GT(csvRows(wide.outText())[1][4].toInt(), csvRows(exact.outText())[1][4].toInt());
