@@ -68,7 +68,9 @@ TEST_F(HostileHistories, BadRowsFromAPipeAreCountedNotKept)
                        "yes x,1,2,0,1 | head -n 1000000; printf '2024-01-02,10,10,10,10\\n2024-01-03,20,20,20,20\\n')"),
         dir.path(), o);
     ASSERT_TRUE(r.ended) << r;
-    EXPECT_LE(r.peakKb, kBoundedKb);
+    if (calcprocess::residentSizeMeasures()) {
+        EXPECT_LE(r.peakKb, kBoundedKb);
+    }
     EXPECT_EQ(r.exitCode, 1) << r; // a table with rows left out is said, and is no success
     EXPECT_EQ(r.outText(), QStringLiteral("Date,Swing,Price,Change %,Bars\n2024-01-02,Low,10.00,,\n"
                                           "2024-01-03,High (open),20.00,100.00,1\n"));
@@ -91,7 +93,9 @@ TEST_F(HostileHistories, AnEndlessStreamOfBadRowsNeverGrowsTheProgram)
         dir.path(), o);
     EXPECT_FALSE(r.ended) << r; // nothing ends the stream: the time limit stops the program
     EXPECT_GT(r.peakKb, 0);
-    EXPECT_LE(r.peakKb, kBoundedKb);
+    if (calcprocess::residentSizeMeasures()) {
+        EXPECT_LE(r.peakKb, kBoundedKb);
+    }
 }
 
 // A FIFO whose writer comes late and pauses: the history is read when it comes.

@@ -614,7 +614,9 @@ TEST_F(PricesWindow, AnEndlessStreamOfBadRowsNeitherGrowsNorHoldsTheWindow)
     EXPECT_LT(clock.elapsed(), 60000); // a time limit: Cancel ends the load within tens of ms
     EXPECT_GT(written, 4'000'000) << "the stream flowed";
     // Every bad row kept would take some 100 bytes: 2 million rows, 200 MB.
-    EXPECT_LT(peakGrowthKb, 32 * 1024) << written << " bytes read";
+    if (calcprocess::residentSizeMeasures()) {
+        EXPECT_LT(peakGrowthKb, 32 * 1024) << written << " bytes read";
+    }
     EXPECT_TRUE(dialogs.seen.empty());
 }
 

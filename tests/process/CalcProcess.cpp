@@ -34,7 +34,7 @@ Run execute(const QString& command, const QStringList& args, QProcessEnvironment
         if (p.waitForFinished(20))
             break;
         r.peakKb = std::max(r.peakKb, residentKb(p.processId()));
-        if (r.peakKb > options.memoryLimitKb || clock.elapsed() > options.timeoutMs) {
+        if ((residentSizeMeasures() && r.peakKb > options.memoryLimitKb) || clock.elapsed() > options.timeoutMs) {
             killed = true;
             p.kill();
             p.waitForFinished();
@@ -58,6 +58,21 @@ qint64 residentKb(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return 0;
+}
+
+bool residentSizeMeasures()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
 }
 
 QStringList Run::outLines() const

@@ -39,6 +39,12 @@ std::ostream& operator<<(std::ostream& os, const Run& r);
 // The resident size of a running process, in KiB (0 when it cannot be read).
 qint64 residentKb(qint64 pid);
 
+// Whether the resident size measures what a program of this build holds. Under AddressSanitizer
+// it does not: freed blocks wait in its quarantine (a quarter of a gigabyte) and every byte has
+// its shadow, so a program that frees each bad row as it goes still grows by hundreds of
+// megabytes. There a run is limited in time only, and the memory checks are the plain build's.
+bool residentSizeMeasures();
+
 // The program under test.
 QString program();
 
