@@ -63,13 +63,15 @@ struct MenuActions {
 // The main window: the page control with the seven calculator pages, the main menu and the
 // window modes. Closing it ends the application.
 //
-// Its parts lie in three files beside this header:
+// Its parts lie in four files beside this header:
 //   HelixorUnit1.cpp  the window itself: the menu, the pages and their tabs, the tab chain and
 //                     the ENTER walk, the order-check dialogs, File › Print and Copy Page
 //   MenuCommands.cpp  the other menu commands: Print Setup, Exit, the three modes, the Price
 //                     Ladder, the help items
 //   PriceFiles.cpp    File › Open Prices: the prices window, its levels, and a swing chosen
 //                     there handed to the pages
+//   Decimals.cpp      Mode › Decimals: its items, the decimals of every price level shown and
+//                     the levels written again when they change, the count a history follows
 //   Watchlist.cpp     File › Scan Watchlist: the watchlist window, and a row of it opened in
 //                     the prices window
 //

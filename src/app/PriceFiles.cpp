@@ -57,7 +57,7 @@ void TCalcForm::buildRecentPrices(QMenu* file)
     recentPrices_->setObjectName(QStringLiteral("RecentPrices1"));
     recentPrices_->menuAction()->setObjectName(QStringLiteral("RecentPrices1"));
     const QList<QAction*> items = file->actions();
-    file->insertMenu(items.value(items.indexOf(action("OpenPrices1")) + 1), recentPrices_);
+    file->insertMenu(items.value(items.indexOf(actions_.openPrices) + 1), recentPrices_);
     connect(file, &QMenu::aboutToShow, this, &TCalcForm::fillRecentPrices);
 }
 

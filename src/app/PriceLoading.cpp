@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace app {
@@ -47,7 +48,6 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
     QFutureWatcher<core::bars::LoadResult> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([path, options] { return core::bars::loadBarFile(path, options); }));
 
     const QFileInfo info(path);
     QProgressDialog progress(QStringLiteral("Reading %1…").arg(info.fileName()), QStringLiteral("Cancel"), 0,
@@ -62,8 +62,9 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
     const bool stream = info.exists() && !info.isFile() && !info.isDir();
     if (stream)
         progress.setRange(0, 0);
-    const bool atOnce = stream || progressDelayMs <= 0;
-    progress.setMinimumDuration(atOnce ? 0 : progressDelayMs);
+    // Shown by the window's own timer, not by the dialog's guess from its values: a read that
+    // outlasts the delay shows its progress whatever values it has reported by then.
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
     bool cancelled = false; // Cancel, Escape or the dialog closed
     const auto cancel = [&] {
         cancelled = true;
@@ -79,10 +80,19 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
             progress.setValue(int(std::min<qint64>(shared->done, total) * kProgressSteps / total));
     });
     refresh.start(kRefreshMs);
-    // The dialog's own rule shows it only once the progress so far predicts a long read; a
-    // stream, or no wait asked for, shows it now.
-    if (atOnce)
+    QTimer showLater;
+    showLater.setSingleShot(true);
+    QObject::connect(&showLater, &QTimer::timeout, [&] {
+        if (!cancelled)
+            progress.show();
+    });
+    if (stream)
         progress.show();
+    else
+        showLater.start(progressDelayMs);
+    // The reading starts once its progress is ready, so that the progress can show for any
+    // read that outlasts the delay, however soon the dialog takes to be made.
+    watcher.setFuture(QtConcurrent::run([path, options] { return core::bars::loadBarFile(path, options); }));
 
     // The application quitting ends this loop too.
     if (!watcher.isFinished())
@@ -91,6 +101,7 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
     shared->stop = true;
     watcher.waitForFinished(); // the worker looks at the stop at least every few tens of ms
     refresh.stop();
+    showLater.stop();
     if (cancelled) {
         core::bars::LoadResult nothing;
         nothing.cancelled = true;

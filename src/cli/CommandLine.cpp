@@ -460,7 +460,10 @@ Request readCommandLine(const QStringList& arguments)
     r.words = readWords(arguments);
     const Reading& w = r.words;
     if (!w.fault.isEmpty()) {
-        r.usageError = w.fault;
+        // Words that name a command go on to it, whose run says the fault with its own usage;
+        // without one, the program's usage follows the fault.
+        if (w.arguments.isEmpty() || !findCommand(w.arguments.first()))
+            r.usageError = w.fault;
         return r;
     }
     // --help and --version win over everything but a line the parser cannot read.

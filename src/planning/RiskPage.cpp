@@ -22,7 +22,7 @@ const char* const kBlanks = "          ";
 // ---------------------------------------------------------------------------------------------
 // Risk / return plans.
 
-// Box rows on the sheet, top to bottom: Price, Stop, Target, Shares, Cost.
+// Box rows on the page, top to bottom: Price, Stop, Target, Shares, Cost.
 constexpr int kBoxRows = 5;
 constexpr int kBoxTops[kBoxRows] = {119, 149, 178, 208, 238};
 constexpr int kBoxHeight = 24;

@@ -355,6 +355,7 @@ TEST_F(CommandLine, AUsageErrorNamesTheFaultAndTheCommandsUsage)
          "Usage: helixor-calc uptrend LOW HIGH\n"
          "       helixor-calc uptrend --from FILE [--threshold 5%]\n"},
         {{"swings"}, "swings takes a file: swings FILE [--threshold 5%]\nUsage: helixor-calc swings FILE [--threshold 5%]\n"},
+        {{"stf", "50", "40", "--bogus"}, "unknown option --bogus\nUsage: helixor-calc stf HIGH LOW\n"},
         // A value the command cannot use says what it must be; a usage line would add nothing.
         {{"swings", "/nonexistent.csv"}, "cannot read nonexistent.csv: No such file or directory\n"},
         {{"dates-seq", "2002-13-01"}, "'2002-13-01' is not a date in the form YYYY-MM-DD\n"},
@@ -407,6 +408,9 @@ TEST_F(CommandLine, HostileOptionsAreUsageErrors)
         // An empty file name is refused before anything tries to open it.
         {{"uptrend", "--from="}, "--from takes a file name\n" + trendUsage},
         {{"uptrend", "--from", ""}, "--from takes a file name\n" + trendUsage},
+        // An option left without its value at the end of the line: the command's usage still.
+        {{"uptrend", "--from"}, "--from takes a file name\n" + trendUsage},
+        {{"confluence", "uptrend", "10", "20", "--tolerance"}, "--tolerance takes a value\n" + confluenceUsage},
         {{"swings", ""}, "swings takes a file name\nUsage: helixor-calc swings FILE [--threshold 5%]\n"},
         {{"uptrend", "--from", zz, "--from", zz}, "--from is given twice\n" + trendUsage},
         // A count of decimals no price is written with, or given to a command without prices.

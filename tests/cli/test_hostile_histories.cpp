@@ -202,6 +202,9 @@ TEST_F(HostileHistories, LocaleNumbersEncodingsAndLineEnds)
         ASSERT_TRUE(r.ended) << r;
         EXPECT_EQ(r.exitCode, 0) << r;
         EXPECT_EQ(r.outText(), c.expected) << r;
+        // Every row has the header's five cells, a price with a decimal comma among them.
+        for (const QStringList& row : calcprocess::csvRows(r.outText()))
+            EXPECT_EQ(row.size(), 5) << row.join(QLatin1Char('|')).toStdString();
     }
 }
 

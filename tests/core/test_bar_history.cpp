@@ -61,6 +61,10 @@ const Case kCases[] = {
     {"a Time column of its own", "Date,Time,Open,High,Low,Close\n2024-01-02,10:05,2,2,2,2\n2024-01-02,09:30,1,1,1,1\n"
      "2024-01-02,9h,1,1,1,1\n",
      C, AnyT, {{"2024-01-02", 1, 1, 1, 1}, {"2024-01-02", 2, 2, 2, 2}}, {4}, 0},
+    {"fractions of a second dropped, up to nine digits; a longer fraction is no time",
+     "Date,Time,Open,High,Low,Close\n2024-01-02,09:30:15.123456789,1,1,1,1\n"
+     "2024-01-02,09:31:15.2599999999999999999999,2,2,2,2\n2024-01-03,09:30:15,2,2,2,2\n",
+     C, AnyT, {{"2024-01-02", 1, 1, 1, 1}, {"2024-01-03", 2, 2, 2, 2}}, {3}, 0},
     {"German numbers and dates, semicolons",
      "Datum;Date;Open;High;Low;Close\nx;02.01.2024;10,5;12,25;9;11\nx;03.01.24;1.234,5;1.300,0;1.200,0;1.250,0\n",
      QLocale::German, QLocale::Germany,

@@ -1,5 +1,7 @@
 #include "process/CalcProcess.h"
 
+#include "core/CsvFields.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -103,7 +105,7 @@ std::vector<QStringList> csvRows(const QString& csv)
 {
     std::vector<QStringList> rows;
     for (const QString& line : csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        rows.push_back(line.split(QLatin1Char(',')));
+        rows.push_back(core::csv::split(line, QLatin1Char(',')));
     return rows;
 }
 

@@ -61,8 +61,8 @@ Run shell(const QString& script, const QString& folder, const Options& options =
 // The arguments quoted for bash, each in single quotes, joined by blanks.
 QString quoted(const QStringList& args);
 
-// The comma-separated output's lines, each split into its cells (the program's CSV cells never
-// hold a comma).
+// The comma-separated output's lines, each split into its cells by the quoting rule the program
+// reads CSV with (a price written with a decimal comma stands in quotes).
 std::vector<QStringList> csvRows(const QString& csv);
 
 } // namespace calcprocess
