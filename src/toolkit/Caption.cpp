@@ -36,7 +36,7 @@ constexpr int kResultCharCount = sizeof kResultChars - 1;
 // A result text's width as the sum of its characters' advances in the label's font, or -1
 // when it holds another character (a month's name, say). Shaping every text as a whole would
 // cost a press more than writing its labels; the advances are measured once per font.
-qreal quickWidth(const QLabel* label, const QString& text)
+qreal quickWidth(const QFont& font, const QWidget* device, const QString& text)
 {
     using Advances = std::array<qreal, kResultCharCount>;
     static QHash<QFont, Advances> advancesOfFont;
@@ -45,11 +45,10 @@ qreal quickWidth(const QLabel* label, const QString& text)
     static QFont lastFont;
     static Advances last{};
     static bool haveLast = false;
-    const QFont& font = label->font();
     if (!haveLast || !(font == lastFont)) {
         auto it = advancesOfFont.find(font);
         if (it == advancesOfFont.end()) {
-            const QFontMetricsF fm(font, label);
+            const QFontMetricsF fm(font, device);
             Advances advances{};
             for (int i = 0; i < kResultCharCount; ++i)
                 advances[i] = fm.horizontalAdvance(QLatin1Char(kResultChars[i]));
@@ -69,6 +68,11 @@ qreal quickWidth(const QLabel* label, const QString& text)
         width += last[at - kResultChars];
     }
     return width;
+}
+
+qreal quickWidth(const QLabel* label, const QString& text)
+{
+    return quickWidth(label->font(), label, text);
 }
 
 // Wide enough for the text as a whole, with a pixel to spare, and for the quick check's sum of
@@ -107,10 +111,11 @@ void writeResult(QLabel* label, const QString& text)
 void writeFitting(QLabel* label, const QString& text, const QFont& font, int room)
 {
     QFont fitted = font;
-    // Texts short enough for the widest digit need no measuring: every price at two decimals.
-    const QFontMetrics metrics(font);
-    if (font.pixelSize() > 0 && text.size() * metrics.maxWidth() > room) {
-        const int width = metrics.horizontalAdvance(text) + 2;
+    // A text that fits by its characters' advances needs no measuring as a whole: every price
+    // at two decimals, most at more.
+    const qreal quick = quickWidth(font, label, text);
+    if (font.pixelSize() > 0 && !(quick >= 0 && std::ceil(quick) + 2 <= room)) {
+        const int width = QFontMetrics(font, label).horizontalAdvance(text) + 2;
         if (width > room)
             fitted.setPixelSize(std::max(1, font.pixelSize() * room / width));
     }
