@@ -34,14 +34,7 @@ constexpr int kWaitStepMs = 50;
 // A row has five fields of a character or more, four separators and a line end.
 constexpr qint64 kShortestRow = 10;
 
-QByteArrayView trimmed(QByteArrayView v)
-{
-    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t'))
-        v = v.sliced(1);
-    while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t'))
-        v.chop(1);
-    return v;
-}
+using csv::trimmed;
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 

@@ -13,14 +13,7 @@
 namespace core::bars {
 namespace {
 
-QByteArrayView trimmed(QByteArrayView v)
-{
-    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t'))
-        v = v.sliced(1);
-    while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t'))
-        v.chop(1);
-    return v;
-}
+using csv::trimmed;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -36,6 +36,9 @@ private:
     std::vector<QByteArray> store_;
 };
 
+// A field without the blanks and tabs around it, for the readers whose format allows them.
+QByteArrayView trimmed(QByteArrayView field);
+
 // The fields of a line of text; `closed`, when given, is false for a quote left open.
 QStringList split(QStringView line, QChar separator, bool* closed = nullptr);
 
