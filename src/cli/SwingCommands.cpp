@@ -166,8 +166,9 @@ Command swingsCommand()
     c.options = {Option::Threshold, Option::Decimals, Option::Columns, Option::DateFormat};
     c.summary = QStringLiteral("the swing points of a bar history (CSV with Date, Open, High, Low, "
                                "Close, or as trading terminals, charting and news sites, futures "
-                               "platforms and exchanges export it; --columns for other shapes) by the zigzag rule: a reversal of at least the threshold from "
-                               "the last extreme; the last point stays open");
+                               "platforms and exchanges export it; --columns for other shapes) by "
+                               "the zigzag rule: a reversal of at least the threshold from the last "
+                               "extreme; the last point stays open");
     c.examples = QStringList{QStringLiteral("swings prices.csv --threshold 8%")};
     c.run = swings;
     return c;
