@@ -117,18 +117,6 @@ protected:
         return f.fileName();
     }
 
-    // The program closed and started again: its windows made anew, the settings kept.
-    void restart()
-    {
-        app::destroyWindows(windows);
-        windows = app::createWindows(TCalcForm::Hold::None);
-        form = windows.form;
-        form->buildAllPages();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        QApplication::setActiveWindow(form);
-    }
-
     QTemporaryDir dir;
 };
 

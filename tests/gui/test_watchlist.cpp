@@ -97,17 +97,6 @@ protected:
         return cells;
     }
 
-    void restart()
-    {
-        app::destroyWindows(windows);
-        windows = app::createWindows(TCalcForm::Hold::None);
-        form = windows.form;
-        form->buildAllPages();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        QApplication::setActiveWindow(form);
-    }
-
     QTemporaryDir dir;
     QString folder;
 };

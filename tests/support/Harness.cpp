@@ -40,6 +40,18 @@ void DialogAnswerer::answer()
 void WindowTest::SetUp()
 {
     toolkit::UserSettings().clear(); // each test starts as the first run of the program
+    startWindows();
+    dialogs.clear();
+}
+
+void WindowTest::restart()
+{
+    app::destroyWindows(windows);
+    startWindows();
+}
+
+void WindowTest::startWindows()
+{
     windows = app::createWindows(TCalcForm::Hold::None);
     form = windows.form;
     if (buildEveryPage)
@@ -47,7 +59,6 @@ void WindowTest::SetUp()
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     QApplication::setActiveWindow(form);
-    dialogs.clear();
 }
 
 void WindowTest::TearDown()

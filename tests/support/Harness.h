@@ -51,6 +51,8 @@ protected:
         return w;
     }
 
+    // The program closed and started again: its windows made anew, the settings kept.
+    void restart();
     // Makes the main window the active window again, as after a dialog has closed.
     void activate();
     // Shows the page of this name ("TabSheet1").
@@ -72,6 +74,9 @@ protected:
     app::Windows windows;
     TCalcForm* form = nullptr;
     DialogAnswerer dialogs;
+
+private:
+    void startWindows();
 };
 
 } // namespace testing_support
