@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -135,6 +136,16 @@ int runBenchmarks(int argc, char** argv)
                 << '\t' << m->second.wall << '\t' << f->second.wall << '\t' << verdict << '\t'
                 << row.note << '\n';
     }
+    return 0;
+}
+
+long statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field)));
     return 0;
 }
 

@@ -27,4 +27,8 @@ void addRow(Row row);
 // those of the repetitions when the run is repeated (--benchmark_repetitions).
 int runBenchmarks(int argc, char** argv);
 
+// A figure of this process's memory from /proc/self/status, in KiB ("VmHWM:" the peak
+// resident size, "VmRSS:" the resident size now); 0 when it cannot be read.
+long statusKb(const char* field);
+
 } // namespace bench

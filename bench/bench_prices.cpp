@@ -148,16 +148,6 @@ BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartFullRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartClearOnly)->Unit(benchmark::kMillisecond);
 
-long statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::strlen(field)));
-    return 0;
-}
-
 // The growth of the peak resident memory while a history loads and its swings are found, over
 // what the program held before, and the bytes of the bars it holds then. The file is written
 // first and its memory freed, so the peak measured is the load's own.
@@ -171,15 +161,15 @@ MemoryUse memoryWhileLoading(const QString& path)
 {
     std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
     MemoryUse use;
-    const long before = statusKb("VmRSS:");
-    use.reset = statusKb("VmHWM:") <= before + 1024;
+    const long before = bench::statusKb("VmRSS:");
+    use.reset = bench::statusKb("VmHWM:") <= before + 1024;
     {
         const core::bars::LoadResult r = core::bars::loadBarFile(path);
         const auto points = core::swings::findSwings(r.history.bars, kThreshold);
         benchmark::DoNotOptimize(points.data());
         use.barsKb = long(r.history.bars.size() * sizeof(core::bars::Bar) / 1024);
     }
-    use.growthKb = statusKb("VmHWM:") - before;
+    use.growthKb = bench::statusKb("VmHWM:") - before;
     return use;
 }
 

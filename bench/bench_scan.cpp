@@ -12,6 +12,7 @@
 //   HELIXOR_BENCH_SCAN_FILES  the files (default 2000)
 //   HELIXOR_BENCH_SCAN_BARS   the bars of each (default 5000)
 //   HELIXOR_BENCH_SCAN_RUNS   runs of each measure, the median taken (default 3)
+#include "Summary.h"
 #include "core/BarHistory.h"
 #include "core/Scan.h"
 
@@ -68,16 +69,6 @@ void writeHistory(const QString& path, unsigned seed, int bars)
     f.write(out);
 }
 
-long statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::strlen(field)));
-    return 0;
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -130,9 +121,9 @@ ScanRun scanMs(const QStringList& files, int threads = 0)
 long peakGrowthKb(const QStringList& files, long base, bool& reset)
 {
     std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
-    reset = statusKb("VmHWM:") <= statusKb("VmRSS:") + 1024;
+    reset = bench::statusKb("VmHWM:") <= bench::statusKb("VmRSS:") + 1024;
     scanMs(files);
-    return statusKb("VmHWM:") - base;
+    return bench::statusKb("VmHWM:") - base;
 }
 
 } // namespace
@@ -164,7 +155,7 @@ int main(int argc, char** argv)
     // files, then all of them.
     bool resetSmall = false, resetLarge = false;
     const QStringList tenth = files.mid(0, std::max(1, fileCount / 10));
-    const long base = statusKb("VmRSS:");
+    const long base = bench::statusKb("VmRSS:");
     const long small = peakGrowthKb(tenth, base, resetSmall);
     const long large = peakGrowthKb(files, base, resetLarge);
     const long limit = long(small * 1.25) + 4096;
