@@ -5,9 +5,9 @@
 
 #include "app/HelixorUnit1.h"
 #include "app/StartUp.h"
-#include "core/Confluence.h"
 #include "ladder/LadderWindow.h"
 #include "projection/TrendPage.h"
+#include "zones/Confluence.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +23,7 @@
 
 namespace {
 
-using core::confluence::Level;
+using zones::confluence::Level;
 
 constexpr int kLevels = 100000;
 
@@ -41,10 +41,10 @@ std::vector<Level> randomLevels()
 void clusterLevels(benchmark::State& state)
 {
     const std::vector<Level> levels = randomLevels();
-    const auto tolerance = core::confluence::Tolerance::percent(0.25);
+    const auto tolerance = zones::confluence::Tolerance::percent(0.25);
     std::size_t found = 0;
     for (auto _ : state) {
-        const auto clusters = core::confluence::clusters(levels, tolerance);
+        const auto clusters = zones::confluence::clusters(levels, tolerance);
         found = clusters.size();
         benchmark::DoNotOptimize(clusters.data());
     }

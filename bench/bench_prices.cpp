@@ -8,9 +8,9 @@
 // holds), and writes both there.
 #include "Summary.h"
 
+#include "bars/BarHistory.h"
+#include "bars/Swings.h"
 #include "chart/ChartView.h"
-#include "core/BarHistory.h"
-#include "core/Swings.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -75,8 +75,8 @@ void BM_LoadAndSwings(benchmark::State& state)
 {
     const QString path = historyPath();
     for (auto _ : state) {
-        const core::bars::LoadResult r = core::bars::loadBarFile(path);
-        const auto points = core::swings::findSwings(r.history.bars, kThreshold);
+        const bars::LoadResult r = bars::loadBarFile(path);
+        const auto points = bars::swings::findSwings(r.history.bars, kThreshold);
         if (r.history.bars.size() != std::size_t(kBars) || points.empty())
             state.SkipWithError("the history did not load whole");
         benchmark::DoNotOptimize(points.data());
@@ -100,8 +100,8 @@ void BM_ReadLinesOnly(benchmark::State& state)
 struct ChartFixture {
     ChartFixture()
     {
-        history = core::bars::loadBarFile(historyPath()).history;
-        points = core::swings::findSwings(history.bars, kThreshold);
+        history = bars::loadBarFile(historyPath()).history;
+        points = bars::swings::findSwings(history.bars, kThreshold);
         view.resize(1280, 720);
         view.setData(&history, &points);
         view.setStyle(chart::ChartView::Style::Candles);
@@ -113,8 +113,8 @@ struct ChartFixture {
             return levels;
         });
     }
-    core::bars::History history;
-    std::vector<core::swings::Point> points;
+    bars::History history;
+    std::vector<bars::swings::Point> points;
     chart::ChartView view;
     QImage image{1280, 720, QImage::Format_RGB32};
 };
@@ -164,10 +164,10 @@ MemoryUse memoryWhileLoading(const QString& path)
     const long before = bench::statusKb("VmRSS:");
     use.reset = bench::statusKb("VmHWM:") <= before + 1024;
     {
-        const core::bars::LoadResult r = core::bars::loadBarFile(path);
-        const auto points = core::swings::findSwings(r.history.bars, kThreshold);
+        const bars::LoadResult r = bars::loadBarFile(path);
+        const auto points = bars::swings::findSwings(r.history.bars, kThreshold);
         benchmark::DoNotOptimize(points.data());
-        use.barsKb = long(r.history.bars.size() * sizeof(core::bars::Bar) / 1024);
+        use.barsKb = long(r.history.bars.size() * sizeof(bars::Bar) / 1024);
     }
     use.growthKb = bench::statusKb("VmHWM:") - before;
     return use;

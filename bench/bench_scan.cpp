@@ -13,8 +13,8 @@
 //   HELIXOR_BENCH_SCAN_BARS   the bars of each (default 5000)
 //   HELIXOR_BENCH_SCAN_RUNS   runs of each measure, the median taken (default 3)
 #include "Summary.h"
-#include "core/BarHistory.h"
-#include "core/Scan.h"
+#include "bars/BarHistory.h"
+#include "zones/Scan.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -83,7 +83,7 @@ double loadOnlyMs(const QStringList& files)
     t.start();
     std::size_t bars = 0;
     for (const QString& path : files) {
-        const core::bars::LoadResult r = core::bars::loadBarFile(path);
+        const bars::LoadResult r = bars::loadBarFile(path);
         if (!r.ok())
             std::abort();
         bars += r.history.bars.size();
@@ -105,7 +105,7 @@ ScanRun scanMs(const QStringList& files, int threads = 0)
     QElapsedTimer t;
     t.start();
     ScanRun run;
-    core::scan::scanFiles(files, core::scan::Settings{}, QLocale::c(), [&run](int, core::scan::FileResult r) {
+    zones::scan::scanFiles(files, zones::scan::Settings{}, QLocale::c(), [&run](int, zones::scan::FileResult r) {
         if (!r.row)
             std::abort();
         run.rows += r.row->zone ? 1 : 0;

@@ -10,7 +10,7 @@
 //  - the first line splits into the same fields as bytes and as text (the one quoting rule).
 #include "FuzzCheck.h"
 
-#include "core/BarHistory.h"
+#include "bars/BarHistory.h"
 #include "core/CsvFields.h"
 
 #include <QBuffer>
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray copy = file;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    core::bars::LoadOptions options;
+    bars::LoadOptions options;
     options.locale = localeOf(data[0]);
-    const core::bars::LoadResult r = core::bars::loadBars(buffer, QStringLiteral("fuzz.csv"), options);
+    const bars::LoadResult r = bars::loadBars(buffer, QStringLiteral("fuzz.csv"), options);
 
     FUZZ_CHECK(!r.cancelled, "cancelled without a progress callback");
     if (!r.ok()) {
@@ -80,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& bars = r.history.bars;
     FUZZ_CHECK(!bars.empty(), "a load without error and without bars");
     // A header row is no bar; a file without one may have a bar on every line.
-    const qint64 rowLines = r.layout.header == core::bars::HeaderRow::Yes ? lines - 1 : lines;
-    FUZZ_CHECK(r.layout.header != core::bars::HeaderRow::Auto, "a load that does not say whether it had a header");
+    const qint64 rowLines = r.layout.header == bars::HeaderRow::Yes ? lines - 1 : lines;
+    FUZZ_CHECK(r.layout.header != bars::HeaderRow::Auto, "a load that does not say whether it had a header");
     FUZZ_CHECK(qint64(bars.size()) <= rowLines, "%zu bars from %lld lines", bars.size(), static_cast<long long>(lines));
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        const core::bars::Bar& b = bars[i];
+        const bars::Bar& b = bars[i];
         FUZZ_CHECK(std::isfinite(b.open) && std::isfinite(b.high) && std::isfinite(b.low) && std::isfinite(b.close)
                        && std::isfinite(b.volume),
                    "bar %zu has a price that is not finite", i);
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(i == 0 || bars[i - 1].time < b.time, "bar %zu is not later than the one before", i);
     }
     const auto& kept = r.badRows.first();
-    FUZZ_CHECK(int(kept.size()) <= core::bars::BadRows::kKept, "%zu bad rows kept", kept.size());
+    FUZZ_CHECK(int(kept.size()) <= bars::BadRows::kKept, "%zu bad rows kept", kept.size());
     FUZZ_CHECK(r.badRows.count() >= qint64(kept.size()), "fewer bad rows counted than kept");
     FUZZ_CHECK(r.badRows.count() + qint64(bars.size()) + r.duplicates <= rowLines, "more rows than lines");
     for (std::size_t i = 0; i < kept.size(); ++i) {

@@ -109,9 +109,9 @@ void TCalcForm::followOnChart()
         chart_->setPriceDecimals(priceDecimals(historyDecimals_.value_or(decimals::kStandard)));
 }
 
-void TCalcForm::followHistoryDecimals(const std::vector<core::bars::Bar>& bars)
+void TCalcForm::followHistoryDecimals(const std::vector<bars::Bar>& bars)
 {
-    historyDecimals_ = decimals::historyDecimals(bars);
+    historyDecimals_ = bars::historyDecimals(bars);
     if (*historyDecimals_ > decimals::kStandard && !decimals_.asThePrices())
         setDecimals(decimals::Choice::asPrices());
     else if (decimals_.asThePrices())

@@ -1,14 +1,11 @@
 #include "app/HelixorUnit1.h"
 
 #include "app/About.h"
-#include "toolkit/AppInfo.h"
-#include "toolkit/Artwork.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
 #include "app/PageControl.h"
-#include "toolkit/PageLayout.h"
 #include "app/SplashUnit.h"
 #include "app/WindowSystem.h"
 #include "dates/DatesPage.h"
@@ -16,9 +13,12 @@
 #include "ladder/LadderWindow.h"
 #include "planning/RiskPage.h"
 #include "planning/ScalpPage.h"
-#include "projection/TrendPage.h"
 #include "printing/Print.h"
+#include "projection/TrendPage.h"
+#include "toolkit/AppInfo.h"
+#include "toolkit/Artwork.h"
 #include "toolkit/CalcGuard.h"
+#include "toolkit/PageLayout.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -199,9 +199,9 @@ toolkit::Page* TCalcForm::page(core::PageId id) const
     return riskPage_;
 }
 
-toolkit::Page* TCalcForm::pricePage(core::confluence::PricePage page) const
+toolkit::Page* TCalcForm::pricePage(zones::confluence::PricePage page) const
 {
-    return this->page(core::confluence::pageId(page));
+    return this->page(zones::confluence::pageId(page));
 }
 
 std::array<toolkit::Page*, core::kPageCount> TCalcForm::pages() const

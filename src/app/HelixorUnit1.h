@@ -1,13 +1,14 @@
 #pragma once
 
-#include "core/ConfluenceLevels.h"
+#include "bars/Bar.h"
 #include "core/Gap.h"
 #include "core/PageId.h"
 #include "core/PriceDecimals.h"
 #include "core/Projection.h"
-#include "toolkit/DesignScale.h"
 #include "projection/TrendPage.h"
+#include "toolkit/DesignScale.h"
 #include "toolkit/Page.h"
+#include "zones/ConfluenceLevels.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -31,7 +32,7 @@ namespace dates { class DatesPage; }
 namespace gap { class GapPage; }
 namespace ladder { class LadderWindow; }
 namespace watchlist { class WatchlistWindow; }
-namespace core::scan { struct Row; struct Settings; }
+namespace zones::scan { struct Row; struct Settings; }
 namespace planning { class RiskPage; class ScalpPage; }
 
 namespace app {
@@ -120,7 +121,7 @@ public:
     planning::ScalpPage* scalpPage() const { return scalpPage_; }
     planning::RiskPage* riskPage() const { return riskPage_; }
     toolkit::Page* page(core::PageId id) const;
-    toolkit::Page* pricePage(core::confluence::PricePage page) const;
+    toolkit::Page* pricePage(zones::confluence::PricePage page) const;
     // All seven, in the order of their tabs.
     std::array<toolkit::Page*, core::kPageCount> pages() const;
     // Makes a page's controls now if they do not exist yet, and fits them into the window:
@@ -172,7 +173,7 @@ public:
     // A watchlist row double-clicked: its history in the prices window at the scan's threshold,
     // the scanned legs marked, and its latest swing handed to the pages as "Latest swing" does.
     // False when the file could not be opened.
-    bool openFromWatchlist(const core::scan::Row& row, const core::scan::Settings& settings);
+    bool openFromWatchlist(const zones::scan::Row& row, const zones::scan::Settings& settings);
 
 public slots:
     // Menu commands.
@@ -205,7 +206,7 @@ private:
     void buildDecimalsMenu(QMenu* mode);
     // A history just read: its quoting is what "as the prices" follows from now on, and one
     // quoted to more than two decimals switches the decimals to "as the prices".
-    void followHistoryDecimals(const std::vector<core::bars::Bar>& bars);
+    void followHistoryDecimals(const std::vector<bars::Bar>& bars);
     // Every price level shown, written again at the decimals now in force.
     void rewritePrices();
     // The prices chart's own prices at the decimals now in force.

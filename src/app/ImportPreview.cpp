@@ -20,10 +20,10 @@
 namespace app {
 namespace {
 
-using core::bars::DateForm;
-using core::bars::HeaderRow;
-using core::bars::Layout;
-using core::bars::Role;
+using bars::DateForm;
+using bars::HeaderRow;
+using bars::Layout;
+using bars::Role;
 
 const QString kLayouts = QStringLiteral("Prices/layouts");
 constexpr int kRowsShown = 12;
@@ -39,7 +39,7 @@ const Choice kDecimalMarks[] = {{0, "As each column reads"}, {'.', "Full stop"},
 // "Date", "Open" … as the picker's captions write the roles.
 QString caption(Role role)
 {
-    QString name = core::bars::roleName(role);
+    QString name = bars::roleName(role);
     name[0] = name[0].toUpper();
     return name;
 }
@@ -52,7 +52,7 @@ QString storageKey(const QString& shapeKey)
 
 } // namespace
 
-ImportPreview::ImportPreview(QWidget* parent, const QString& fileName, const core::bars::LoadResult& asked)
+ImportPreview::ImportPreview(QWidget* parent, const QString& fileName, const bars::LoadResult& asked)
     : QDialog(parent), sample_(asked.sample)
 {
     setObjectName(QStringLiteral("ImportPreview"));
@@ -73,7 +73,7 @@ ImportPreview::ImportPreview(QWidget* parent, const QString& fileName, const cor
 
     // One picker per role, in two rows of a grid.
     auto* pickers = new QGridLayout;
-    const auto& roles = core::bars::pickableRoles();
+    const auto& roles = bars::pickableRoles();
     for (std::size_t i = 0; i < roles.size(); ++i) {
         auto* label = new QLabel(caption(roles[i]) + QLatin1Char(':'), this);
         auto* box = new QComboBox(this);
@@ -89,9 +89,9 @@ ImportPreview::ImportPreview(QWidget* parent, const QString& fileName, const cor
 
     // How the file writes its dates, its fields and its numbers: one row each.
     std::vector<std::pair<QString, int>> dateItems;
-    for (DateForm f : core::bars::dateForms())
+    for (DateForm f : bars::dateForms())
         dateItems.emplace_back(f == DateForm::Auto ? QStringLiteral("YYYY-MM-DD or as the locale writes them")
-                                                   : core::bars::dateFormName(f),
+                                                   : bars::dateFormName(f),
                                int(f));
     auto items = [](const auto& choices) {
         std::vector<std::pair<QString, int>> out;
@@ -200,12 +200,12 @@ void ImportPreview::showRows()
 
 void ImportPreview::check()
 {
-    QString fault = core::bars::layoutFault(layout());
+    QString fault = bars::layoutFault(layout());
     for (std::size_t i = 0; i < roles_.size() && fault.isEmpty(); ++i)
         for (std::size_t j = i + 1; j < roles_.size() && fault.isEmpty(); ++j)
             if (roles_[i]->currentIndex() > 0 && roles_[i]->currentIndex() == roles_[j]->currentIndex())
                 fault = QStringLiteral("%1 and %2 are the same column")
-                            .arg(caption(core::bars::pickableRoles()[i]), caption(core::bars::pickableRoles()[j]));
+                            .arg(caption(bars::pickableRoles()[i]), caption(bars::pickableRoles()[j]));
     if (!fault.isEmpty())
         fault[0] = fault[0].toUpper();
     fault_->setText(fault);
@@ -214,7 +214,7 @@ void ImportPreview::check()
 
 QComboBox* ImportPreview::roleBox(Role role) const
 {
-    const auto& roles = core::bars::pickableRoles();
+    const auto& roles = bars::pickableRoles();
     const auto at = std::find(roles.begin(), roles.end(), role);
     return at == roles.end() ? nullptr : roles_[std::size_t(at - roles.begin())];
 }
@@ -227,7 +227,7 @@ Layout ImportPreview::layout() const
     l.decimalMark = char(decimal_->currentData().toInt());
     l.header = header_->isChecked() ? HeaderRow::Yes : HeaderRow::No;
     l.columns.assign(std::size_t(columns_), Role::Skip);
-    const auto& roles = core::bars::pickableRoles();
+    const auto& roles = bars::pickableRoles();
     for (std::size_t i = 0; i < roles.size(); ++i) {
         const int column = roles_[i]->currentIndex() - 1;
         if (column >= 0 && column < columns_)
@@ -239,8 +239,8 @@ Layout ImportPreview::layout() const
 void rememberLayout(const QString& shapeKey, const Layout& layout)
 {
     const QStringList stored{shapeKey,
-                             core::bars::columnsText(layout.columns),
-                             core::bars::dateFormName(layout.dates),
+                             bars::columnsText(layout.columns),
+                             bars::dateFormName(layout.dates),
                              QString(QChar::fromLatin1(layout.separator)),
                              layout.decimalMark ? QString(QChar::fromLatin1(layout.decimalMark)) : QString(),
                              layout.header == HeaderRow::Yes ? QStringLiteral("header") : QStringLiteral("no header")};
@@ -256,8 +256,8 @@ std::map<QString, Layout> rememberedLayouts()
         const QStringList stored = settings.value(name).toStringList();
         if (stored.size() != 6 || stored[3].size() != 1 || stored[4].size() > 1)
             continue; // not written by this program: passed over
-        const auto columns = core::bars::parseColumns(stored[1]);
-        const auto dates = core::bars::parseDateForm(stored[2]);
+        const auto columns = bars::parseColumns(stored[1]);
+        const auto dates = bars::parseDateForm(stored[2]);
         if (!columns || !dates)
             continue;
         Layout l;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BarHistory.h"
+#include "bars/BarHistory.h"
 
 #include <QDialog>
 #include <QString>
@@ -26,12 +26,12 @@ namespace app {
 class ImportPreview : public QDialog {
     Q_OBJECT
 public:
-    ImportPreview(QWidget* parent, const QString& fileName, const core::bars::LoadResult& asked);
+    ImportPreview(QWidget* parent, const QString& fileName, const bars::LoadResult& asked);
 
-    core::bars::Layout layout() const;
+    bars::Layout layout() const;
 
     // The controls, for the window's tests.
-    QComboBox* roleBox(core::bars::Role role) const;
+    QComboBox* roleBox(bars::Role role) const;
     QComboBox* dateFormBox() const { return dates_; }
     QComboBox* separatorBox() const { return separator_; }
     QComboBox* decimalBox() const { return decimal_; }
@@ -46,7 +46,7 @@ private:
 
     QStringList sample_;
     QTableWidget* table_ = nullptr;
-    std::array<QComboBox*, 7> roles_{}; // in the order of core::bars::pickableRoles()
+    std::array<QComboBox*, 7> roles_{}; // in the order of bars::pickableRoles()
     QComboBox* dates_ = nullptr;
     QComboBox* separator_ = nullptr;
     QComboBox* decimal_ = nullptr;
@@ -58,7 +58,7 @@ private:
 
 // The trader's choices of the import preview, kept in the settings by the shape of the file
 // they were made for (LoadResult::shapeKey: its header row, or its count and form of fields).
-void rememberLayout(const QString& shapeKey, const core::bars::Layout& layout);
-std::map<QString, core::bars::Layout> rememberedLayouts();
+void rememberLayout(const QString& shapeKey, const bars::Layout& layout);
+std::map<QString, bars::Layout> rememberedLayouts();
 
 } // namespace app

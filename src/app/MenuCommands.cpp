@@ -69,7 +69,7 @@ void TCalcForm::PriceLadder1Click()
     // Dates page, and opens beside the main window. Shown again, it is where the user left it.
     if (!ladder_) {
         ladder::Pages pages;
-        for (core::confluence::PricePage p : core::confluence::kPricePageList)
+        for (zones::confluence::PricePage p : zones::confluence::kPricePageList)
             pages.prices[static_cast<std::size_t>(p)] = pricePage(p);
         pages.dates = datesPage_;
         ladder_ = new ladder::LadderWindow(pages, this);

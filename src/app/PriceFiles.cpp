@@ -6,11 +6,11 @@
 #include "app/ImportPreview.h"
 #include "app/PriceLoading.h"
 
+#include "bars/BarHistory.h"
+#include "bars/Swings.h"
 #include "chart/ChartWindow.h"
-#include "core/BarHistory.h"
 #include "core/NumberFormat.h"
 #include "core/PriceText.h"
-#include "core/Swings.h"
 #include "dates/DatesPage.h"
 #include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
@@ -100,7 +100,7 @@ bool TCalcForm::openPrices(const QString& path)
     pricesFolder_ = info.absolutePath();
     toolkit::UserSettings().setValue(kFolder, pricesFolder_);
 
-    core::bars::LoadResult loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_);
+    bars::LoadResult loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_);
     // A shape that does not tell which column is which: the trader says, in the import
     // preview, and the choice holds for the next file of that shape. A pipe cannot be read
     // again once its first rows are read: it is told so instead.
@@ -108,7 +108,7 @@ bool TCalcForm::openPrices(const QString& path)
         app::ImportPreview preview(this, info.fileName(), loaded);
         if (preview.exec() != QDialog::Accepted)
             return false;
-        const core::bars::Layout layout = preview.layout();
+        const bars::Layout layout = preview.layout();
         app::rememberLayout(loaded.shapeKey, layout);
         loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_, layout);
     } else if (loaded.needsLayout) {
@@ -146,8 +146,8 @@ bool TCalcForm::openPrices(const QString& path)
     chart_->activateWindow();
     if (!loaded.badRows.empty())
         QMessageBox::warning(chart_, kTitle,
-                             QStringLiteral("%1: %2\n").arg(info.fileName(), core::bars::barsLoadedText(qint64(chart_->history().bars.size())))
-                                 + core::bars::badRowReport(loaded.badRows));
+                             QStringLiteral("%1: %2\n").arg(info.fileName(), bars::barsLoadedText(qint64(chart_->history().bars.size())))
+                                 + bars::badRowReport(loaded.badRows));
     return true;
 }
 
@@ -193,8 +193,8 @@ void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)
     const bool up = choice.swing.up();
     const double low = up ? choice.swing.from.price : choice.swing.to.price;
     const double high = up ? choice.swing.to.price : choice.swing.from.price;
-    const QString lowText = core::swings::priceBoxText(low, sep);
-    const QString highText = core::swings::priceBoxText(high, sep);
+    const QString lowText = bars::swings::priceBoxText(low, sep);
+    const QString highText = bars::swings::priceBoxText(high, sep);
 
     dates::DatesPage* dates = datesPage_;
     buildPage(dates);

@@ -28,16 +28,16 @@ constexpr int kRefreshMs = 50;
 
 } // namespace
 
-core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs,
-                                              const std::optional<core::bars::Layout>& layout)
+bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs,
+                                              const std::optional<bars::Layout>& layout)
 {
     const auto shared = std::make_shared<Shared>();
-    core::bars::LoadOptions options;
+    bars::LoadOptions options;
     options.layout = layout;
     // Read here, on the window's thread; the worker asks the copy.
-    options.rememberedLayout = [remembered = rememberedLayouts()](const QString& key) -> std::optional<core::bars::Layout> {
+    options.rememberedLayout = [remembered = rememberedLayouts()](const QString& key) -> std::optional<bars::Layout> {
         const auto it = remembered.find(key);
-        return it == remembered.end() ? std::nullopt : std::optional<core::bars::Layout>(it->second);
+        return it == remembered.end() ? std::nullopt : std::optional<bars::Layout>(it->second);
     };
     options.progressStep = 64 * 1024;
     options.progress = [shared](qint64 done, qint64 total) {
@@ -45,7 +45,7 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
         shared->total = total;
         return !shared->stop;
     };
-    QFutureWatcher<core::bars::LoadResult> watcher;
+    QFutureWatcher<bars::LoadResult> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
 
@@ -92,7 +92,7 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
         showLater.start(progressDelayMs);
     // The reading starts once its progress is ready, so that the progress can show for any
     // read that outlasts the delay, however soon the dialog takes to be made.
-    watcher.setFuture(QtConcurrent::run([path, options] { return core::bars::loadBarFile(path, options); }));
+    watcher.setFuture(QtConcurrent::run([path, options] { return bars::loadBarFile(path, options); }));
 
     // The application quitting ends this loop too.
     if (!watcher.isFinished())
@@ -103,7 +103,7 @@ core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& pa
     refresh.stop();
     showLater.stop();
     if (cancelled) {
-        core::bars::LoadResult nothing;
+        bars::LoadResult nothing;
         nothing.cancelled = true;
         return nothing;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BarHistory.h"
+#include "bars/BarHistory.h"
 
 #include <QString>
 #include <optional>
@@ -17,7 +17,7 @@ namespace app {
 // a second, and nothing is loaded; a Cancel pressed as the load ends still loads nothing.
 // The file is read with `layout` when one is given, else as its shape tells, a shape the
 // trader chose a layout for in the import preview (app/ImportPreview.h) read with that one.
-core::bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs,
-                                              const std::optional<core::bars::Layout>& layout = std::nullopt);
+bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs,
+                                              const std::optional<bars::Layout>& layout = std::nullopt);
 
 } // namespace app

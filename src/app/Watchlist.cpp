@@ -5,9 +5,9 @@
 
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
-#include "core/Scan.h"
 #include "toolkit/UserSettings.h"
 #include "watchlist/WatchlistWindow.h"
+#include "zones/Scan.h"
 
 #include <QFileDialog>
 
@@ -23,7 +23,7 @@ watchlist::WatchlistWindow* TCalcForm::showWatchlist()
 {
     if (!watchlist_) {
         watchlist_ = new watchlist::WatchlistWindow(this);
-        watchlist_->setOpenHandler([this](const core::scan::Row& row, const core::scan::Settings& settings) {
+        watchlist_->setOpenHandler([this](const zones::scan::Row& row, const zones::scan::Settings& settings) {
             openFromWatchlist(row, settings);
         });
         // Where the trader left it while that is still on a screen, else beside the main window.
@@ -60,7 +60,7 @@ void TCalcForm::scanWatchlist(const QStringList& paths)
     showWatchlist()->scan(paths);
 }
 
-bool TCalcForm::openFromWatchlist(const core::scan::Row& row, const core::scan::Settings& settings)
+bool TCalcForm::openFromWatchlist(const zones::scan::Row& row, const zones::scan::Settings& settings)
 {
     if (row.path.isEmpty() || !openPrices(row.path))
         return false;

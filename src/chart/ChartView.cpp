@@ -19,7 +19,7 @@ namespace chart {
 namespace {
 
 namespace colour = toolkit::colour;
-using core::swings::Kind;
+using bars::swings::Kind;
 
 constexpr double kMargin = 6;
 constexpr double kMarkerSize = 4;      // half the width of a swing marker
@@ -86,13 +86,13 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-void ChartView::setData(const core::bars::History* history, const std::vector<core::swings::Point>* points)
+void ChartView::setData(const bars::History* history, const std::vector<bars::swings::Point>* points)
 {
     history_ = history;
     points_ = points;
     volumes_ = history_ && std::any_of(history_->bars.begin(), history_->bars.end(),
-                                       [](const core::bars::Bar& b) { return b.volume > 0; });
-    quoted_ = history_ ? core::decimals::historyDecimals(history_->bars) : kPriceDecimals;
+                                       [](const bars::Bar& b) { return b.volume > 0; });
+    quoted_ = history_ ? bars::historyDecimals(history_->bars) : kPriceDecimals;
     markFirst_.reset();
     markSecond_.reset();
     markedLegs_.reset();
@@ -151,7 +151,7 @@ void ChartView::findRange()
     maxVolume_ = 0;
     if (!history_ || first_ >= last_)
         return;
-    const std::vector<core::bars::Bar>& bars = history_->bars;
+    const std::vector<bars::Bar>& bars = history_->bars;
     low_ = bars[first_].low;
     high_ = bars[first_].high;
     for (std::size_t i = first_; i < last_; ++i) {
@@ -196,7 +196,7 @@ QString ChartView::readout() const
     if (!history_ || first_ >= last_)
         return {};
     const std::size_t i = crossBar_ && *crossBar_ < history_->bars.size() ? *crossBar_ : last_ - 1;
-    const core::bars::Bar& b = history_->bars[i];
+    const bars::Bar& b = history_->bars[i];
     const QLocale locale;
     // Each price at exactly the decimals chosen: its last digit is the quote's.
     const double unit = std::pow(10.0, -decimals_);
@@ -311,7 +311,7 @@ QPointF ChartView::pointPosition(std::size_t point) const
 
 QPointF ChartView::markerAt(const Frame& f, std::size_t point) const
 {
-    const core::swings::Point& p = (*points_)[point];
+    const bars::swings::Point& p = (*points_)[point];
     const double offset = p.kind == Kind::High ? -kMarkerSize - 3 : kMarkerSize + 3;
     return {f.x(p.bar), f.y(p.price) + offset};
 }
@@ -325,7 +325,7 @@ std::vector<std::size_t> ChartView::markers(const Frame& f) const
         return shown;
     double lastX = -1e300;
     for (std::size_t i = 0; i < points_->size(); ++i) {
-        const core::swings::Point& p = (*points_)[i];
+        const bars::swings::Point& p = (*points_)[i];
         if (p.bar >= last_)
             break;
         const double x = f.x(p.bar);
@@ -360,7 +360,7 @@ std::optional<std::size_t> ChartView::pointAt(QPointF position) const
     for (std::size_t index : markers(f))
         consider(index, markerAt(f, index));
     const auto begin = std::lower_bound(points_->begin(), points_->end(), first_,
-                                        [](const core::swings::Point& p, std::size_t bar) { return p.bar < bar; });
+                                        [](const bars::swings::Point& p, std::size_t bar) { return p.bar < bar; });
     for (auto it = begin; it != points_->end() && it->bar < last_; ++it)
         consider(std::size_t(it - points_->begin()), QPointF(f.x(it->bar), f.y(it->price)));
     return best;
@@ -485,7 +485,7 @@ void ChartView::drawGridAndAxes(QPainter& p, const Frame& f, const Colours& c) c
 
 void ChartView::drawBars(QPainter& p, const Frame& f, const Colours& c) const
 {
-    const std::vector<core::bars::Bar>& bars = history_->bars;
+    const std::vector<bars::Bar>& bars = history_->bars;
     const double perBar = f.bars.perBar;
     // The close line from close to close while no pixel column holds two bars (no more
     // segments than columns); a column's stroke alone would leave gaps between its bars.
@@ -505,7 +505,7 @@ void ChartView::drawBars(QPainter& p, const Frame& f, const Colours& c) const
         std::vector<QLineF> upLines, downLines;
         std::vector<QRectF> upBodies, downBodies;
         for (std::size_t i = first_; i < last_; ++i) {
-            const core::bars::Bar& b = bars[i];
+            const bars::Bar& b = bars[i];
             const double x = pixelCentre(f.x(i));
             const bool up = b.close >= b.open;
             auto& lines = up ? upLines : downLines;
@@ -589,7 +589,7 @@ void ChartView::drawVolume(QPainter& p, const Frame& f, const Colours& c) const
         return QColor((a.red() * 3 + c.background.red() * 2) / 5, (a.green() * 3 + c.background.green() * 2) / 5,
                       (a.blue() * 3 + c.background.blue() * 2) / 5);
     };
-    const std::vector<core::bars::Bar>& bars = history_->bars;
+    const std::vector<bars::Bar>& bars = history_->bars;
     const QRectF& pane = f.volume;
     const double scale = maxVolume_ > 0 ? (pane.height() - 2) / maxVolume_ : 0;
     std::vector<QRectF> upBars, downBars;
@@ -712,14 +712,14 @@ void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
 {
     if (!points_ || points_->empty())
         return;
-    const std::vector<core::swings::Point>& points = *points_;
+    const std::vector<bars::swings::Point>& points = *points_;
     // The points in view with one on either side, so that the line runs in from the edges.
     auto begin = std::lower_bound(points.begin(), points.end(), first_,
-                                  [](const core::swings::Point& pt, std::size_t bar) { return pt.bar < bar; });
+                                  [](const bars::swings::Point& pt, std::size_t bar) { return pt.bar < bar; });
     if (begin != points.begin())
         --begin;
     auto end = std::lower_bound(begin, points.end(), last_,
-                                [](const core::swings::Point& pt, std::size_t bar) { return pt.bar < bar; });
+                                [](const bars::swings::Point& pt, std::size_t bar) { return pt.bar < bar; });
     if (end != points.end())
         ++end;
     // Where several points share a pixel column, the first, the lowest, the highest and the
@@ -785,7 +785,7 @@ void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     for (std::size_t index : markers(f)) {
-        const core::swings::Point& pt = points[index];
+        const bars::swings::Point& pt = points[index];
         const QPointF m = markerAt(f, index);
         const bool high = pt.kind == Kind::High;
         const double s = kMarkerSize;
@@ -806,7 +806,7 @@ void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
 
 void ChartView::drawCrosshair(QPainter& p, const Frame& f, const Colours& c) const
 {
-    const core::bars::Bar& bar = history_->bars[*crossBar_];
+    const bars::Bar& bar = history_->bars[*crossBar_];
     const double x = pixelCentre(f.x(*crossBar_));
     const double price = crossPrice_ ? *crossPrice_ : bar.close;
     const double y = pixelCentre(f.y(price));
@@ -839,7 +839,7 @@ void ChartView::drawCrosshair(QPainter& p, const Frame& f, const Colours& c) con
 void ChartView::drawReadout(QPainter& p, const Frame& f, const Colours& c) const
 {
     const std::size_t i = crossBar_ && *crossBar_ < history_->bars.size() ? *crossBar_ : last_ - 1;
-    const core::bars::Bar& b = history_->bars[i];
+    const bars::Bar& b = history_->bars[i];
     QString text = readout();
     if (!history_->symbol.isEmpty())
         text = history_->symbol + QStringLiteral("   ") + text;

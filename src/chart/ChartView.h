@@ -1,9 +1,9 @@
 #pragma once
 
+#include "bars/Bar.h"
+#include "bars/Swings.h"
 #include "chart/DateAxis.h"
 #include "chart/PriceScale.h"
-#include "core/BarHistory.h"
-#include "core/Swings.h"
 
 #include <QColor>
 #include <QWidget>
@@ -52,7 +52,7 @@ public:
     explicit ChartView(QWidget* parent = nullptr);
 
     // The history and its points stay owned by the caller and must outlive their use here.
-    void setData(const core::bars::History* history, const std::vector<core::swings::Point>* points);
+    void setData(const bars::History* history, const std::vector<bars::swings::Point>* points);
     void setStyle(Style style);
     Style style() const { return style_; }
     void setLogScale(bool on);
@@ -148,8 +148,8 @@ private:
     void findRange();
     void moveCrosshair(std::ptrdiff_t bars);
 
-    const core::bars::History* history_ = nullptr;
-    const std::vector<core::swings::Point>* points_ = nullptr;
+    const bars::History* history_ = nullptr;
+    const std::vector<bars::swings::Point>* points_ = nullptr;
     bool volumes_ = false; // some bar has a volume
     Style style_ = Style::Candles;
     bool log_ = false;

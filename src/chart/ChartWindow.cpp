@@ -26,7 +26,7 @@
 namespace chart {
 namespace {
 
-using core::swings::Kind;
+using bars::swings::Kind;
 
 // The trader's settings of the prices window.
 const QString kThreshold = QStringLiteral("Prices/threshold"); // percent
@@ -155,7 +155,7 @@ void ChartWindow::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-void ChartWindow::setHistory(core::bars::History history)
+void ChartWindow::setHistory(bars::History history)
 {
     history_ = std::move(history);
     setWindowTitle(history_.symbol.isEmpty() ? QStringLiteral("Prices")
@@ -190,7 +190,7 @@ void ChartWindow::setBandsSource(std::function<std::vector<Band>()> source)
 
 void ChartWindow::findSwings()
 {
-    points_ = core::swings::findSwings(history_.bars, threshold());
+    points_ = bars::swings::findSwings(history_.bars, threshold());
     firstClick_.reset();
     view_->setData(&history_, &points_);
     describe();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bars/Bar.h"
+#include "bars/Swings.h"
 #include "chart/ChartView.h"
-#include "core/BarHistory.h"
-#include "core/Swings.h"
 
 #include <QWidget>
 #include <functional>
@@ -19,7 +19,7 @@ namespace chart {
 
 // The swing the trader chose on the chart, from its earlier to its later point.
 struct SwingChoice {
-    core::swings::Swing swing;
+    bars::swings::Swing swing;
     QDate fromDate, toDate;
     QString symbol;
 };
@@ -36,13 +36,13 @@ public:
     explicit ChartWindow(QWidget* parent = nullptr);
     ~ChartWindow() override;
 
-    void setHistory(core::bars::History history);
+    void setHistory(bars::History history);
     // How the next history's file was read where its header did not say ("read as: date,
     // time, …"): told in the note line with the history. Empty for a file that names its
     // columns.
     void setReadAs(const QString& note) { readAs_ = note; }
-    const core::bars::History& history() const { return history_; }
-    const std::vector<core::swings::Point>& swings() const { return points_; }
+    const bars::History& history() const { return history_; }
+    const std::vector<bars::swings::Point>& swings() const { return points_; }
 
     // The zigzag threshold as a fraction (0.05 for 5 %); the points are found again.
     void setThreshold(double threshold);
@@ -99,8 +99,8 @@ private:
     void restoreSettings();
     void saveSettings() const;
 
-    core::bars::History history_;
-    std::vector<core::swings::Point> points_;
+    bars::History history_;
+    std::vector<bars::swings::Point> points_;
     std::optional<std::size_t> firstClick_;
     std::function<void(const SwingChoice&)> onChoice_;
     ChartView* view_ = nullptr;

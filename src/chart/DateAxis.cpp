@@ -83,7 +83,7 @@ qint64 nextPeriod(const Unit& u, qint64 start)
 
 // The caption under the first bar of a period: what changed since the bar before it, named by
 // the largest change (a new year by its number, a new month by its name).
-QString caption(const Unit& u, const core::bars::Bar& bar, const core::bars::Bar& before, const QLocale& locale)
+QString caption(const Unit& u, const bars::Bar& bar, const bars::Bar& before, const QLocale& locale)
 {
     const QDate d = bar.date();
     const QDate p = before.date();
@@ -115,11 +115,11 @@ QString caption(const Unit& u, const core::bars::Bar& bar, const core::bars::Bar
 
 // Where each period of the unit begins among the bars in view, at most `limit` of them.
 // False when there would be more.
-bool periodStarts(const std::vector<core::bars::Bar>& bars, const BarPlacement& at, const Unit& u,
+bool periodStarts(const std::vector<bars::Bar>& bars, const BarPlacement& at, const Unit& u,
                   std::size_t limit, std::vector<std::size_t>& starts)
 {
     starts.clear();
-    const auto byTime = [](const core::bars::Bar& b, qint64 t) { return b.time < t; };
+    const auto byTime = [](const bars::Bar& b, qint64 t) { return b.time < t; };
     qint64 boundary = periodStart(u, bars[at.first].time);
     std::size_t from = at.first;
     while (true) {
@@ -144,7 +144,7 @@ bool periodStarts(const std::vector<core::bars::Bar>& bars, const BarPlacement& 
 
 } // namespace
 
-DateAxis dateAxis(const std::vector<core::bars::Bar>& bars, const BarPlacement& at, bool intraday,
+DateAxis dateAxis(const std::vector<bars::Bar>& bars, const BarPlacement& at, bool intraday,
                   double minX, double maxX, const std::function<double(const QString&)>& captionWidth,
                   const QLocale& locale, double gap)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BarHistory.h"
+#include "bars/Bar.h"
 
 #include <QLocale>
 #include <QString>
@@ -37,7 +37,7 @@ struct BarPlacement {
 // where a new one begins). Captions are `gap` pixels apart at least, never overlap, and lie
 // wholly between minX and maxX; the first bar of the history marks no period, since the
 // period may have begun before it.
-DateAxis dateAxis(const std::vector<core::bars::Bar>& bars, const BarPlacement& placement, bool intraday,
+DateAxis dateAxis(const std::vector<bars::Bar>& bars, const BarPlacement& placement, bool intraday,
                   double minX, double maxX, const std::function<double(const QString&)>& captionWidth,
                   const QLocale& locale = QLocale(), double gap = 14);
 

@@ -1,10 +1,10 @@
 #include "cli/CommandTable.h"
 
+#include "bars/BarLayout.h"
 #include "cli/Calculators.h"
 #include "cli/ConfluenceCommands.h"
 #include "cli/ScanCommand.h"
 #include "cli/SwingCommands.h"
-#include "core/BarLayout.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
 #include "core/PriceDecimals.h"
@@ -182,10 +182,10 @@ QString valueFault(Option option, const QStringList& values)
     if (option == Option::Decimals && !values.isEmpty() && !core::decimals::parseChoice(values.first()))
         return core::decimals::choiceUsage(values.first());
     QString why;
-    if (option == Option::Columns && !values.isEmpty() && !core::bars::parseColumns(values.first(), &why))
+    if (option == Option::Columns && !values.isEmpty() && !bars::parseColumns(values.first(), &why))
         return QStringLiteral("--columns %1: %2").arg(values.first(), why);
-    if (option == Option::DateFormat && !values.isEmpty() && !core::bars::parseDateForm(values.first()))
-        return QStringLiteral("--date-format takes one of %1, not '%2'").arg(core::bars::dateFormNames(), values.first());
+    if (option == Option::DateFormat && !values.isEmpty() && !bars::parseDateForm(values.first()))
+        return QStringLiteral("--date-format takes one of %1, not '%2'").arg(bars::dateFormNames(), values.first());
     return {};
 }
 

@@ -2,9 +2,9 @@
 
 #include "cli/DecimalsOption.h"
 #include "core/CalcError.h"
-#include "core/ConfluenceLevels.h"
 #include "core/DayNumber.h"
 #include "core/Sheets.h"
+#include "zones/ConfluenceLevels.h"
 
 #include <cmath>
 #include <map>
@@ -13,7 +13,7 @@ namespace cli {
 namespace {
 
 namespace sheets = core::sheets;
-namespace confluence = core::confluence;
+namespace confluence = zones::confluence;
 using confluence::NamedLevel;
 using confluence::PricePage;
 

@@ -4,7 +4,7 @@
 #include "cli/DecimalsOption.h"
 #include "core/DayNumber.h"
 #include "core/NumberFormat.h"
-#include "core/Scan.h"
+#include "zones/Scan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 namespace cli {
 namespace {
 
-namespace scan = core::scan;
+namespace scan = zones::scan;
 
 constexpr int kMostLegs = 100;
 
@@ -22,11 +22,11 @@ scan::Settings settingsOf(const Call& call)
     scan::Settings s;
     s.decimalPoint = call.output.formatting.decimalPoint;
     s.decimals = decimalsChoice(call);
-    const core::bars::LoadOptions reading = historyOptions(call);
+    const bars::LoadOptions reading = historyOptions(call);
     s.layout = reading.layout;
     s.dates = reading.dates;
     if (call.has(Option::Threshold)) {
-        const auto threshold = core::swings::parseThreshold(call.value(Option::Threshold));
+        const auto threshold = bars::swings::parseThreshold(call.value(Option::Threshold));
         if (!threshold)
             throw InputError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%")};
         s.threshold = *threshold;
@@ -42,7 +42,7 @@ scan::Settings settingsOf(const Call& call)
     }
     if (call.has(Option::Tolerance)) {
         const QString text = call.value(Option::Tolerance);
-        const auto t = core::confluence::parseTolerance(text);
+        const auto t = zones::confluence::parseTolerance(text);
         if (!t)
             throw InputError{QStringLiteral("--tolerance takes a percentage such as 0.25% or an amount "
                                             "such as 0.05, not '%1'").arg(text)};
@@ -134,7 +134,7 @@ Block scanPaths(const Call& call)
         }
         if (!r.badRows.empty())
             block.warnings << r.path + QStringLiteral(": ")
-                                  + core::bars::badRowReport(r.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
+                                  + bars::badRowReport(r.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
         rows.push_back(std::move(*r.row));
     }
     // Every file unreadable is a call that could not be made; some of them, a scan of the

@@ -3,7 +3,7 @@
 #include "cli/CommandTable.h"
 
 // helixor-calc scan: which of many bar histories closes nearest to a cluster of its last legs'
-// levels (core/Scan.h), one row per history, nearest first.
+// levels (zones/Scan.h), one row per history, nearest first.
 namespace cli {
 
 Command scanCommand();

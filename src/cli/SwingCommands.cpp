@@ -1,20 +1,20 @@
 #include "cli/SwingCommands.h"
 
+#include "bars/BarHistory.h"
+#include "bars/Swings.h"
 #include "cli/Calculators.h"
 #include "cli/DecimalsOption.h"
-#include "core/BarHistory.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
 #include "core/NumberFormat.h"
-#include "core/Swings.h"
 
 #include <cmath>
 
 namespace cli {
 
-core::bars::LoadOptions historyOptions(const Call& call)
+bars::LoadOptions historyOptions(const Call& call)
 {
-    namespace bars = core::bars;
+    namespace bars = ::bars;
     bars::LoadOptions options;
     options.locale = call.output.formatting.locale;
     if (call.has(Option::DateFormat))
@@ -31,13 +31,13 @@ core::bars::LoadOptions historyOptions(const Call& call)
 
 namespace {
 
-using core::swings::Kind;
+using bars::swings::Kind;
 
 const QString kDefaultThreshold = QStringLiteral("5%");
 
 double thresholdOf(const QString& text)
 {
-    const auto threshold = core::swings::parseThreshold(text);
+    const auto threshold = bars::swings::parseThreshold(text);
     if (!threshold)
         throw InputError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%")};
     return *threshold;
@@ -46,9 +46,9 @@ double thresholdOf(const QString& text)
 // A file's bars, its dates and numbers read as the locale writes them besides the ISO forms,
 // its layout as --columns and --date-format say or as its shape tells. Rows left out are said
 // in `skipped`, on one line; a layout the shape told, in `note`.
-core::bars::History load(const QString& path, const Call& call, QString& skipped, QString& note)
+bars::History load(const QString& path, const Call& call, QString& skipped, QString& note)
 {
-    namespace bars = core::bars;
+    namespace bars = ::bars;
     bars::LoadResult loaded = bars::loadBarFile(path, historyOptions(call));
     if (loaded.needsLayout) {
         // One line: what was found, and the options that would read it.
@@ -68,7 +68,7 @@ core::bars::History load(const QString& path, const Call& call, QString& skipped
     return std::move(loaded.history);
 }
 
-QString dateOf(const core::bars::Bar& bar, bool withTime, const Output& o)
+QString dateOf(const bars::Bar& bar, bool withTime, const Output& o)
 {
     QString text = o.isoDates ? bar.date().toString(Qt::ISODate)
                               : core::dateText(core::dayNumber(bar.date()), o.formatting.locale);
@@ -92,11 +92,11 @@ Block swings(const Call& call)
                                                             : call.value(Option::Threshold, kDefaultThreshold);
     const double threshold = thresholdOf(thresholdText);
     QString skipped, note;
-    const core::bars::History h = load(file, call, skipped, note);
-    const auto points = core::swings::findSwings(h.bars, threshold);
+    const bars::History h = load(file, call, skipped, note);
+    const auto points = bars::swings::findSwings(h.bars, threshold);
     const core::sheets::Formatting& f = call.output.formatting;
     // The swing prices as the file is quoted; the change in percent keeps its two decimals.
-    const int decimals = priceDecimals(decimalsChoice(call), core::decimals::historyDecimals(h.bars), 0);
+    const int decimals = priceDecimals(decimalsChoice(call), bars::historyDecimals(h.bars), 0);
     Block b;
     b.inputs = QStringList{file, thresholdText};
     b.header << QStringLiteral("Date") << QStringLiteral("Swing") << QStringLiteral("Price")
@@ -109,7 +109,7 @@ Block swings(const Call& call)
         QString change, bars;
         if (i > 0) {
             const auto& before = points[i - 1];
-            if (const auto percent = core::swings::changePercent(before.price, p.price))
+            if (const auto percent = bars::swings::changePercent(before.price, p.price))
                 change = core::money(*percent, f.decimalPoint);
             bars = QString::number(p.bar - before.bar);
         }
@@ -134,17 +134,17 @@ Block fromSwing(const char* name, const core::sheets::Sheet& sheet, int set, boo
     const QString thresholdText = call.value(Option::Threshold, kDefaultThreshold);
     const double threshold = thresholdOf(thresholdText);
     QString skipped, note;
-    const core::bars::History h = load(file, call, skipped, note);
-    const auto points = core::swings::findSwings(h.bars, threshold);
-    const auto swing = core::swings::latestSwing(points, up ? Kind::High : Kind::Low);
+    const bars::History h = load(file, call, skipped, note);
+    const auto points = bars::swings::findSwings(h.bars, threshold);
+    const auto swing = bars::swings::latestSwing(points, up ? Kind::High : Kind::Low);
     if (!swing)
         throw core::CalcError(QStringLiteral("%1 holds no %2 swing of %3")
                                   .arg(file, up ? QStringLiteral("upward") : QStringLiteral("downward"),
                                        thresholdText));
     const QString& sep = call.output.formatting.decimalPoint;
-    const QStringList typed{core::swings::priceBoxText(swing->from.price, sep),
-                            core::swings::priceBoxText(swing->to.price, sep)};
-    Block b = calculate(sheet, set, typed, call, core::decimals::historyDecimals(h.bars));
+    const QStringList typed{bars::swings::priceBoxText(swing->from.price, sep),
+                            bars::swings::priceBoxText(swing->to.price, sep)};
+    Block b = calculate(sheet, set, typed, call, bars::historyDecimals(h.bars));
     b.inputs = typed;
     if (!skipped.isEmpty())
         b.warnings.prepend(skipped);

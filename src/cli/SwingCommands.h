@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bars/BarHistory.h"
 #include "cli/CommandTable.h"
-#include "core/BarHistory.h"
 #include "core/Projection.h"
 
 // helixor-calc on bar history files: "swings FILE [--threshold 5%]" lists the swing points,
@@ -13,7 +13,7 @@ Command swingsCommand();
 
 // How the bar histories of a call are read: dates and numbers as the locale writes them besides
 // the ISO forms, the columns as --columns and --date-format say, else as each file's shape tells.
-core::bars::LoadOptions historyOptions(const Call& call);
+bars::LoadOptions historyOptions(const Call& call);
 
 // A trend page's command with its second form: --from FILE [--threshold 5%] instead of the
 // two prices.

@@ -83,16 +83,6 @@ int quotedDecimals(const std::vector<double>& prices)
     return kMost;
 }
 
-int historyDecimals(const std::vector<bars::Bar>& bars)
-{
-    const std::size_t first = bars.size() > std::size_t(kRecentBars) ? bars.size() - kRecentBars : 0;
-    std::vector<double> prices;
-    prices.reserve((bars.size() - first) * 4);
-    for (std::size_t i = first; i < bars.size(); ++i)
-        prices.insert(prices.end(), {bars[i].open, bars[i].high, bars[i].low, bars[i].close});
-    return quotedDecimals(prices);
-}
-
 std::optional<Choice> parseChoice(QStringView text)
 {
     if (text == QLatin1String("auto"))

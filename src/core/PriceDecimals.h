@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/BarHistory.h"
-
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -60,8 +58,6 @@ int mostTyped(const QStringList& texts, QStringView decimalSeparator);
 // The quoting rule on a list of prices; prices that are not finite are left out, and no
 // price at all gives the standard two.
 int quotedDecimals(const std::vector<double>& prices);
-// The rule on a history's last kRecentBars bars.
-int historyDecimals(const std::vector<bars::Bar>& bars);
 
 // A command line's count: "0" … "8", or "auto" for as the prices; nothing for anything else.
 std::optional<Choice> parseChoice(QStringView text);

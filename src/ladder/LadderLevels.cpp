@@ -5,7 +5,7 @@
 
 namespace ladder {
 
-namespace confluence = core::confluence;
+namespace confluence = zones::confluence;
 
 std::vector<confluence::NamedLevel> LevelReader::prices(const core::sheets::Formatting& formatting)
 {

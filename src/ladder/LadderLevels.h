@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ConfluenceLevels.h"
 #include "toolkit/Page.h"
+#include "zones/ConfluenceLevels.h"
 
 #include <array>
 #include <vector>
@@ -9,10 +9,10 @@
 namespace ladder {
 
 // The pages the ladder reads, as the window hands them over: the four price pages in the
-// order of core::confluence::PricePage, and the Dates page. A page that was never opened has
+// order of zones::confluence::PricePage, and the Dates page. A page that was never opened has
 // no labels yet and gives nothing.
 struct Pages {
-    std::array<toolkit::Page*, core::confluence::kPricePages> prices{};
+    std::array<toolkit::Page*, zones::confluence::kPricePages> prices{};
     toolkit::Page* dates = nullptr;
 };
 
@@ -24,15 +24,15 @@ public:
     explicit LevelReader(const Pages& pages) : pages_(pages) {}
 
     const Pages& pages() const { return pages_; }
-    std::vector<core::confluence::NamedLevel> prices(const core::sheets::Formatting& formatting);
+    std::vector<zones::confluence::NamedLevel> prices(const core::sheets::Formatting& formatting);
     // The Dates page's ratio dates (group 0) and its three pivots' sequence dates (groups 1-3),
     // as day numbers, with the texts the labels show.
-    std::vector<core::confluence::NamedLevel> dates();
+    std::vector<zones::confluence::NamedLevel> dates();
 
 private:
     Pages pages_;
     // The price levels' names by page, set and result, made once.
-    std::array<std::vector<std::vector<QString>>, core::confluence::kPricePages> names_;
+    std::array<std::vector<std::vector<QString>>, zones::confluence::kPricePages> names_;
 };
 
 } // namespace ladder

@@ -36,11 +36,11 @@ double niceStep(double quarterSpan, int count)
 
 // The axis is captioned with as many decimals as the levels show: 1.10500 beside the levels of
 // a currency pair, 17.50 beside those of a page at the standard two.
-int captionDecimals(const std::vector<core::confluence::NamedLevel>& levels)
+int captionDecimals(const std::vector<zones::confluence::NamedLevel>& levels)
 {
     const QString point = QLocale().decimalPoint();
     int decimals = 0;
-    for (const core::confluence::NamedLevel& l : levels)
+    for (const zones::confluence::NamedLevel& l : levels)
         decimals = std::max(decimals, core::decimals::shownDecimals(l.shown, point));
     return decimals;
 }
@@ -65,8 +65,8 @@ LadderView::LadderView(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void LadderView::setLevels(std::vector<core::confluence::NamedLevel> levels,
-                           std::vector<core::confluence::Cluster> clusters)
+void LadderView::setLevels(std::vector<zones::confluence::NamedLevel> levels,
+                           std::vector<zones::confluence::Cluster> clusters)
 {
     levels_ = std::move(levels);
     clusters_ = std::move(clusters);
@@ -136,7 +136,7 @@ void LadderView::render(QPainter& painter, const QRect& area, Scheme scheme) con
 
     // The clusters, weakest first so that the strongest lies on top.
     const auto band = [&](std::size_t k) {
-        const core::confluence::Cluster& c = clusters_[k];
+        const zones::confluence::Cluster& c = clusters_[k];
         return QRect(plot.left() + 1, qRound(axis.y(c.high)) - 3, plot.width() + kRankWidth - 1,
                      qRound(axis.y(c.low)) - qRound(axis.y(c.high)) + 6);
     };
@@ -158,7 +158,7 @@ void LadderView::render(QPainter& painter, const QRect& area, Scheme scheme) con
     }
 
     // One lane per page, a tick per level.
-    for (const core::confluence::NamedLevel& l : levels_) {
+    for (const zones::confluence::NamedLevel& l : levels_) {
         const int x = laneLeft(plot, l.page);
         const int y = qRound(axis.y(l.value));
         painter.setPen(QPen(pageColour(l.page, scheme), 2));
@@ -171,7 +171,7 @@ QString LadderView::levelsAt(const QPoint& point) const
 {
     const Axis axis = axisFor(rect());
     QStringList names;
-    for (const core::confluence::NamedLevel& l : levels_) {
+    for (const zones::confluence::NamedLevel& l : levels_) {
         const int x = laneLeft(axis.plot, l.page);
         if (std::abs(qRound(axis.y(l.value)) - point.y()) <= kHoverPixels && point.x() >= x - 2
             && point.x() <= x + laneWidth(axis.plot))

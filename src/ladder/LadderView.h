@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ConfluenceLevels.h"
+#include "zones/ConfluenceLevels.h"
 
 #include <QColor>
 #include <QWidget>
@@ -23,10 +23,10 @@ class LadderView : public QWidget {
 public:
     explicit LadderView(QWidget* parent = nullptr);
 
-    void setLevels(std::vector<core::confluence::NamedLevel> levels,
-                   std::vector<core::confluence::Cluster> clusters);
-    const std::vector<core::confluence::NamedLevel>& levels() const { return levels_; }
-    const std::vector<core::confluence::Cluster>& clusters() const { return clusters_; }
+    void setLevels(std::vector<zones::confluence::NamedLevel> levels,
+                   std::vector<zones::confluence::Cluster> clusters);
+    const std::vector<zones::confluence::NamedLevel>& levels() const { return levels_; }
+    const std::vector<zones::confluence::Cluster>& clusters() const { return clusters_; }
 
     // Draws the ladder into a rectangle, on screen or on paper.
     void render(QPainter& painter, const QRect& area, Scheme scheme) const;
@@ -58,8 +58,8 @@ private:
     };
     Axis axisFor(const QRect& area) const;
 
-    std::vector<core::confluence::NamedLevel> levels_;
-    std::vector<core::confluence::Cluster> clusters_;
+    std::vector<zones::confluence::NamedLevel> levels_;
+    std::vector<zones::confluence::Cluster> clusters_;
 };
 
 } // namespace ladder

@@ -29,7 +29,7 @@
 namespace ladder {
 namespace {
 
-namespace confluence = core::confluence;
+namespace confluence = zones::confluence;
 
 // The trader's settings of the ladder.
 const QString kToleranceKind = QStringLiteral("Price Ladder/toleranceKind"); // "percent" or "absolute"

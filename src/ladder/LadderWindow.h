@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Confluence.h"
 #include "ladder/LadderLevels.h"
+#include "zones/Confluence.h"
 
 #include <QWidget>
 #include <vector>
@@ -35,8 +35,8 @@ public:
     void refreshPrices();
     void refreshDates();
 
-    core::confluence::Tolerance tolerance() const;
-    void setTolerance(const core::confluence::Tolerance& tolerance);
+    zones::confluence::Tolerance tolerance() const;
+    void setTolerance(const zones::confluence::Tolerance& tolerance);
     int days() const;
     void setDays(int days);
 

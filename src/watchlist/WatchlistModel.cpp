@@ -8,7 +8,7 @@
 
 namespace watchlist {
 
-namespace scan = core::scan;
+namespace scan = zones::scan;
 
 void WatchlistModel::clear()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Scan.h"
+#include "zones/Scan.h"
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
@@ -21,10 +21,10 @@ public:
 
     explicit WatchlistModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    void setSettings(const core::scan::Settings& settings) { settings_ = settings; }
+    void setSettings(const zones::scan::Settings& settings) { settings_ = settings; }
     void clear();
-    void add(core::scan::Row row);
-    const core::scan::Row& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
+    void add(zones::scan::Row row);
+    const zones::scan::Row& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,10 +32,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QString cell(const core::scan::Row& row, int column) const;
+    QString cell(const zones::scan::Row& row, int column) const;
 
-    core::scan::Settings settings_;
-    std::vector<core::scan::Row> rows_;
+    zones::scan::Settings settings_;
+    std::vector<zones::scan::Row> rows_;
 };
 
 class WatchlistView : public QSortFilterProxyModel {
@@ -45,7 +45,7 @@ public:
     // Only the rows whose zone lies within this many percent of the close; nothing: all rows.
     void setWithin(std::optional<double> percent);
     std::optional<double> within() const { return within_; }
-    const core::scan::Row& row(int viewRow) const;
+    const zones::scan::Row& row(int viewRow) const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

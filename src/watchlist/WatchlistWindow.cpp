@@ -20,7 +20,7 @@
 namespace watchlist {
 namespace {
 
-namespace scan = core::scan;
+namespace scan = zones::scan;
 
 // The trader's settings of the watchlist.
 const QString kPaths = QStringLiteral("Watchlist/paths");
@@ -171,7 +171,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(legs_, &QSpinBox::valueChanged, this, [this] { saveSettings(); });
     connect(tolerance_, &QLineEdit::editingFinished, this, [this] {
         // A text that is no tolerance goes back to the one kept.
-        if (!core::confluence::parseTolerance(tolerance_->text()))
+        if (!zones::confluence::parseTolerance(tolerance_->text()))
             tolerance_->setText(toolkit::UserSettings().value(kTolerance, kDefaultTolerance).toString());
         saveSettings();
     });
@@ -198,7 +198,7 @@ void WatchlistWindow::restoreSettings()
     const int legs = settings.value(kLegs).toInt(&ok);
     legs_->setValue(ok && legs >= legs_->minimum() && legs <= legs_->maximum() ? legs : kDefaultLegs);
     const QString tolerance = settings.value(kTolerance).toString();
-    tolerance_->setText(core::confluence::parseTolerance(tolerance) ? tolerance : kDefaultTolerance);
+    tolerance_->setText(zones::confluence::parseTolerance(tolerance) ? tolerance : kDefaultTolerance);
     recursive_->setChecked(settings.value(kRecursive, false).toBool());
     const double within = settings.value(kWithin).toDouble(&ok);
     const QSignalBlocker blockOn(withinOn_), blockWithin(within_);
@@ -215,7 +215,7 @@ void WatchlistWindow::saveSettings() const
     settings.setValue(kPaths, paths_);
     settings.setValue(kThreshold, threshold_->value());
     settings.setValue(kLegs, legs_->value());
-    if (core::confluence::parseTolerance(tolerance_->text()))
+    if (zones::confluence::parseTolerance(tolerance_->text()))
         settings.setValue(kTolerance, tolerance_->text().trimmed());
     settings.setValue(kRecursive, recursive_->isChecked());
     settings.setValue(kWithinOn, withinOn_->isChecked());
@@ -236,7 +236,7 @@ scan::Settings WatchlistWindow::settings() const
     scan::Settings s;
     s.threshold = threshold_->value() / 100;
     s.legs = legs_->value();
-    s.tolerance = core::confluence::parseTolerance(tolerance_->text()).value_or(s.tolerance);
+    s.tolerance = zones::confluence::parseTolerance(tolerance_->text()).value_or(s.tolerance);
     s.decimalPoint = QLocale().decimalPoint();
     return s;
 }

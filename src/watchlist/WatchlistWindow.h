@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Scan.h"
 #include "watchlist/WatchlistModel.h"
+#include "zones/Scan.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -23,7 +23,7 @@ class QTableView;
 namespace watchlist {
 
 // The watchlist window, beside the calculator and not modal: the bar histories of a folder or
-// of chosen files scanned by the scan rule (core/Scan.h), one row each, nearest zone first. The
+// of chosen files scanned by the scan rule (zones/Scan.h), one row each, nearest zone first. The
 // rows come in as the files are read, on worker threads, under a progress bar with Cancel;
 // the window never waits on a file. Any column sorts; "Within" keeps the rows whose zone lies
 // that near the close. A double-click on a row hands it on: the window knows nothing of the
@@ -45,7 +45,7 @@ public:
     bool scanning() const { return running_ != nullptr; }
     QStringList paths() const { return paths_; }
 
-    core::scan::Settings settings() const;
+    zones::scan::Settings settings() const;
     void setSettings(double threshold, int legs, const QString& tolerance);
     bool recursive() const;
     void setRecursive(bool on);
@@ -61,7 +61,7 @@ public:
     QString status() const;
 
     // What a double-click on a row does.
-    void setOpenHandler(std::function<void(const core::scan::Row&, const core::scan::Settings&)> handler)
+    void setOpenHandler(std::function<void(const zones::scan::Row&, const zones::scan::Settings&)> handler)
     {
         onOpen_ = std::move(handler);
     }
@@ -84,7 +84,7 @@ private:
     struct Run;
     void stopRun();
     void begin(int generation, int files);
-    void arrive(int generation, const core::scan::FileResult& result);
+    void arrive(int generation, const zones::scan::FileResult& result);
     void end(int generation);
     void describe();
     void saveSettings() const;
@@ -107,14 +107,14 @@ private:
     QLabel* errorsNote_ = nullptr;
 
     QStringList paths_;
-    core::scan::Settings scanned_; // the settings of the rows shown
+    zones::scan::Settings scanned_; // the settings of the rows shown
     QStringList errors_;
     int generation_ = 0;
     int files_ = 0;
     int arrived_ = 0;
     bool cancelled_ = false;
     std::unique_ptr<Run> running_;
-    std::function<void(const core::scan::Row&, const core::scan::Settings&)> onOpen_;
+    std::function<void(const zones::scan::Row&, const zones::scan::Settings&)> onOpen_;
 };
 
 } // namespace watchlist

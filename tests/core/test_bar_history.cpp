@@ -1,7 +1,7 @@
 // Bar histories as files arrive from brokers: each header form, separator, quoting, BOM, CRLF,
 // locale numbers and dates, unsorted and duplicate dates, each kind of bad row with its line
 // number, and sources that hold no history at all.
-#include "core/BarHistory.h"
+#include "bars/BarHistory.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-using namespace core::bars;
+using namespace bars;
 
 namespace {
 

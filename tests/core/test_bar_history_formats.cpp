@@ -2,7 +2,7 @@
 // form, and each file must load to the same bars as the plain Date,Open,High,Low,Close form of
 // those prices; header-less files whose shape allows more than one reading load nothing and ask
 // for a layout, and a layout given or remembered reads them.
-#include "core/BarHistory.h"
+#include "bars/BarHistory.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <random>
 
-using namespace core::bars;
+using namespace bars;
 
 namespace {
 

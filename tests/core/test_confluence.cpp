@@ -1,5 +1,5 @@
-#include "core/Confluence.h"
-#include "core/ConfluenceLevels.h"
+#include "zones/Confluence.h"
+#include "zones/ConfluenceLevels.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-using core::confluence::Cluster;
-using core::confluence::Level;
-using core::confluence::Tolerance;
+using zones::confluence::Cluster;
+using zones::confluence::Level;
+using zones::confluence::Tolerance;
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(Confluence, ClustersOfLevelSets)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        const std::vector<Cluster> found = core::confluence::clusters(c.levels, c.tolerance);
+        const std::vector<Cluster> found = zones::confluence::clusters(c.levels, c.tolerance);
         ASSERT_EQ(found.size(), c.clusters.size());
         for (std::size_t k = 0; k < found.size(); ++k) {
             EXPECT_EQ(found[k].members, c.clusters[k].members) << "cluster " << k;
@@ -98,10 +98,10 @@ TEST(Confluence, TheSameLevelsInAnyOrderGiveTheSameClusters)
         }
         return out;
     };
-    const auto before = describe(levels, core::confluence::clusters(levels, kQuarterPercent));
+    const auto before = describe(levels, zones::confluence::clusters(levels, kQuarterPercent));
     ASSERT_FALSE(before.empty());
     std::shuffle(levels.begin(), levels.end(), random);
-    EXPECT_EQ(describe(levels, core::confluence::clusters(levels, kQuarterPercent)), before);
+    EXPECT_EQ(describe(levels, zones::confluence::clusters(levels, kQuarterPercent)), before);
 }
 
 TEST(Confluence, ToleranceTexts)
@@ -120,13 +120,13 @@ TEST(Confluence, ToleranceTexts)
     };
     for (const T& t : cases) {
         SCOPED_TRACE(t.text);
-        const auto parsed = core::confluence::parseTolerance(QString::fromLatin1(t.text));
+        const auto parsed = zones::confluence::parseTolerance(QString::fromLatin1(t.text));
         ASSERT_EQ(parsed.has_value(), t.valid);
         if (!t.valid)
             continue;
         EXPECT_EQ(parsed->kind, t.kind);
         EXPECT_EQ(parsed->amount, t.amount);
-        const auto again = core::confluence::parseTolerance(core::confluence::toleranceText(*parsed));
+        const auto again = zones::confluence::parseTolerance(zones::confluence::toleranceText(*parsed));
         ASSERT_TRUE(again);
         EXPECT_EQ(again->amount, t.amount);
     }
@@ -137,31 +137,31 @@ TEST(Confluence, DatesWithinDays)
 {
     // 1000.1 and 1001.9 lie 1.8 days apart but on neighbouring calendar days.
     const std::vector<Level> dates{{1000.1, 0}, {1001.9, 1}, {1010, 0}, {1012, 1}};
-    const auto one = core::confluence::dateClusters(dates, 1);
+    const auto one = zones::confluence::dateClusters(dates, 1);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].members, (std::vector<int>{0, 1}));
     EXPECT_EQ(one[0].pages, 2);
-    EXPECT_EQ(core::confluence::dateClusters(dates, 0).size(), 0u);
-    const auto two = core::confluence::dateClusters(dates, 2);
+    EXPECT_EQ(zones::confluence::dateClusters(dates, 0).size(), 0u);
+    const auto two = zones::confluence::dateClusters(dates, 2);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0].members, (std::vector<int>{0, 1})); // one day wide
     EXPECT_EQ(two[1].members, (std::vector<int>{2, 3})); // two days wide
-    const auto ten = core::confluence::dateClusters(dates, 10);
+    const auto ten = zones::confluence::dateClusters(dates, 10);
     ASSERT_EQ(ten.size(), 1u);
     EXPECT_EQ(ten[0].count(), 4);
 }
 
 TEST(Confluence, LevelNamesFollowTheGrids)
 {
-    using core::confluence::PricePage;
-    using core::confluence::levelName;
+    using zones::confluence::PricePage;
+    using zones::confluence::levelName;
     EXPECT_EQ(levelName(PricePage::UpTrend, 0, 1), QStringLiteral("UpTrend .382"));
     // Column .382, row 1.618: the bounce row's eleven, then twelve a column.
     EXPECT_EQ(levelName(PricePage::UpTrend, 0, 11 + 1 * 12 + 9), QStringLiteral("UpTrend .382 × 1.618"));
     EXPECT_EQ(levelName(PricePage::DownTrend, 0, 11 + 10 * 12 + 11), QStringLiteral("DownTrend 2.000 × 2.000"));
     EXPECT_EQ(levelName(PricePage::GapUp, 0, 0), QStringLiteral("50%Up Gap High"));
     EXPECT_EQ(levelName(PricePage::GapDown, 1, 2), QStringLiteral("50%Down #2 Gap Low"));
-    EXPECT_EQ(core::confluence::sequenceDateName(2, 3), QStringLiteral("Pivot 2 +55"));
+    EXPECT_EQ(zones::confluence::sequenceDateName(2, 3), QStringLiteral("Pivot 2 +55"));
 }
 
 } // namespace
@@ -175,7 +175,7 @@ TEST(Confluence, LevelsNearTheEndsOfTheRangeClusterAsScaledDown)
         SCOPED_TRACE(scale);
         const std::vector<Level> levels = {{-9 * scale, 0}, {-9 * scale, 0}, {9 * scale, 1}, {9 * scale, 1},
                                            {17 * scale, 1}};
-        const auto found = core::confluence::clusters(levels, Tolerance::percent(100));
+        const auto found = zones::confluence::clusters(levels, Tolerance::percent(100));
         ASSERT_EQ(found.size(), 2u);
         EXPECT_EQ(found[0].members, (std::vector<int>{2, 3, 4}));
         EXPECT_EQ(found[1].members, (std::vector<int>{0, 1}));

@@ -1,11 +1,12 @@
 // The decimals of price levels: the format at 0 … 8 decimals, the decimals typed into a box,
 // the quoting rule of a bar history, the command line's count, and the price pages' worked
 // examples through the sheets' runner at every count of the table.
+#include "bars/Bar.h"
 #include "cases/DecimalCases.h"
-#include "core/ConfluenceLevels.h"
 #include "core/NumberFormat.h"
 #include "core/PriceDecimals.h"
 #include "core/SheetRunner.h"
+#include "zones/ConfluenceLevels.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -119,18 +120,18 @@ TEST(PriceDecimals, OnlyTheRecentBarsOfAHistoryDecide)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> cents(4000, 5000);
-    std::vector<core::bars::Bar> bars(600);
-    for (core::bars::Bar& b : bars) {
+    std::vector<bars::Bar> history(600);
+    for (bars::Bar& b : history) {
         const double low = cents(random) / 100.0;
         b = {0, low + 0.5, low + 1, low, low + 0.25, 1000};
     }
     // Old bars adjusted for a split of 3 for 1.
-    for (std::size_t i = 0; i < bars.size() - decimals::kRecentBars; ++i)
-        bars[i].close /= 3;
-    EXPECT_EQ(decimals::historyDecimals(bars), 2);
-    bars[bars.size() - decimals::kRecentBars].close = 12.345678912; // one of the recent bars
-    EXPECT_EQ(decimals::historyDecimals(bars), 8);
-    EXPECT_EQ(decimals::historyDecimals({}), 2);
+    for (std::size_t i = 0; i < history.size() - decimals::kRecentBars; ++i)
+        history[i].close /= 3;
+    EXPECT_EQ(bars::historyDecimals(history), 2);
+    history[history.size() - decimals::kRecentBars].close = 12.345678912; // one of the recent bars
+    EXPECT_EQ(bars::historyDecimals(history), 8);
+    EXPECT_EQ(bars::historyDecimals({}), 2);
 }
 
 TEST(PriceDecimals, ChoiceResolvesToACount)
@@ -203,7 +204,7 @@ namespace {
 // beside a currency pair's levels.
 TEST(PriceDecimals, ClusterMiddleShowsTheLevelsDecimals)
 {
-    namespace confluence = core::confluence;
+    namespace confluence = zones::confluence;
     const sheets::Formatting formatting{QLocale::c()};
     for (const auto& [low, high, middle] : {std::tuple{"17.64", "17.66", "17.65"},
                                            std::tuple{"1.10463", "1.10470", "1.10467"},

@@ -4,7 +4,7 @@
 // close lies inside a cluster, above or below one, between two at the same distance; too few
 // legs give a row that says so. Then which files a folder holds for a scan, and a scan of many
 // files on several workers.
-#include "core/Scan.h"
+#include "zones/Scan.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +15,9 @@
 #include <mutex>
 #include <set>
 
-using namespace core::scan;
-using core::bars::Bar;
-using core::bars::History;
+using namespace zones::scan;
+using bars::Bar;
+using bars::History;
 
 namespace {
 
@@ -48,7 +48,7 @@ History downLegClosingAt(double close)
     return historyOf({{200, 199, 199.5}, {160, 150, 155}, {110, 100, 105}, {close, close, close}});
 }
 
-Settings oneLeg(core::confluence::Tolerance tolerance = core::confluence::Tolerance::percent(0.25))
+Settings oneLeg(zones::confluence::Tolerance tolerance = zones::confluence::Tolerance::percent(0.25))
 {
     Settings s;
     s.threshold = 0.40;
@@ -72,7 +72,7 @@ struct ZoneCase {
 
 TEST(Scan, NearestClusterToTheClose)
 {
-    using core::confluence::Tolerance;
+    using zones::confluence::Tolerance;
     Settings twoLegsAt20;
     twoLegsAt20.threshold = 0.20;
     twoLegsAt20.legs = 2;

@@ -1,15 +1,15 @@
 // The zigzag rule on small histories: thresholds at the boundary, flat runs, a single bar,
 // equal highs, a bar that reverses both ways; the latest swing, thresholds as typed, and
 // prices written as the boxes read them.
-#include "core/Swings.h"
+#include "bars/Swings.h"
 
 #include "core/PriceText.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-using namespace core::swings;
-using core::bars::Bar;
+using namespace bars::swings;
+using bars::Bar;
 
 namespace {
 

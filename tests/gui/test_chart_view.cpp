@@ -25,8 +25,8 @@
 namespace {
 
 using chart::ChartView;
-using core::bars::Bar;
-using core::bars::History;
+using bars::Bar;
+using bars::History;
 
 constexpr qint64 kDay = 86400;
 
@@ -105,12 +105,12 @@ protected:
     void show(const History& h, QSize size = {760, 420})
     {
         history = h;
-        points = core::swings::findSwings(history.bars, 0.05);
+        points = bars::swings::findSwings(history.bars, 0.05);
         view.resize(size);
         view.setData(&history, &points);
     }
     History history;
-    std::vector<core::swings::Point> points;
+    std::vector<bars::swings::Point> points;
     ChartView view;
 };
 
@@ -213,7 +213,7 @@ TEST_F(Chart, TheZigzagJoinsItsPointsAndItsOpenLastLegIsDashed)
     ASSERT_FALSE(points.back().confirmed);
     const QImage image = rendered(view);
     const chart::PriceScale scale = view.priceScale();
-    auto at = [&](const core::swings::Point& p) { return QPointF(view.barX(p.bar), scale.y(p.price)); };
+    auto at = [&](const bars::swings::Point& p) { return QPointF(view.barX(p.bar), scale.y(p.price)); };
     auto share = [&](QPointF a, QPointF b) {
         const int steps = int(QLineF(a, b).length());
         int seen = 0, counted = 0;

@@ -4,12 +4,12 @@
 // Page, printing and the Price Ladder following the labels, and the choice kept for the next
 // run.
 #include "cases/DecimalCases.h"
-#include "core/ConfluenceLevels.h"
 #include "chart/ChartWindow.h"
 #include "ladder/LadderWindow.h"
 #include "process/CalcProcess.h"
 #include "support/Harness.h"
 #include "toolkit/UserSettings.h"
+#include "zones/ConfluenceLevels.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -331,7 +331,7 @@ TEST_F(Decimals, PriceLadderFollowsTheLabels)
     form->action("PriceLadder1")->trigger();
     ladder::LadderWindow* ladder = form->priceLadder();
     ASSERT_TRUE(ladder);
-    ladder->setTolerance(core::confluence::Tolerance::absolute(0.0005));
+    ladder->setTolerance(zones::confluence::Tolerance::absolute(0.0005));
     ASSERT_FALSE(ladder->priceRows().empty());
     EXPECT_EQ(ladder->priceRows().front()[1].size(), 4) << ladder->priceRows().front()[1].toStdString();
     choose(5);

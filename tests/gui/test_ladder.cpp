@@ -1,12 +1,12 @@
 // The Price Ladder window: it follows the pages' presses, lists the clusters of what their
 // labels show, and lists exactly what helixor-calc confluence prints for the same swings.
 #include "cases/ConfluenceCases.h"
-#include "core/ConfluenceLevels.h"
 #include "core/Sheets.h"
 #include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
 #include "process/CalcProcess.h"
 #include "support/Harness.h"
+#include "zones/ConfluenceLevels.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,7 +27,7 @@
 
 namespace {
 
-namespace confluence = core::confluence;
+namespace confluence = zones::confluence;
 using confluence::PricePage;
 
 // helixor-calc in the test's own locale, the one the window writes its dates in.
@@ -421,7 +421,7 @@ namespace {
 // on screen: the lanes only, without the price captions left of the axis.
 QImage ladderLanes(double high)
 {
-    std::vector<core::confluence::NamedLevel> levels;
+    std::vector<zones::confluence::NamedLevel> levels;
     const double ratios[] = {0, 0.236, 0.382, 0.5, 0.618, 0.786, 1, 1.618, 2, 2.618, 3};
     int page = 0;
     for (double r : ratios)

@@ -11,9 +11,9 @@
 #include "chart/ChartWindow.h"
 #include "core/NumberFormat.h"
 #include "core/Sheets.h"
-#include "toolkit/Palette.h"
 #include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
+#include "toolkit/Palette.h"
 #include "toolkit/UserSettings.h"
 
 #include <QAction>
@@ -47,7 +47,7 @@
 
 namespace {
 
-using core::swings::Kind;
+using bars::swings::Kind;
 
 const QString kSample = QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv");
 
@@ -392,7 +392,7 @@ TEST_F(PricesWindow, ThresholdStyleAndScaleAreThereAfterARestart)
     EXPECT_EQ(chart->style(), chart::ChartView::Style::CloseLine);
     EXPECT_TRUE(chart->logScale());
     EXPECT_TRUE(chart->view()->logScale());
-    EXPECT_EQ(chart->swings().size(), core::swings::findSwings(chart->history().bars, 0.03).size());
+    EXPECT_EQ(chart->swings().size(), bars::swings::findSwings(chart->history().bars, 0.03).size());
 }
 
 TEST_F(PricesWindow, RecentPricesListsTheLatestFilesFirstAndOpensThem)
@@ -475,11 +475,11 @@ TEST_F(PricesWindow, TheWindowsComeBackWhereTheyWereWhileThatIsOnTheScreen)
 TEST_F(PricesWindow, TheLaddersToleranceIsThereAfterARestart)
 {
     form->PriceLadder1Click();
-    form->priceLadder()->setTolerance(core::confluence::Tolerance::absolute(0.1));
+    form->priceLadder()->setTolerance(zones::confluence::Tolerance::absolute(0.1));
     restart();
     form->PriceLadder1Click();
-    const core::confluence::Tolerance tolerance = form->priceLadder()->tolerance();
-    EXPECT_EQ(tolerance.kind, core::confluence::Tolerance::Kind::Absolute);
+    const zones::confluence::Tolerance tolerance = form->priceLadder()->tolerance();
+    EXPECT_EQ(tolerance.kind, zones::confluence::Tolerance::Kind::Absolute);
     EXPECT_DOUBLE_EQ(tolerance.amount, 0.1);
 }
 
@@ -632,16 +632,16 @@ TEST_F(PricesWindow, TheImportPreviewsChoiceLoadsAndIsRemembered)
         if (!preview || !preview->isVisible())
             return;
         ++previews;
-        offered.push_back(core::bars::columnsText(preview->layout().columns));
+        offered.push_back(bars::columnsText(preview->layout().columns));
         EXPECT_EQ(preview->table()->columnCount(), 5);
         EXPECT_EQ(preview->table()->horizontalHeaderItem(1)->text(), QStringLiteral("Hoch"));
         EXPECT_EQ(preview->table()->item(0, 0)->text(), QStringLiteral("02/01/2024"));
         // Open and High crossed: OK is refused while two roles share a column.
-        preview->roleBox(core::bars::Role::Open)->setCurrentIndex(3);
+        preview->roleBox(bars::Role::Open)->setCurrentIndex(3);
         EXPECT_FALSE(preview->okButton()->isEnabled());
-        const std::pair<core::bars::Role, int> picks[] = {
-            {core::bars::Role::Date, 1}, {core::bars::Role::High, 2}, {core::bars::Role::Low, 3},
-            {core::bars::Role::Open, 4}, {core::bars::Role::Close, 5}, {core::bars::Role::Volume, 0},
+        const std::pair<bars::Role, int> picks[] = {
+            {bars::Role::Date, 1}, {bars::Role::High, 2}, {bars::Role::Low, 3},
+            {bars::Role::Open, 4}, {bars::Role::Close, 5}, {bars::Role::Volume, 0},
         };
         for (const auto& [role, column] : picks)
             preview->roleBox(role)->setCurrentIndex(column);

@@ -7,11 +7,11 @@
 #include "cases/RandomWalkCsv.h"
 #include "support/Harness.h"
 
+#include "bars/Swings.h"
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
-#include "core/Scan.h"
-#include "core/Swings.h"
 #include "watchlist/WatchlistWindow.h"
+#include "zones/Scan.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +31,7 @@
 
 namespace {
 
-namespace scan = core::scan;
+namespace scan = zones::scan;
 using watchlist::WatchlistWindow;
 
 // A seeded random walk of daily bars, prices with two decimals.
@@ -226,8 +226,8 @@ TEST_F(Watchlist, ADoubleClickOpensTheRowWithItsLegsAndFillsThePages)
     const double low = up ? last.from.price : last.to.price;
     const double high = up ? last.to.price : last.from.price;
     EXPECT_EQ(form->pageControl()->currentWidget(), find(up ? "TabSheet1" : "TabSheet2"));
-    EXPECT_EQ(text(up ? "UInputLow" : "DInputLow"), core::swings::priceBoxText(low, QStringLiteral(".")));
-    EXPECT_EQ(text(up ? "UInputHigh" : "DInputHigh"), core::swings::priceBoxText(high, QStringLiteral(".")));
+    EXPECT_EQ(text(up ? "UInputLow" : "DInputLow"), bars::swings::priceBoxText(low, QStringLiteral(".")));
+    EXPECT_EQ(text(up ? "UInputHigh" : "DInputHigh"), bars::swings::priceBoxText(high, QStringLiteral(".")));
     EXPECT_EQ(text(up ? "USymbol" : "DSymbol"), row.symbol);
     EXPECT_FALSE(text(up ? "UB24" : "DB24").isEmpty());
     EXPECT_TRUE(dialogs.seen.empty());
@@ -267,7 +267,7 @@ TEST_F(Watchlist, TheWatchlistAndItsSettingsAreThereAfterARestartAndRescanReadsA
     EXPECT_EQ(w->paths(), QStringList{folder});
     EXPECT_DOUBLE_EQ(w->settings().threshold, 0.08);
     EXPECT_EQ(w->settings().legs, 2);
-    EXPECT_EQ(core::confluence::toleranceText(w->settings().tolerance), QStringLiteral("0.5%"));
+    EXPECT_EQ(zones::confluence::toleranceText(w->settings().tolerance), QStringLiteral("0.5%"));
     ASSERT_TRUE(w->within());
     EXPECT_DOUBLE_EQ(*w->within(), 2.5);
     if (w->scanning()) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/BarHistory.h"
-#include "core/Confluence.h"
-#include "core/ConfluenceLevels.h"
+#include "bars/BarHistory.h"
+#include "bars/Swings.h"
 #include "core/PriceDecimals.h"
 #include "core/SheetRunner.h"
-#include "core/Swings.h"
+#include "zones/Confluence.h"
+#include "zones/ConfluenceLevels.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,18 +19,18 @@
 //
 // The rule, for one history, with threshold T (5 % unless set), L legs (3 unless set) and a
 // cluster tolerance (0.25 % unless set):
-//   1. Its swing points at T by the zigzag rule (core/Swings.h).
+//   1. Its swing points at T by the zigzag rule (bars/Swings.h).
 //   2. Its last L legs: a leg is two consecutive points, so the last one may end at the open,
 //      provisional point. A history with fewer than L legs gets no zone, and its row says so.
 //   3. Each leg's levels are those of its page, as if the trader had typed its two prices:
 //      an upward leg Low → High on the UpTrend page (LOW then HIGH), a downward leg
 //      High → Low on the DownTrend page (HIGH then LOW), each price as an input box reads it
-//      (core::swings::priceBoxText), the page's sheet run on them, and every level as its
-//      label shows it (core::confluence::pageLevels) — the path `helixor-calc confluence`
+//      (bars::swings::priceBoxText), the page's sheet run on them, and every level as its
+//      label shows it (zones::confluence::pageLevels) — the path `helixor-calc confluence`
 //      takes, so that a row equals confluence on the same legs by hand. The levels are
 //      written at the decimals the window shows the history with: the history's quoting where
 //      that is more than two, else two (or the count the trader chose).
-//   4. The clusters of all those levels by the cluster rule (core/Confluence.h); a level
+//   4. The clusters of all those levels by the cluster rule (zones/Confluence.h); a level
 //      counts for the leg it came from, so a cluster's "pages" are its legs.
 //   5. The zone is the cluster nearest to the last close: its distance is 0 when the close
 //      lies between the cluster's lowest and highest level, else the gap from the close to the
@@ -42,14 +42,14 @@
 //
 // Rows are ordered by the absolute distance (nearer first), then by more levels, more legs,
 // and by symbol; rows without a zone come last, by symbol.
-namespace core::scan {
+namespace zones::scan {
 
 struct Settings {
     double threshold = 0.05;
     int legs = 3;
     confluence::Tolerance tolerance = confluence::Tolerance::percent(0.25);
     // The decimals of the levels; nothing: as the window shows the history (see above).
-    std::optional<decimals::Choice> decimals;
+    std::optional<core::decimals::Choice> decimals;
     // The decimal separator of the typed prices and shown levels.
     QString decimalPoint = QStringLiteral(".");
     // How the files' columns and dates are read: as each file's shape tells, unless given.
@@ -58,7 +58,7 @@ struct Settings {
 };
 
 // Two consecutive swing points, from the earlier to the later one.
-using Leg = swings::Swing;
+using Leg = bars::swings::Swing;
 
 // The nearest cluster, as its levels are shown.
 struct Zone {
@@ -138,4 +138,4 @@ void scanFiles(const QStringList& paths, const Settings& settings, const QLocale
 QStringList header();
 QString distanceText(double percent, const QString& decimalPoint);
 
-} // namespace core::scan
+} // namespace zones::scan

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/BarLayout.h"
+#include "bars/Bar.h"
+#include "bars/BarLayout.h"
 
 #include <QDate>
 #include <QLocale>
@@ -15,7 +16,7 @@ class QIODevice;
 
 // A bar history as brokers, data sites, trading terminals, charting sites, futures platforms
 // and exchanges export it: one CSV row per bar, under a header row naming its columns or with
-// none. Which field is which is the file's layout (core/BarLayout.h): told by its header or
+// none. Which field is which is the file's layout (bars/BarLayout.h): told by its header or
 // its shape, or given by the trader. The usual header names Date, Open, High, Low and Close
 // (Volume and other columns optional, names in any case and order; "Adj Close" is not a price
 // of the bar and is ignored); BarLayout.h says which other words, shapes and date forms are
@@ -52,21 +53,7 @@ class QIODevice;
 // rows until they have told the layout (kSampleRows of them, kSampleBytes at most), and one
 // line of the source (at most kLineLimit bytes) at a time; a file's bars are placed where
 // they stay, so its peak is about the bars themselves.
-namespace core::bars {
-
-struct Bar {
-    qint64 time = 0; // seconds: Julian day × 86 400 + seconds of the day
-    double open = 0, high = 0, low = 0, close = 0, volume = 0;
-
-    QDate date() const { return QDate::fromJulianDay(time / 86400); }
-    int secondsOfDay() const { return int(time % 86400); }
-};
-
-struct History {
-    QString symbol;        // the Symbol or Ticker column, else the file's name without suffix
-    std::vector<Bar> bars; // in date order, one per date and time
-    bool withTimes = false; // some bar has a time of day other than 00:00
-};
+namespace bars {
 
 struct BadRow {
     qint64 line;
@@ -146,4 +133,4 @@ QString badRowReport(const std::vector<BadRow>& rows, int maxListed = BadRows::k
 // "1 bar loaded.", "2 bars loaded."
 QString barsLoadedText(qint64 bars);
 
-} // namespace core::bars
+} // namespace bars

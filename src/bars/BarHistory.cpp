@@ -1,6 +1,6 @@
-#include "core/BarHistory.h"
+#include "bars/BarHistory.h"
 
-#include "core/BarLayout.h"
+#include "bars/BarLayout.h"
 #include "core/CsvFields.h"
 
 #include <QFile>
@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace core::bars {
+namespace bars {
 namespace {
 
 enum Column { kDate, kOpen, kHigh, kLow, kClose, kVolume, kSymbol, kTime, kColumns };
@@ -34,7 +34,7 @@ constexpr int kWaitStepMs = 50;
 // A row has five fields of a character or more, four separators and a line end.
 constexpr qint64 kShortestRow = 10;
 
-using csv::trimmed;
+using core::csv::trimmed;
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -617,7 +617,7 @@ private:
     qint64 pendingBytes_ = 0;
     bool sawText_ = false;
     QString symbol_;
-    csv::ByteFields split_;
+    core::csv::ByteFields split_;
     std::array<ColumnReadings, kNumbers> columns_;
     std::vector<TwoWayValue> twoWay_;
 };
@@ -735,7 +735,7 @@ char separatorFor(const Layout& layout, const QByteArray& first)
     std::size_t named = layout.columns.size();
     while (named > 0 && layout.columns[named - 1] == Role::Skip)
         --named;
-    csv::ByteFields split;
+    core::csv::ByteFields split;
     for (char sep : {'\t', ';', ','}) {
         split.split(first, sep);
         if (split.fields().size() >= named)
@@ -750,7 +750,7 @@ HeaderRow Loader::headerRowOf(const Layout& layout, const QByteArray& first)
         return layout.header;
     // A first row whose prices are not all numbers names them.
     const Header h = headerOf(layout);
-    csv::ByteFields split;
+    core::csv::ByteFields split;
     split.split(first, layout.separator);
     const auto& fields = split.fields();
     for (int c = kOpen; c <= kClose; ++c) {
@@ -1093,4 +1093,4 @@ QString barsLoadedText(qint64 bars)
     return bars == 1 ? QStringLiteral("1 bar loaded.") : QStringLiteral("%1 bars loaded.").arg(bars);
 }
 
-} // namespace core::bars
+} // namespace bars

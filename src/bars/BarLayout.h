@@ -26,7 +26,7 @@
 // - The separator is the first of tab, semicolon and comma under which the header names a
 //   date, Open, High, Low and a close.
 // - The dates' form is decided from all the first rows' dates: the one that reads the most of
-//   them, of the ISO form and the locale's short form (core/BarHistory.h), YYYY.MM.DD,
+//   them, of the ISO form and the locale's short form (bars/BarHistory.h), YYYY.MM.DD,
 //   YYYYMMDD, Unix seconds (9 to 11 digits), Unix milliseconds (12 to 14 digits), MM/DD/YYYY
 //   and DD/MM/YYYY (also with full stops or dashes), the first in this order of those that
 //   read as many, so that a bad row among them does not decide. Of month first and day first
@@ -46,7 +46,7 @@
 //   and says what it found, for the trader to say how it is to be read. Rows without four
 //   numbers are no bars.
 // A layout not given by a header is said to the trader: layoutNote.
-namespace core::bars {
+namespace bars {
 
 enum class Role : quint8 { Skip, Date, Time, Open, High, Low, Close, Volume, Symbol };
 
@@ -71,7 +71,7 @@ struct Layout {
     char separator = ','; // 0: the first of tab, semicolon, comma that splits the first row into
                           // as many fields as the columns name
     DateForm dates = DateForm::Auto;
-    char decimalMark = 0; // 0: each column as it reads (core/BarHistory.h); '.' or ','
+    char decimalMark = 0; // 0: each column as it reads (bars/BarHistory.h); '.' or ','
     HeaderRow header = HeaderRow::Auto;
 
     bool operator==(const Layout& o) const
@@ -149,4 +149,4 @@ struct Shape {
 // The layout of a file whose first non-blank rows are `rows`, as the rules above tell it.
 Shape detectShape(const std::vector<QByteArray>& rows, const QLocale& locale);
 
-} // namespace core::bars
+} // namespace bars

@@ -1,4 +1,4 @@
-#include "core/ConfluenceLevels.h"
+#include "zones/ConfluenceLevels.h"
 
 #include "core/NumberFormat.h"
 #include "core/PivotDates.h"
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace core::confluence {
+namespace zones::confluence {
 namespace {
 
 std::vector<Level> plain(const std::vector<NamedLevel>& levels)
@@ -32,24 +32,24 @@ QString names(const std::vector<NamedLevel>& levels, const Cluster& c)
 
 // The middle of a cluster is written with as many decimals as its levels show: two on pages
 // at the standard two, five where they show a currency pair's five.
-QString middleText(const std::vector<NamedLevel>& levels, const Cluster& c, const sheets::Formatting& formatting)
+QString middleText(const std::vector<NamedLevel>& levels, const Cluster& c, const core::sheets::Formatting& formatting)
 {
     int decimals = 0;
     for (int m : c.members)
-        decimals = std::max(decimals, decimals::shownDecimals(levels[static_cast<std::size_t>(m)].shown,
+        decimals = std::max(decimals, core::decimals::shownDecimals(levels[static_cast<std::size_t>(m)].shown,
                                                               formatting.decimalPoint));
-    return price(c.middle(), decimals, formatting.decimalPoint);
+    return core::price(c.middle(), decimals, formatting.decimalPoint);
 }
 
 // A run's results as the labels would show them after it.
-class Shown : public sheets::Delivery {
+class Shown : public core::sheets::Delivery {
 public:
-    explicit Shown(const sheets::Sheet& sheet) : texts(static_cast<std::size_t>(sheet.resultCount())) {}
+    explicit Shown(const core::sheets::Sheet& sheet) : texts(static_cast<std::size_t>(sheet.resultCount())) {}
     void result(int index, std::optional<double> value, const QString& text) override
     {
         texts[static_cast<std::size_t>(index)] = value ? text : QString();
     }
-    void failed(const sheets::Check& check) override { dialogs << sheets::dialogText(check.dialog).message(); }
+    void failed(const core::sheets::Check& check) override { dialogs << core::sheets::dialogText(check.dialog).message(); }
     void emptyResult(int index) override { texts[static_cast<std::size_t>(index)].clear(); }
 
     std::vector<QString> texts;
@@ -58,13 +58,13 @@ public:
 
 } // namespace
 
-PageRun pageLevels(PricePage page, int swing, const std::vector<sheets::Entry>& entries,
-                   const sheets::Formatting& formatting, Naming naming)
+PageRun pageLevels(PricePage page, int swing, const std::vector<core::sheets::Entry>& entries,
+                   const core::sheets::Formatting& formatting, Naming naming)
 {
-    const sheets::Sheet& sheet = sheetOf(page);
+    const core::sheets::Sheet& sheet = sheetOf(page);
     Shown shown(sheet);
     PageRun out;
-    out.stopped = sheets::run(sheet, entries, formatting, shown) == sheets::Outcome::Stopped;
+    out.stopped = core::sheets::run(sheet, entries, formatting, shown) == core::sheets::Outcome::Stopped;
     out.dialogs = std::move(shown.dialogs);
     if (out.stopped)
         return out;
@@ -77,15 +77,15 @@ PageRun pageLevels(PricePage page, int swing, const std::vector<sheets::Entry>& 
     return out;
 }
 
-PageId pageId(PricePage page)
+core::PageId pageId(PricePage page)
 {
     switch (page) {
-    case PricePage::UpTrend: return PageId::UpTrend;
-    case PricePage::DownTrend: return PageId::DownTrend;
-    case PricePage::GapUp: return PageId::GapUp;
+    case PricePage::UpTrend: return core::PageId::UpTrend;
+    case PricePage::DownTrend: return core::PageId::DownTrend;
+    case PricePage::GapUp: return core::PageId::GapUp;
     case PricePage::GapDown: break;
     }
-    return PageId::GapDown;
+    return core::PageId::GapDown;
 }
 
 QString pageName(PricePage page)
@@ -93,15 +93,15 @@ QString pageName(PricePage page)
     return tabCaption(pageId(page));
 }
 
-const sheets::Sheet& sheetOf(PricePage page)
+const core::sheets::Sheet& sheetOf(PricePage page)
 {
     switch (page) {
-    case PricePage::UpTrend: return sheets::trend(projection::Trend::Up);
-    case PricePage::DownTrend: return sheets::trend(projection::Trend::Down);
-    case PricePage::GapUp: return sheets::gap(gap::Direction::Up);
+    case PricePage::UpTrend: return core::sheets::trend(core::projection::Trend::Up);
+    case PricePage::DownTrend: return core::sheets::trend(core::projection::Trend::Down);
+    case PricePage::GapUp: return core::sheets::gap(core::gap::Direction::Up);
     case PricePage::GapDown: break;
     }
-    return sheets::gap(gap::Direction::Down);
+    return core::sheets::gap(core::gap::Direction::Down);
 }
 
 QString levelName(PricePage page, int swing, int result)
@@ -109,27 +109,27 @@ QString levelName(PricePage page, int swing, int result)
     QString name = pageName(page);
     if (swing > 0)
         name += QStringLiteral(" #%1").arg(swing + 1);
-    const sheets::Sheet& sheet = sheetOf(page);
-    const sheets::Set& set = sheet.sets[static_cast<std::size_t>(swing) % sheet.sets.size()];
+    const core::sheets::Sheet& sheet = sheetOf(page);
+    const core::sheets::Set& set = sheet.sets[static_cast<std::size_t>(swing) % sheet.sets.size()];
     if (page == PricePage::UpTrend || page == PricePage::DownTrend) {
         // The grid's header row holds the retracement ratios (after "Retrace"), its rows below
         // the bounce row the projection ratios.
         const QStringList& header = set.layout.header;
-        if (result < projection::kColumns)
+        if (result < core::projection::kColumns)
             return name + QLatin1Char(' ') + header[1 + result];
-        const int column = (result - projection::kColumns) / projection::kRows;
-        const int row = (result - projection::kColumns) % projection::kRows;
+        const int column = (result - core::projection::kColumns) / core::projection::kRows;
+        const int row = (result - core::projection::kColumns) % core::projection::kRows;
         return name + QLatin1Char(' ') + header[1 + column] + QStringLiteral(" × ")
                + set.layout.rows[static_cast<std::size_t>(1 + row)].caption;
     }
     return name + QLatin1Char(' ') + set.results[static_cast<std::size_t>(result)].caption;
 }
 
-std::optional<double> shownPrice(const QString& text, const sheets::Formatting& formatting)
+std::optional<double> shownPrice(const QString& text, const core::sheets::Formatting& formatting)
 {
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    const std::optional<long double> v = parseExtended(text, formatting.decimalPoint);
+    const std::optional<long double> v = core::parseExtended(text, formatting.decimalPoint);
     if (!v || !std::isfinite(static_cast<double>(*v)))
         return std::nullopt;
     return static_cast<double>(*v);
@@ -149,7 +149,7 @@ std::vector<Cluster> priceClusters(const std::vector<NamedLevel>& levels, const 
 
 std::vector<QStringList> priceRows(const std::vector<NamedLevel>& levels,
                                    const std::vector<Cluster>& clusters,
-                                   const sheets::Formatting& formatting)
+                                   const core::sheets::Formatting& formatting)
 {
     std::vector<QStringList> rows;
     int rank = 0;
@@ -165,12 +165,12 @@ std::vector<QStringList> priceRows(const std::vector<NamedLevel>& levels,
 
 QString ratioDateName(int row)
 {
-    return QStringLiteral("Ratio ") + sheets::datesByRatio().sets[0].results[static_cast<std::size_t>(row)].caption;
+    return QStringLiteral("Ratio ") + core::sheets::datesByRatio().sets[0].results[static_cast<std::size_t>(row)].caption;
 }
 
 QString sequenceDateName(int pivot, int column)
 {
-    return QStringLiteral("Pivot %1 +%2").arg(pivot).arg(pivotdates::kDayCount[static_cast<std::size_t>(column)]);
+    return QStringLiteral("Pivot %1 +%2").arg(pivot).arg(core::pivotdates::kDayCount[static_cast<std::size_t>(column)]);
 }
 
 QStringList dateHeader()
@@ -196,4 +196,4 @@ std::vector<QStringList> dateRows(const std::vector<NamedLevel>& dates,
     return rows;
 }
 
-} // namespace core::confluence
+} // namespace zones::confluence

@@ -26,7 +26,7 @@
 // larger. Prices that are not finite are left out.
 //
 // Sorting and one sweep: n log n for n levels.
-namespace core::confluence {
+namespace zones::confluence {
 
 struct Tolerance {
     enum class Kind { Percent, Absolute };
@@ -75,4 +75,4 @@ std::vector<Cluster> clusters(const std::vector<Level>& levels, const Tolerance&
 // price is a day number, of which only the calendar day (the whole part) counts.
 std::vector<Cluster> dateClusters(const std::vector<Level>& dates, int days);
 
-} // namespace core::confluence
+} // namespace zones::confluence

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Confluence.h"
 #include "core/PageId.h"
 #include "core/SheetRunner.h"
+#include "zones/Confluence.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@
 // The levels the calculators' results give, named as the trader reads them, and the rows in
 // which the price ladder lists their clusters and helixor-calc prints them. Both front ends
 // name, cluster and write through here, so they list the same clusters in the same words.
-namespace core::confluence {
+namespace zones::confluence {
 
 // The pages whose results are price levels.
 enum class PricePage { UpTrend = 0, DownTrend = 1, GapUp = 2, GapDown = 3 };
@@ -21,10 +21,10 @@ constexpr int kPricePages = 4;
 constexpr std::array<PricePage, kPricePages> kPricePageList{PricePage::UpTrend, PricePage::DownTrend,
                                                             PricePage::GapUp, PricePage::GapDown};
 
-PageId pageId(PricePage page);
+core::PageId pageId(PricePage page);
 // "UpTrend", "DownTrend", "50%Up", "50%Down": the tab captions.
 QString pageName(PricePage page);
-const sheets::Sheet& sheetOf(PricePage page);
+const core::sheets::Sheet& sheetOf(PricePage page);
 
 // One level: where it comes from and what it shows.
 struct NamedLevel {
@@ -53,12 +53,12 @@ struct PageRun {
     QStringList dialogs;
     bool stopped = false;
 };
-PageRun pageLevels(PricePage page, int swing, const std::vector<sheets::Entry>& entries,
-                   const sheets::Formatting& formatting, Naming naming = Naming::Named);
+PageRun pageLevels(PricePage page, int swing, const std::vector<core::sheets::Entry>& entries,
+                   const core::sheets::Formatting& formatting, Naming naming = Naming::Named);
 
 // The price a label's text shows, or nothing for blanks and for anything else that is no
 // price (a label not yet computed).
-std::optional<double> shownPrice(const QString& text, const sheets::Formatting& formatting);
+std::optional<double> shownPrice(const QString& text, const core::sheets::Formatting& formatting);
 
 // The ladder's list and helixor-calc's rows: rank, lowest and highest level as shown, the
 // middle price, the number of levels and of pages, and the names of the levels, lowest first,
@@ -66,7 +66,7 @@ std::optional<double> shownPrice(const QString& text, const sheets::Formatting& 
 QStringList priceHeader();
 std::vector<QStringList> priceRows(const std::vector<NamedLevel>& levels,
                                    const std::vector<Cluster>& clusters,
-                                   const sheets::Formatting& formatting);
+                                   const core::sheets::Formatting& formatting);
 std::vector<Cluster> priceClusters(const std::vector<NamedLevel>& levels, const Tolerance& tolerance);
 
 // Dates: the ratio dates go by "Ratio .618", the sequence dates by "Pivot 2 +55".
@@ -77,4 +77,4 @@ std::vector<QStringList> dateRows(const std::vector<NamedLevel>& dates,
                                   const std::vector<Cluster>& clusters);
 std::vector<Cluster> timeClusters(const std::vector<NamedLevel>& dates, int days);
 
-} // namespace core::confluence
+} // namespace zones::confluence

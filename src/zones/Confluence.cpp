@@ -1,10 +1,10 @@
-#include "core/Confluence.h"
+#include "zones/Confluence.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-namespace core::confluence {
+namespace zones::confluence {
 namespace {
 
 constexpr double kSlack = 1e-9;
@@ -98,4 +98,4 @@ std::vector<Cluster> dateClusters(const std::vector<Level>& dates, int days)
     return clusters(whole, Tolerance::absolute(days));
 }
 
-} // namespace core::confluence
+} // namespace zones::confluence

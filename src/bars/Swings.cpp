@@ -1,11 +1,11 @@
-#include "core/Swings.h"
+#include "bars/Swings.h"
 
 #include "core/PriceText.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace core::swings {
+namespace bars::swings {
 namespace {
 
 constexpr double kTolerance = 1e-9;
@@ -126,7 +126,7 @@ QString priceBoxText(double price, QStringView decimalSeparator)
     };
     // What the box makes of a text: the price it reads, or nothing.
     auto readBack = [](const QString& text) -> std::optional<double> {
-        const auto value = parseExtended(text, u".");
+        const auto value = core::parseExtended(text, u".");
         if (!value || !std::isfinite(double(*value)))
             return std::nullopt;
         return double(*value);
@@ -134,7 +134,7 @@ QString priceBoxText(double price, QStringView decimalSeparator)
     char buffer[64];
     const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::fixed);
     const qsizetype length = shortest.ptr - buffer;
-    if (shortest.ec == std::errc() && length <= kPriceTextLength
+    if (shortest.ec == std::errc() && length <= core::kPriceTextLength
         && readBack(QString::fromLatin1(buffer, length)) == price)
         return withSeparator(QString::fromLatin1(buffer, length));
 
@@ -149,7 +149,7 @@ QString priceBoxText(double price, QStringView decimalSeparator)
             if (s.endsWith(QLatin1Char('.')))
                 s.chop(1);
         }
-        if (s.size() <= kPriceTextLength)
+        if (s.size() <= core::kPriceTextLength)
             fixed = s;
     }
     if (!fixed.isEmpty() && readBack(fixed) == price)
@@ -157,7 +157,7 @@ QString priceBoxText(double price, QStringView decimalSeparator)
     QString exponent;
     for (int digits = 0; digits <= 8; ++digits) {
         const QString s = QString::number(price, 'E', digits);
-        if (s.size() > kPriceTextLength)
+        if (s.size() > core::kPriceTextLength)
             break;
         exponent = s;
         if (readBack(s) == price)
@@ -188,4 +188,4 @@ std::optional<double> changePercent(double from, double to)
     return std::nullopt;
 }
 
-} // namespace core::swings
+} // namespace bars::swings

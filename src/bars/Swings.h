@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BarHistory.h"
+#include "bars/BarHistory.h"
 
 #include <QString>
 #include <QStringView>
@@ -29,7 +29,7 @@
 // - The last candidate, not yet confirmed by a reversal, ends the list as a provisional
 //   point. It always lies at least X from the point before it.
 // A history with no reversal of X (a single bar, a flat run, a drift under X) has no swings.
-namespace core::swings {
+namespace bars::swings {
 
 enum class Kind { Low, High };
 
@@ -65,4 +65,4 @@ QString priceBoxText(double price, QStringView decimalSeparator);
 // double holds.
 std::optional<double> changePercent(double from, double to);
 
-} // namespace core::swings
+} // namespace bars::swings

@@ -1,4 +1,4 @@
-#include "core/Scan.h"
+#include "zones/Scan.h"
 
 #include "core/CalcError.h"
 #include "core/NumberFormat.h"
@@ -16,7 +16,7 @@
 #include <thread>
 #include <utility>
 
-namespace core::scan {
+namespace zones::scan {
 namespace {
 
 using confluence::PricePage;
@@ -70,12 +70,12 @@ const QStringList kHistoryPatterns{QStringLiteral("*.csv"), QStringLiteral("*.tx
 
 int levelDecimals(const bars::History& history, const Settings& settings)
 {
-    const int quoted = decimals::historyDecimals(history.bars);
+    const int quoted = bars::historyDecimals(history.bars);
     // As the window does on opening a file: one quoted to more than two decimals is written
     // as it is quoted, any other with the standard two.
     if (!settings.decimals)
-        return std::max(quoted, decimals::kStandard);
-    return decimals::resolve(*settings.decimals, quoted, 0);
+        return std::max(quoted, core::decimals::kStandard);
+    return core::decimals::resolve(*settings.decimals, quoted, 0);
 }
 
 QString Row::note(const Settings& settings) const
@@ -104,7 +104,7 @@ Row scanHistory(const bars::History& history, const Settings& settings)
     row.last = history.bars.back();
     row.decimals = levelDecimals(history, settings);
 
-    const std::vector<swings::Point> points = swings::findSwings(history.bars, settings.threshold);
+    const std::vector<bars::swings::Point> points = bars::swings::findSwings(history.bars, settings.threshold);
     const std::size_t available = points.empty() ? 0 : points.size() - 1;
     const std::size_t wanted = static_cast<std::size_t>(std::max(settings.legs, 1));
     const std::size_t taken = std::min(available, wanted);
@@ -117,7 +117,7 @@ Row scanHistory(const bars::History& history, const Settings& settings)
         return row;
     }
 
-    sheets::Formatting formatting;
+    core::sheets::Formatting formatting;
     formatting.decimalPoint = settings.decimalPoint;
     formatting.priceDecimals = row.decimals;
     std::vector<confluence::NamedLevel> levels;
@@ -127,8 +127,8 @@ Row scanHistory(const bars::History& history, const Settings& settings)
         for (std::size_t k = 0; k < row.legs.size(); ++k) {
             const Leg& leg = row.legs[k];
             const PricePage page = leg.up() ? PricePage::UpTrend : PricePage::DownTrend;
-            const std::vector<sheets::Entry> entries{swings::priceBoxText(leg.from.price, settings.decimalPoint),
-                                                     swings::priceBoxText(leg.to.price, settings.decimalPoint)};
+            const std::vector<core::sheets::Entry> entries{bars::swings::priceBoxText(leg.from.price, settings.decimalPoint),
+                                                     bars::swings::priceBoxText(leg.to.price, settings.decimalPoint)};
             const int swing = swingsOfPage[page]++;
             pageOfLeg.emplace_back(page, swing);
             // Only the zone's levels are named, once it is found: a scan of thousands of
@@ -145,7 +145,7 @@ Row scanHistory(const bars::History& history, const Settings& settings)
                 levels.push_back(std::move(level));
             }
         }
-    } catch (const CalcError& e) {
+    } catch (const core::CalcError& e) {
         row.status = Status::Fault;
         row.fault = e.message();
         return row;
@@ -296,8 +296,8 @@ QStringList header()
 
 QString distanceText(double percent, const QString& decimalPoint)
 {
-    const QString text = money(percent, decimalPoint);
-    return percent > 0 && text != money(0, decimalPoint) ? QLatin1Char('+') + text : text;
+    const QString text = core::money(percent, decimalPoint);
+    return percent > 0 && text != core::money(0, decimalPoint) ? QLatin1Char('+') + text : text;
 }
 
-} // namespace core::scan
+} // namespace zones::scan

@@ -1,4 +1,4 @@
-#include "core/BarLayout.h"
+#include "bars/BarLayout.h"
 
 #include "core/CsvFields.h"
 
@@ -10,10 +10,10 @@
 #include <charconv>
 #include <cmath>
 
-namespace core::bars {
+namespace bars {
 namespace {
 
-using csv::trimmed;
+using core::csv::trimmed;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -226,7 +226,7 @@ Split splitRows(const std::vector<QByteArray>& rows, char sep, std::size_t from 
 {
     Split s;
     s.separator = sep;
-    csv::ByteFields fields;
+    core::csv::ByteFields fields;
     for (std::size_t i = from; i < rows.size(); ++i) {
         fields.split(rows[i], sep);
         std::vector<QByteArray> row;
@@ -335,7 +335,7 @@ std::vector<QByteArray> column(const Split& s, std::size_t at)
 // A header naming the columns, under the first separator that names them all.
 std::optional<Shape> fromHeader(const std::vector<QByteArray>& rows, const DateReader& reader, const QLocale& locale)
 {
-    csv::ByteFields split;
+    core::csv::ByteFields split;
     for (char sep : {'\t', ';', ','}) {
         if (!split.split(rows[0], sep))
             continue;
@@ -864,7 +864,7 @@ Shape detectShape(const std::vector<QByteArray>& rows, const QLocale& locale)
     const bool numbers = std::any_of(rows.begin(), rows.end(), [](const QByteArray& row) {
         static const char kSeparators[] = {'\t', ';', ','};
         return std::any_of(std::begin(kSeparators), std::end(kSeparators), [&](char sep) {
-            csv::ByteFields f;
+            core::csv::ByteFields f;
             f.split(row, sep);
             return std::count_if(f.fields().begin(), f.fields().end(),
                                  [](QByteArrayView v) { return numberShaped(v, true); })
@@ -878,4 +878,4 @@ Shape detectShape(const std::vector<QByteArray>& rows, const QLocale& locale)
     return unrecognised(rows, reader, locale, why);
 }
 
-} // namespace core::bars
+} // namespace bars
