@@ -1009,6 +1009,18 @@ void Loader::dropDuplicates()
         rows_.shrink_to_fit();
 }
 
+// The bars of a whole load handed to the stream, for a caller that asked for one.
+LoadResult streamed(LoadResult result, const LoadOptions& options)
+{
+    if (!options.stream || !result.ok())
+        return result;
+    for (const Bar& bar : result.history.bars)
+        options.stream(bar);
+    result.streamed = qint64(result.history.bars.size());
+    result.history.bars = {};
+    return result;
+}
+
 } // namespace
 
 void BadRows::add(qint64 line, QString why)
@@ -1027,7 +1039,7 @@ LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& o
 {
     Progress progress(options, device.isSequential() ? 0 : device.size());
     DeviceSource source(device, progress);
-    return Loader(name, options).load(source, progress, !device.isSequential());
+    return streamed(Loader(name, options).load(source, progress, !device.isSequential()), options);
 }
 
 LoadResult loadBarFile(const QString& path, const LoadOptions& options)
@@ -1061,7 +1073,7 @@ LoadResult loadBarFile(const QString& path, const LoadOptions& options)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Progress progress(options, regular ? qint64(st.st_size) : 0);
     DescriptorSource source(fd, regular, progress);
-    result = Loader(name, options).load(source, progress, regular);
+    result = streamed(Loader(name, options).load(source, progress, regular), options);
     ::close(fd);
     if (result.ok() && result.history.symbol.isEmpty())
         result.history.symbol = info.completeBaseName();

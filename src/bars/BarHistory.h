@@ -93,12 +93,23 @@ struct LoadOptions {
     std::function<std::optional<Layout>(const QString& shapeKey)> rememberedLayout;
     // Given: the dates are read in this form, whatever layout the file is read with.
     std::optional<DateForm> dates;
+    // Given: the numbers are read with this decimal mark ('.' or ','), whatever layout the
+    // file is read with.
+    std::optional<char> decimalMark;
+    // Given: each bar is handed here as it is read instead of being kept (History::bars stays
+    // empty), in rising time, once the reading of its columns is settled; a row of the same
+    // date and time as the one before it replaces it before it is handed on. A source whose
+    // rows do not come in rising time ends the load with LoadResult::unordered, for the caller
+    // to read it whole instead.
+    std::function<void(const Bar&)> stream;
 };
 
 struct LoadResult {
     History history;
     BadRows badRows;
     qint64 duplicates = 0;       // rows replaced by a later row of the same date and time
+    qint64 streamed = 0;         // bars handed to LoadOptions::stream
+    bool unordered = false;      // streamed: a row came before the one above it in time
     bool cancelled = false;
     QString error; // not empty: nothing was loaded, and this says why
     Layout layout; // read with, its header row Yes or No; with needsLayout, the likeliest one
