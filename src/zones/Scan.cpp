@@ -47,6 +47,7 @@ FileResult readAndScan(const QString& path, const Settings& settings, const QLoc
     options.locale = locale;
     options.layout = settings.layout;
     options.dates = settings.dates;
+    options.decimalMark = settings.decimalMark;
     if (going)
         options.progress = [&going](qint64, qint64) { return going(); };
     bars::LoadResult loaded = bars::loadBarFile(path, options);

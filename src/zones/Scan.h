@@ -55,6 +55,7 @@ struct Settings {
     // How the files' columns and dates are read: as each file's shape tells, unless given.
     std::optional<bars::Layout> layout;
     std::optional<bars::DateForm> dates;
+    std::optional<char> decimalMark; // '.' or ','
 };
 
 // Two consecutive swing points, from the earlier to the later one.
