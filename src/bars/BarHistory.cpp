@@ -455,15 +455,19 @@ bool Loader::readDataLine(QByteArrayView line, qint64 number)
     const std::size_t size = std::size_t(line.size());
     // Without a quote the fields are what lies between the separators (core/CsvFields.h's
     // rule for such a line), split only as far as a column is read.
-    std::array<QByteArrayView, 64> split;
-    const int wanted = std::min<int>(header_.fields, int(split.size()));
+    struct Span {
+        const char* data;
+        qsizetype size;
+    };
+    Span split[64]; // left uninitialised: only the fields split are looked at
+    const int wanted = std::min<int>(header_.fields, int(std::size(split)));
     const char separator = header_.separator;
     int count = 0;
     bool quoted = false;
     std::size_t from = 0;
     for (std::size_t i = 0;; ++i) {
         if (i == size || data[i] == separator) {
-            split[std::size_t(count++)] = QByteArrayView(data + from, qsizetype(i - from));
+            split[count++] = Span{data + from, qsizetype(i - from)};
             if (i == size || count == wanted)
                 break;
             from = i + 1;
@@ -476,7 +480,7 @@ bool Loader::readDataLine(QByteArrayView line, qint64 number)
         for (int c = 0; c < kColumns; ++c) {
             const int at = header_.index[std::size_t(c)];
             if (at >= 0 && at < count)
-                fields[std::size_t(c)] = trimmed(split[std::size_t(at)]);
+                fields[std::size_t(c)] = trimmed(QByteArrayView(split[at].data, split[at].size));
         }
     } else {
         if (!split_.split(line, header_.separator)) {
