@@ -241,15 +241,19 @@ TEST(BarHistory, ProgressIsReportedAndCancelLoadsNothing)
     EXPECT_LT(seen[2], text.size());
 }
 
-TEST(BarHistory, AnOverlongLineIsABadRowAndReadingGoesOn)
+// No history writes a line of 64 KiB: such a line ends the reading in one line that names it,
+// whether it ends or not, so that a stream without line ends can neither grow nor hold the
+// program.
+TEST(BarHistory, AnOverlongLineEndsTheReading)
 {
-    QByteArray text = "Date,Open,High,Low,Close\n2024-01-02,1,2,1,2," + QByteArray(kLineLimit + 10, 'x')
-                      + "\n2024-01-03,1,2,1,2\n";
-    const LoadResult r = load(text, QLocale::c());
-    ASSERT_EQ(r.badRows.first().size(), 1u);
-    EXPECT_EQ(r.badRows.first()[0].line, 2);
-    ASSERT_EQ(r.history.bars.size(), 1u);
-    EXPECT_EQ(iso(r.history.bars[0]), QByteArray("2024-01-03"));
+    const QByteArray head = "Date,Open,High,Low,Close\n2024-01-02,1,2,1,2\n";
+    for (const QByteArray& rest : {"2024-01-03,1,2,1,2," + QByteArray(kLineLimit + 10, 'x') + "\n2024-01-04,1,2,1,2\n",
+                                   QByteArray(3 * kLineLimit, 'x')}) {
+        const LoadResult r = load(head + rest, QLocale::c());
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.history.bars.empty());
+        EXPECT_EQ(r.error, QStringLiteral("prices.csv: line 3 is longer than 65536 bytes; no history writes such lines"));
+    }
 }
 
 TEST(BarHistory, AColumnWrittenBothWaysIsNoHistoryAndTheMessageSaysWhere)
@@ -260,8 +264,8 @@ TEST(BarHistory, AColumnWrittenBothWaysIsNoHistoryAndTheMessageSaysWhere)
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.history.bars.empty());
     EXPECT_EQ(r.error, QStringLiteral("prices.csv: the High column writes its numbers two ways: \"10.25\" on line 3 "
-                                      "reads only with a full stop as the decimal point, \"10,5\" on line 4 only as "
-                                      "the locale writes numbers"));
+                                      "reads only with a full stop as the decimal mark, \"10,5\" on line 4 only with "
+                                      "a comma"));
 }
 
 // However many rows are bad, the load holds the first twenty and counts the others.
