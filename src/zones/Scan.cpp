@@ -159,14 +159,17 @@ public:
         zigzag_.add(bar);
         recent_[next_] = bar;
         next_ = (next_ + 1) % recent_.size();
-        withTimes_ = withTimes_ || bar.secondsOfDay() != 0;
     }
 
+    // The row once the last bar has come. `withTimes` is the load's word: a history whose
+    // every bar is at one time of day is a daily one, and the reader drops that time from the
+    // bars it holds, but the bars handed on as they came still carry it; the row's bar and
+    // its legs' points are dated as the history held whole dates them.
     Row row(const QString& symbol, bool withTimes, const Settings& settings) const
     {
         Row row;
         row.symbol = symbol;
-        row.withTimes = withTimes || withTimes_;
+        row.withTimes = withTimes;
         const std::size_t count = zigzag_.bars();
         if (count == 0)
             return row;
@@ -177,15 +180,22 @@ public:
         for (std::size_t k = 0; k < held; ++k)
             recent.push_back(recent_[(next_ + recent_.size() - held + k) % recent_.size()]);
         row.last = recent.back();
-        return legsAndZone(std::move(row), bars::historyDecimals(recent), zigzag_.points(), zigzag_.count(),
-                           settings);
+        row = legsAndZone(std::move(row), bars::historyDecimals(recent), zigzag_.points(), zigzag_.count(), settings);
+        if (!withTimes) {
+            auto toTheDay = [](qint64& time) { time -= (time % 86400 + 86400) % 86400; };
+            toTheDay(row.last.time);
+            for (Leg& leg : row.legs) {
+                toTheDay(leg.from.time);
+                toTheDay(leg.to.time);
+            }
+        }
+        return row;
     }
 
 private:
     bars::swings::ZigZag zigzag_;
     std::vector<bars::Bar> recent_; // a ring; next_ is where the next bar goes
     std::size_t next_ = 0;
-    bool withTimes_ = false;
 };
 
 // A file read and scanned as its rows arrive; `going` is asked now and then while it is

@@ -316,6 +316,15 @@ QByteArray withTimes(const QByteArray& csv) // five-minute bars, from 09:30
     return lines.join('\n');
 }
 
+QByteArray atOneTimeOfDay(const QByteArray& csv) // daily bars as a chart writes them, at 14:30
+{
+    QList<QByteArray> lines = csv.split('\n');
+    for (int i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            lines[i].insert(lines[i].indexOf(','), " 14:30");
+    return lines.join('\n');
+}
+
 QByteArray newestFirst(const QByteArray& csv)
 {
     QList<QByteArray> lines = csv.trimmed().split('\n');
@@ -371,6 +380,7 @@ TEST(Scan, AFileScannedAsItsRowsArriveGivesTheRowOfItsWholeHistory)
         files.push_back({"walk", cases::randomWalkCsv(seed, 1500, 10.0 + 37 * seed)});
     const QByteArray base = cases::randomWalkCsv(11, 1200, 80);
     files.push_back({"five-minute bars", withTimes(base)});
+    files.push_back({"daily bars at one time of day", atOneTimeOfDay(base)});
     files.push_back({"written newest first", newestFirst(base)});
     files.push_back({"a duplicate and a bad row", withDuplicateAndBadRow(base)});
     // The quoting is that of the last 250 bars: a finer bar just inside them counts, one just
