@@ -43,17 +43,19 @@
 // Rows are ordered by the absolute distance (nearer first), then by more levels, more legs,
 // and by symbol; rows without a zone come last, by symbol.
 //
-// A file is scanned as its rows arrive (bars::LoadOptions::stream), so that a watchlist of
-// long intraday histories is scanned without holding them: each bar moves the zigzag on
-// (bars::swings::ZigZag), which keeps only the last L + 1 swing points (all the legs need,
-// each point with its bar's index and time, so that the legs keep their dates), and is then
-// let go. Beside the zigzag the scan holds the last core::decimals::kRecentBars bars, in a
-// ring, for the history's quoting (step 3), and the last bar for its date and close; what a
-// scan holds is thus the same for a file of a hundred bars and of millions (beyond what the
-// loader holds while it reads a row). Only a file whose rows do not come in rising time (a
-// site's file written newest first: LoadResult::unordered) is read again whole and scanned
-// as a history, so such a file is held whole while it is scanned. Either way its row is the
-// rule's on the whole history, to the last digit: the streamed scan and scanHistory give the
+// How a file is scanned: its rows are followed as they arrive (bars::LoadOptions::stream), so
+// that a watchlist of long intraday histories is scanned without holding them. Each bar moves
+// the zigzag on (bars::swings::ZigZag), which keeps only the last L + 1 swing points, all the
+// legs need, each with its bar's index and time so that the legs keep their dates; the bar is
+// then let go. Beside the zigzag the scan holds the last core::decimals::kRecentBars bars in a
+// ring, for the history's quoting (step 3), the last of them being the row's bar (its date and
+// close). A file of millions of bars is thus scanned in what one of a few hundred takes, beside
+// what the loader holds while it reads (bars/BarHistory.h). The load has the last word on the
+// dates: a history it finds daily at one time of day (14:30 on every bar) is dated by its days,
+// as it would hold them. A file whose rows do not come in rising time (a site's file written
+// newest first: LoadResult::unordered) cannot be followed: it is read again whole and scanned
+// as a history, so such a file is held whole while it is scanned. Either way a file's row is
+// the rule's on its whole history, field by field: the streamed scan and scanHistory give the
 // same rows.
 namespace zones::scan {
 
