@@ -282,9 +282,9 @@ TEST_F(ScanCli, OptionErrors)
     EXPECT_TRUE(legs.errText().contains(QLatin1String("--legs goes with scan"))) << legs;
 }
 
-// A scan follows a file as its rows arrive: a history of some 300 MB (six million five-minute
-// bars, more than the bars' own 280 MB as the reader holds them) is scanned in 100 MB, and its
-// row names the file's last bar.
+// A scan follows a file as its rows arrive: a history of some 300 MB of CSV (six million
+// five-minute bars, 288 MB as bars held whole) is scanned in 100 MB, and its row names the
+// file's last bar and a zone.
 TEST_F(ScanCli, AHistoryLargerThanItsMemoryIsScannedAsItsRowsArrive)
 {
     const QString path = dir.filePath(QStringLiteral("BIG.csv"));
