@@ -14,6 +14,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace bars {
 namespace {
@@ -79,10 +81,18 @@ public:
     {
         try {
             direct_.reserve(bars);
-            return true;
         } catch (const std::bad_alloc&) {
             return false;
         }
+        // Large pages where the system gives them on request: filling a million bars then
+        // takes some hundreds of page faults instead of twelve thousand.
+        const auto begin = reinterpret_cast<std::uintptr_t>(direct_.data());
+        const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t from = (begin + page - 1) / page * page;
+        const std::uintptr_t to = (begin + direct_.capacity() * sizeof(Bar)) / page * page;
+        if (to > from)
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        return true;
     }
     void push(const Bar& bar)
     {
