@@ -530,6 +530,17 @@ QString Loader::readRow(const std::array<QByteArrayView, kColumns>& fields, qint
     QString why = readNumbers(fields, bar, number, twoWays);
     if (!result_.error.isEmpty()) // the load ends here
         return {};
+    // A later field of the row may have settled the mark of an earlier one's column.
+    double* const values[kNumbers] = {&bar.open, &bar.high, &bar.low, &bar.close, &bar.volume};
+    for (int c = kOpen; c <= kVolume; ++c) {
+        const quint8 bit = quint8(1 << (c - kOpen));
+        const char mark = marks_[std::size_t(c - kOpen)].mark;
+        if ((twoWays & bit) && mark != 0) {
+            if (mark == ',')
+                *values[c - kOpen] = numbers::commaValueOf(*values[c - kOpen]);
+            twoWays &= quint8(~bit);
+        }
+    }
     // A High or Low read two ways is checked once its column is settled.
     const quint8 highOrLow = (1 << (kHigh - kOpen)) | (1 << (kLow - kOpen));
     if (why.isEmpty() && !(twoWays & highOrLow) && bar.high < bar.low)
@@ -588,6 +599,16 @@ bool Loader::markColumn(int c, char mark, qint64 number, QByteArrayView text)
         line = number;
         (mark == '.' ? column.stopText : column.commaText) = fieldText(text);
     }
+    if (column.mark != 0 && column.mark != mark && (column.mark == '.' ? column.stopLine : column.commaLine) == 0) {
+        // The column took the mark of the file's other columns, and now says the other one.
+        return fail(QStringLiteral("%1: the %2 column writes \"%3\" on line %4 %5, where the file's other "
+                                   "numbers use %6")
+                        .arg(name_, QLatin1String(kColumnNames[c]), fieldText(text))
+                        .arg(number)
+                        .arg(mark == '.' ? QStringLiteral("with a full stop as the decimal mark")
+                                         : QStringLiteral("with a comma as the decimal mark"))
+                        .arg(mark == '.' ? QStringLiteral("a comma") : QStringLiteral("a full stop")));
+    }
     if (column.stopLine > 0 && column.commaLine > 0) {
         return fail(QStringLiteral("%1: the %2 column writes its numbers two ways: \"%3\" on line %4 reads "
                                    "only with a full stop as the decimal mark, \"%5\" on line %6 only with "
@@ -597,7 +618,12 @@ bool Loader::markColumn(int c, char mark, qint64 number, QByteArrayView text)
                         .arg(column.commaText)
                         .arg(column.commaLine));
     }
+    // A file writes its numbers one way: the columns that have not said theirs take this one
+    // (1.050 beside a High of 10.25 is 1.05), so that a streamed load need not hold their bars.
     settleColumn(c, mark);
+    for (int other = kOpen; other <= kVolume; ++other)
+        if (marks_[std::size_t(other - kOpen)].mark == 0)
+            settleColumn(other, mark);
     return true;
 }
 
@@ -634,23 +660,12 @@ void Loader::settleColumn(int c, char mark)
         handOn(false);
 }
 
-// Columns whose every value read both ways: the mark the file's other columns say, where they
-// say one (a file writes its numbers one way: 1.050 beside a High of 10.25 is 1.05), else the
-// locale's.
+// A file whose every number read both ways: the locale's mark.
 void Loader::settleTies()
 {
-    char fileMark = 0;
-    bool agree = true;
-    for (const ColumnMark& column : marks_) {
-        if (column.mark != 0) {
-            agree = agree && (fileMark == 0 || fileMark == column.mark);
-            fileMark = column.mark;
-        }
-    }
-    const char mark = agree && fileMark != 0 ? fileMark : tieMark_;
     for (int c = kOpen; c <= kVolume; ++c)
         if (marks_[std::size_t(c - kOpen)].mark == 0)
-            settleColumn(c, mark);
+            settleColumn(c, tieMark_);
 }
 
 // A bar read: kept, replacing the one before it when it repeats its time. Streaming, it goes
