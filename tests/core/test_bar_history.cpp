@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <random>
 #include <thread>
 
@@ -507,3 +509,48 @@ TEST(BarHistory, AStreamedLoadHandsOnTheBarsAWholeLoadKeeps)
     EXPECT_TRUE(turned.unordered);
     EXPECT_FALSE(turned.ok());
 }
+
+// Bars beyond the memory there is: the load says how much it needs, counted ahead from the
+// file's size, instead of ending the program. Run in a child with its address space bounded
+// (a sanitizer's shadow memory would not fit such a bound).
+#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+TEST(BarHistoryDeathTest, BarsBeyondTheMemoryThereIsAreNamedNotFatal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Open,High,Low,Close\n");
+        QByteArray block;
+        QDate d(1000, 1, 1);
+        for (int i = 0; i < 3000000; ++i, d = d.addDays(1)) {
+            block += d.toString(Qt::ISODate).toLatin1() + ",1,2,1,2\n";
+            if (block.size() > (1 << 20)) {
+                f.write(block);
+                block.clear();
+            }
+        }
+        f.write(block);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            // What the child holds now and 64 MB more: the 144 MB of bars cannot fit.
+            QFile status(QStringLiteral("/proc/self/statm"));
+            status.open(QIODevice::ReadOnly);
+            const qint64 pages = status.readAll().split(' ').value(0).toLongLong();
+            limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (64 << 20));
+            setrlimit(RLIMIT_AS, &limit);
+            const LoadResult r = loadBarFile(path);
+            const bool named = !r.ok() && r.error.startsWith(QStringLiteral("big.csv needs "))
+                               && r.error.contains(QStringLiteral(" MB to hold "))
+                               && r.error.endsWith(QStringLiteral(" bars"));
+            std::fprintf(stderr, "%s\n", qPrintable(r.error));
+            std::_Exit(named ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "needs [0-9]+ MB to hold [0-9]+ bars");
+}
+#endif
