@@ -119,6 +119,8 @@ class DateReader {
 public:
     explicit DateReader(const QLocale& locale);
     bool read(DateForm form, QByteArrayView field, qint64& time, bool& withTime) const;
+    // Of day-first and month-first, the order of the locale's short form.
+    DateForm localeOrder() const;
 
 private:
     // The locale's short date form, with four digits of year and with two; a two-digit year
@@ -144,6 +146,11 @@ struct Shape {
     // Files of one shape share it: "header:" and the header row, or "fields:" with the count,
     // the separator and the form of the first field. The import preview's choice is kept by it.
     QString key;
+    // The recogniser that told it (bars/Recognisers.h: "news header", "klines"); empty when none did.
+    QString recogniser;
+    // Unrecognised for its dates alone: the forms they read in alike well, day-first and
+    // month-first; `layout` is then the file's but for its dates.
+    std::vector<DateForm> dateReadings;
 };
 
 // The layout of a file whose first non-blank rows are `rows`, as the rules above tell it.

@@ -197,9 +197,12 @@ TEST_F(SwingCommands, ColumnsNameWhatTheShapeDoesNotTell)
     const Outcome asked = run(QStringList{QStringLiteral("swings"), file} + options);
     EXPECT_EQ(asked.exitCode, 2);
     EXPECT_TRUE(asked.out.isEmpty());
-    EXPECT_EQ(asked.errText(), QStringLiteral("own.csv: 5 columns separated by commas, no header, and its first field "
-                                              "is no date in a form that tells day from month; name its columns, "
-                                              "such as --columns date,open,high,low,close --date-format DD/MM/YYYY\n"));
+    // Day first they are five trading days, month first five months' first days: no guess.
+    EXPECT_EQ(asked.errText(), QStringLiteral("own.csv: 5 columns separated by commas, no header: its dates read both "
+                                              "day-first and month-first (DD/MM/YYYY and MM/DD/YYYY), neither more "
+                                              "regularly than the other; say how its dates are written, such as "
+                                              "--columns date,open,high,low,close --date-format DD/MM/YYYY (day first) "
+                                              "or --date-format MM/DD/YYYY (month first)\n"));
     const struct {
         QString file;
         const char* columns;

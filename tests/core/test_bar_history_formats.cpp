@@ -227,7 +227,7 @@ TEST(BarHistoryFormats, AHeaderlessFileOfMoreThanOneReadingAsksForItsLayout)
         const char* guess; // the likeliest columns, offered to the trader
     } cases[] = {
         {"day and month cannot be told apart", "01/02/2014,1,2,1,2\n02/03/2014,1,2,1,2\n",
-         "day from month", "date,open,high,low,close"},
+         "its dates read both day-first and month-first", "date,open,high,low,close"},
         {"the numbers are not open, high, low, close", "2014-01-02,2,1,1,2\n2014-01-03,2,1,1,2\n",
          "do not read as open, high, low and close", "date,open,high,low,close"},
         {"six numbers after the date", "2014-01-02,1,2,1,2,100,7\n2014-01-03,1,2,1,2,100,7\n",
@@ -371,7 +371,12 @@ TEST(BarHistoryFormats, DatesInEachFormAndUnixTimesAsUtc)
         {DateForm::UnixSeconds, "1420070399", "2014-12-31T23:59:59"},
         {DateForm::UnixMilliseconds, "1419984000000", "2014-12-31T00:00:00"},
         {DateForm::UnixSeconds, "99999999999999999", ""},
-        {DateForm::UnixSeconds, "-5", ""},
+        {DateForm::UnixSeconds, "-5", "1969-12-31T23:59:55"},
+        {DateForm::UnixSeconds, "-86400", "1969-12-31T00:00:00"},
+        {DateForm::UnixMilliseconds, "-1500", "1969-12-31T23:59:58"},
+        {DateForm::UnixMilliseconds, "-2208988800000", "1900-01-01T00:00:00"},
+        {DateForm::UnixSeconds, "-99999999999999", ""},
+        {DateForm::UnixSeconds, "--5", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
