@@ -14,6 +14,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace bars {
 namespace {
@@ -21,6 +23,8 @@ namespace {
 enum Column { kDate, kOpen, kHigh, kLow, kClose, kVolume, kSymbol, kTime, kColumns };
 const char* const kColumnNames[kColumns] = {"Date", "Open", "High", "Low", "Close", "Volume", "Symbol", "Time"};
 constexpr int kNumbers = kVolume - kOpen + 1; // the columns read as numbers, Open … Volume
+// A row has five fields of a character or more, four separators and a line end.
+constexpr qint64 kShortestRow = 10;
 
 using core::csv::trimmed;
 using numbers::Reading;
@@ -62,38 +66,70 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// The bars of a whole load, in blocks, so that they never need room twice over while they
-// grow: a vector that doubles holds the old and the new room at once. Taken whole at the end,
-// block by block, each block given back as soon as it is copied.
+// The bars of a whole load. A file of a known size gets its room at once, as much as its
+// bytes could hold at half the length of its first rows (room not written to costs nothing);
+// a stream, or a file whose rows turn out shorter, keeps them in blocks, so that they never
+// need their room twice over while they grow as a vector that doubles would. Blocks are taken
+// whole at the end, each given back as soon as it is copied.
 
-class BarBlocks {
+class BarStore {
 public:
     static constexpr std::size_t kBlock = 1 << 16; // bars, 3 MB
 
+    // Room for `bars` at once; false (the blocks then) where there is not that much.
+    bool reserve(std::size_t bars)
+    {
+        try {
+            direct_.reserve(bars);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        // Large pages where the system gives them on request: filling a million bars then
+        // takes some hundreds of page faults instead of twelve thousand.
+        const auto begin = reinterpret_cast<std::uintptr_t>(direct_.data());
+        const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t from = (begin + page - 1) / page * page;
+        const std::uintptr_t to = (begin + direct_.capacity() * sizeof(Bar)) / page * page;
+        if (to > from)
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        return true;
+    }
     void push(const Bar& bar)
     {
-        if (blocks_.empty() || blocks_.back().size() == kBlock) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(kBlock);
+        if (blocks_.empty() && direct_.size() < direct_.capacity()) {
+            direct_.push_back(bar);
+        } else {
+            if (blocks_.empty() || blocks_.back().size() == kBlock) {
+                blocks_.emplace_back();
+                blocks_.back().reserve(kBlock);
+            }
+            blocks_.back().push_back(bar);
         }
-        blocks_.back().push_back(bar);
         ++size_;
     }
     std::size_t size() const { return size_; }
-    Bar& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-    Bar& back() { return blocks_.back().back(); }
+    Bar& operator[](std::size_t i)
+    {
+        if (i < direct_.size())
+            return direct_[i];
+        i -= direct_.size();
+        return blocks_[i / kBlock][i % kBlock];
+    }
 
     // The bars `keep` says yes to, into one vector.
     template <typename Keep>
-    std::vector<Bar> take(std::size_t count, Keep keep)
+    std::vector<Bar> take(Keep keep)
     {
-        std::vector<Bar> all;
-        all.reserve(count);
-        for (std::vector<Bar>& block : blocks_) {
-            for (const Bar& bar : block)
-                if (keep(bar))
-                    all.push_back(bar);
-            block = {};
+        std::vector<Bar> all = std::move(direct_);
+        all.erase(std::remove_if(all.begin(), all.end(), [&](const Bar& b) { return !keep(b); }), all.end());
+        if (!blocks_.empty()) {
+            all.reserve(all.size() + (blocks_.size() - 1) * kBlock + blocks_.back().size());
+            for (std::vector<Bar>& block : blocks_) {
+                for (const Bar& bar : block)
+                    if (keep(bar))
+                        all.push_back(bar);
+                block = {};
+            }
         }
         blocks_ = {};
         size_ = 0;
@@ -101,6 +137,7 @@ public:
     }
 
 private:
+    std::vector<Bar> direct_;
     std::vector<std::vector<Bar>> blocks_;
     std::size_t size_ = 0;
 };
@@ -114,6 +151,7 @@ constexpr qint64 kDropped = std::numeric_limits<qint64>::min();
 struct Header {
     char separator = ',';
     std::array<int, kColumns> index; // field index of each column, -1 when absent
+    int fields = 0;                  // fields a row needs split: up to the last column read
 };
 
 Header headerOf(const Layout& layout)
@@ -124,8 +162,10 @@ Header headerOf(const Layout& layout)
     h.index.fill(-1);
     for (int i = 0; i < int(layout.columns.size()); ++i) {
         const int c = kColumnOfRole[int(layout.columns[std::size_t(i)])];
-        if (c >= 0 && h.index[std::size_t(c)] < 0)
+        if (c >= 0 && h.index[std::size_t(c)] < 0) {
             h.index[std::size_t(c)] = i;
+            h.fields = i + 1;
+        }
     }
     return h;
 }
@@ -173,11 +213,12 @@ private:
     bool readLine(QByteArrayView line, qint64 number);
     // The layout, from the options or the first rows' shape, and those rows read with it.
     bool decide();
+    void reserveRows(qint64 sampleBytes, qint64 sampleRows);
     bool readDataLine(QByteArrayView line, qint64 number);
     HeaderRow headerRowOf(const Layout& layout, const QByteArray& first);
     // One row under the header: a bar kept, or the reason it is none (then empty `why` means a
     // bar was kept, or the load ended: see result_.error).
-    QString readRow(qint64 number);
+    QString readRow(const std::array<QByteArrayView, kColumns>& fields, qint64 number);
     QString readNumbers(const std::array<QByteArrayView, kColumns>& fields, Bar& bar, qint64 number, quint8& twoWays);
     bool markColumn(int column, char mark, qint64 number, QByteArrayView text);
     void keep(const Bar& bar, qint64 number, quint8 twoWays);
@@ -211,7 +252,7 @@ private:
     std::vector<TwoWayBar> twoWay_;
     // The bars: kept whole, or (streaming) held only while a column's mark is open, the last
     // one until the next row shows whether it repeats its time.
-    BarBlocks kept_;
+    BarStore kept_;
     std::vector<Bar> held_;
     std::size_t heldFrom_ = 0; // index of held_'s first bar among all the bars so far
     std::size_t bars_ = 0;     // bars kept or handed on, repeats not counted
@@ -226,7 +267,7 @@ bool Loader::fail(const QString& error)
 {
     result_ = LoadResult{};
     result_.error = error;
-    kept_ = BarBlocks{};
+    kept_ = BarStore{};
     held_ = {};
     twoWay_ = {};
     return false;
@@ -396,6 +437,7 @@ bool Loader::decide()
     result_.layout = layout_;
     header_ = headerOf(layout_);
     decided_ = true;
+    reserveRows(pendingBytes_, qint64(pending_.size()));
     bool first = true;
     for (const auto& p : pending_) {
         const bool header = first && layout_.header == HeaderRow::Yes;
@@ -407,27 +449,69 @@ bool Loader::decide()
     return true;
 }
 
+// A file of a known size: room for its bars at once (BarStore).
+void Loader::reserveRows(qint64 sampleBytes, qint64 sampleRows)
+{
+    if (streaming_ || total_ <= 0 || sampleRows <= 0)
+        return;
+    const qint64 rowBytes = std::max<qint64>(kShortestRow, sampleBytes / sampleRows / 2);
+    kept_.reserve(std::size_t(total_ / rowBytes + 1024));
+}
+
 bool Loader::readDataLine(QByteArrayView line, qint64 number)
 {
-    if (!split_.split(line, header_.separator)) {
-        result_.badRows.add(number, QStringLiteral("a quote is not closed"));
-        return true;
+    std::array<QByteArrayView, kColumns> fields; // each trimmed once
+    const char* const data = line.data();
+    const std::size_t size = std::size_t(line.size());
+    // Without a quote the fields are what lies between the separators (core/CsvFields.h's
+    // rule for such a line), split only as far as a column is read.
+    struct Span {
+        const char* data;
+        qsizetype size;
+    };
+    Span split[64]; // left uninitialised: only the fields split are looked at
+    const int wanted = std::min<int>(header_.fields, int(std::size(split)));
+    const char separator = header_.separator;
+    int count = 0;
+    bool quoted = false;
+    std::size_t from = 0;
+    for (std::size_t i = 0;; ++i) {
+        if (i == size || data[i] == separator) {
+            split[count++] = Span{data + from, qsizetype(i - from)};
+            if (i == size || count == wanted)
+                break;
+            from = i + 1;
+        } else if (data[i] == '"') {
+            quoted = true;
+            break;
+        }
     }
-    const QString why = readRow(number);
+    if (!quoted) {
+        for (int c = 0; c < kColumns; ++c) {
+            const int at = header_.index[std::size_t(c)];
+            if (at >= 0 && at < count)
+                fields[std::size_t(c)] = trimmed(QByteArrayView(split[at].data, split[at].size));
+        }
+    } else {
+        if (!split_.split(line, header_.separator)) {
+            result_.badRows.add(number, QStringLiteral("a quote is not closed"));
+            return true;
+        }
+        const std::vector<QByteArrayView>& all = split_.fields();
+        for (int c = 0; c < kColumns; ++c) {
+            const int at = header_.index[std::size_t(c)];
+            if (at >= 0 && at < int(all.size()))
+                fields[std::size_t(c)] = trimmed(all[std::size_t(at)]);
+        }
+    }
+    const QString why = readRow(fields, number);
     if (!why.isEmpty())
         result_.badRows.add(number, why);
     return result_.error.isEmpty() && !result_.unordered;
 }
 
-QString Loader::readRow(qint64 number)
+QString Loader::readRow(const std::array<QByteArrayView, kColumns>& fields, qint64 number)
 {
-    const std::vector<QByteArrayView>& all = split_.fields();
-    std::array<QByteArrayView, kColumns> fields; // each trimmed once
-    for (int c = 0; c < kColumns; ++c) {
-        const int at = header_.index[std::size_t(c)];
-        if (at >= 0 && at < int(all.size()))
-            fields[std::size_t(c)] = trimmed(all[std::size_t(at)]);
-    }
     for (int c = kDate; c <= kClose; ++c)
         if (fields[std::size_t(c)].isEmpty())
             return QStringLiteral("no %1").arg(QLatin1String(kColumnNames[c]));
@@ -637,7 +721,7 @@ bool Loader::finish()
     if (streaming_) {
         handOn(true);
     } else {
-        rows = kept_.take(kept_.size(), [](const Bar& b) { return b.time != kDropped; });
+        rows = kept_.take([](const Bar& b) { return b.time != kDropped; });
         sortByTime(rows);
         dropDuplicates(rows);
     }

@@ -37,7 +37,28 @@ struct Parts {
     qsizetype firstMark = -1, lastMark = -1; // in body, of either mark
     qsizetype exponent = -1;                 // in body, of e or E
     bool onlyNumberChars = true;             // digits, marks, blanks, one exponent
+    // The digits as one whole number, and how many follow the last mark: where there are at
+    // most 15 of them, the number is that whole number over a power of ten, which a division
+    // rounds as exactly as any reading of the text would.
+    quint64 mantissa = 0;
+    int digits = 0;
+    int afterMark = 0;
 };
+
+constexpr int kExactDigits = 15; // below 2^53: every such whole number is a double
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The digits, with the one mark there is taken as the decimal mark, as a double, where that is
+// exact.
+bool exactValue(const Parts& p, double& value)
+{
+    if (p.digits == 0 || p.digits > kExactDigits || p.exponent >= 0 || p.blanks > 0)
+        return false;
+    const double v = double(p.mantissa) / kPowersOfTen[p.stops + p.commas == 0 ? 0 : p.afterMark];
+    value = p.negative ? -v : v;
+    return true;
+}
 
 Parts partsOf(QByteArrayView v)
 {
@@ -49,8 +70,15 @@ Parts partsOf(QByteArrayView v)
     p.body = v;
     for (qsizetype i = 0; i < v.size(); ++i) {
         const char c = v[i];
-        if (isDigit(c))
+        if (isDigit(c)) {
+            if (p.exponent < 0) {
+                if (p.digits < 19)
+                    p.mantissa = p.mantissa * 10 + quint64(c - '0');
+                ++p.digits;
+                ++p.afterMark;
+            }
             continue;
+        }
         if (p.exponent >= 0) {
             // After the exponent only its sign (right after it) and digits.
             if (!((c == '-' || c == '+') && i == p.exponent + 1))
@@ -62,6 +90,7 @@ Parts partsOf(QByteArrayView v)
             if (p.firstMark < 0)
                 p.firstMark = i;
             p.lastMark = i;
+            p.afterMark = 0;
         } else if (c == 'e' || c == 'E') {
             p.exponent = i;
         } else if (c == ' ') {
@@ -163,10 +192,70 @@ double commaValueOf(double stopValue)
     return stopValue < 0 ? -other : other;
 }
 
+namespace {
+
+// As nearly every field is written: a minus perhaps, up to 15 digits with at most one mark
+// among them. False for anything else, which the general reading takes.
+bool readPlain(QByteArrayView text, char mark, Number& n)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    const char* const first = p;
+    const char* at = nullptr;
+    quint64 mantissa = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - '0';
+        if (digit < 10) {
+            mantissa = mantissa * 10 + digit;
+        } else if ((*p == '.' || *p == ',') && !at) {
+            at = p;
+        } else {
+            return false;
+        }
+    }
+    const qsizetype digits = (end - first) - (at ? 1 : 0);
+    if (digits < 1 || digits > kExactDigits)
+        return false;
+    const qsizetype after = at ? end - at - 1 : 0;
+    const double exact = double(mantissa) / kPowersOfTen[after];
+    const double signedExact = negative ? -exact : exact;
+    if (mark != 0) {
+        if (at && *at != mark)
+            return false; // a group mark: the general reading
+        n.reading = Reading::Same;
+        n.value = signedExact;
+        return true;
+    }
+    n.value = signedExact;
+    if (!at) {
+        n.reading = Reading::Same;
+        return true;
+    }
+    const qsizetype before = at - first;
+    const bool stop = *at == '.';
+    // Either mark reads the digits as a decimal mark; as a group mark only after one to three
+    // digits (not starting with 0) and before exactly three (1.050, 1,050): those read both ways.
+    if (!(before >= 1 && before <= 3 && after == 3 && *first != '0')) {
+        n.reading = stop ? Reading::StopOnly : Reading::CommaOnly;
+        return true;
+    }
+    const double whole = negative ? -double(mantissa) : double(mantissa);
+    n.reading = Reading::TwoWays;
+    n.value = stop ? signedExact : whole;
+    n.commaValue = stop ? whole : signedExact;
+    return true;
+}
+
+} // namespace
+
 Number read(QByteArrayView field, char mark, bool volume)
 {
     Number n;
     QByteArrayView text = trimmedField(field);
+    if (readPlain(text, mark, n))
+        return n;
     double scale = 1;
     if (volume && text.size() > 1) {
         switch (text.back()) {
@@ -190,25 +279,45 @@ Number read(QByteArrayView field, char mark, bool volume)
             return Number{};
         return r;
     };
+    const qsizetype marks = p.stops + p.commas;
     if (mark != 0) {
-        if (readWith(p, mark, mark == '.' ? ',' : '.', false, n.value))
+        const qsizetype points = mark == '.' ? p.stops : p.commas;
+        if ((marks == 0 || (marks == 1 && points == 1)) && exactValue(p, n.value))
             n.reading = Reading::Same;
+        else if (readWith(p, mark, mark == '.' ? ',' : '.', false, n.value))
+            n.reading = Reading::Same;
+        return scaled(n);
+    }
+    // As most fields are written: digits with at most one mark. Either mark reads them as a
+    // decimal mark; as a group mark only after one to three digits (not starting with 0) and
+    // before exactly three (1.050, 1,050): those read both ways.
+    double exact = 0;
+    if (marks <= 1 && exactValue(p, exact)) {
+        n.value = exact;
+        if (marks == 0) {
+            n.reading = Reading::Same;
+            return scaled(n);
+        }
+        const qsizetype at = p.firstMark;
+        const bool groups = at >= 1 && at <= 3 && p.afterMark == 3 && p.body[0] != '0';
+        const bool stop = p.stops == 1;
+        if (!groups) {
+            n.reading = stop ? Reading::StopOnly : Reading::CommaOnly;
+        } else if (scale != 1) {
+            n.reading = Reading::Same; // 13.270M: the full stop's, deciding nothing
+            if (!stop)
+                n.value = double(p.negative ? -qint64(p.mantissa) : qint64(p.mantissa));
+        } else {
+            n.reading = Reading::TwoWays;
+            const double whole = double(p.negative ? -qint64(p.mantissa) : qint64(p.mantissa));
+            n.value = stop ? exact : whole;
+            n.commaValue = stop ? whole : exact;
+        }
         return scaled(n);
     }
     double stop = 0, comma = 0;
     const bool byStop = readWith(p, '.', ',', true, stop);
-    bool byComma = false;
-    if (p.commas == 0 && p.blanks == 0 && p.stops <= 1) {
-        // As most fields are written: no comma, at most one full stop. The comma reads it only
-        // as a group of three after one to three digits (1.050), the number without its stop.
-        const QByteArrayView b = p.body;
-        const qsizetype at = p.firstMark;
-        byComma = p.stops == 0 ? byStop
-                  : byStop && p.exponent < 0 && at >= 1 && at <= 3 && b.size() - at - 1 == 3 && b[0] != '0';
-        comma = p.stops == 0 ? stop : commaValueOf(stop);
-    } else {
-        byComma = readWith(p, ',', '.', true, comma);
-    }
+    const bool byComma = readWith(p, ',', '.', true, comma);
     if (byStop && byComma) {
         n.value = stop;
         if (stop == comma) {

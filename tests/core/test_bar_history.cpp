@@ -303,22 +303,32 @@ TEST(BarHistory, OneBarOrManyLoaded)
     EXPECT_EQ(barsLoadedText(500), QStringLiteral("500 bars loaded."));
 }
 
-// A file's bars are placed where they stay: room for its rows is made once, from its line
-// ends, so the bars are never copied as they grow.
-TEST(BarHistory, AFilesBarsGetTheirRoomOnce)
+// A file's bars get their room at once from its size and the length of its first rows; rows
+// far shorter than those go on in blocks. Every bar is there, in order, either way.
+TEST(BarHistory, RowsShorterThanTheFirstOnesAllLoad)
 {
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("days.csv")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Date,Open,High,Low,Close\n");
-    QDate d(1990, 1, 1);
-    for (int i = 0; i < 30000; ++i, d = d.addDays(1))
-        f.write(d.toString(Qt::ISODate).toLatin1() + ",1,2,1,2\r\n");
+    f.write("Date,Open,High,Low,Close,Comment\n");
+    QDate d(1900, 1, 1);
+    const int wide = 40, rows = 200000;
+    for (int i = 0; i < rows; ++i, d = d.addDays(1)) {
+        const QByteArray price = i < wide ? "1234.5678901234" : "1";
+        const QByteArray comment = i < wide ? QByteArray(2000, 'x') : QByteArray();
+        f.write(d.toString(Qt::ISODate).toLatin1() + "," + price + "," + price + "," + price + "," + price + ","
+                + comment + "\n");
+    }
     f.close();
     const LoadResult r = loadBarFile(f.fileName());
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_EQ(r.history.bars.size(), 30000u);
-    EXPECT_LE(r.history.bars.capacity(), 30002u); // the rows, the header and a last line
+    ASSERT_EQ(r.history.bars.size(), std::size_t(rows));
+    EXPECT_EQ(r.history.bars.front().date(), QDate(1900, 1, 1));
+    EXPECT_EQ(r.history.bars.back().date(), QDate(1900, 1, 1).addDays(rows - 1));
+    EXPECT_DOUBLE_EQ(r.history.bars[wide - 1].close, 1234.5678901234);
+    EXPECT_DOUBLE_EQ(r.history.bars[wide].close, 1);
+    for (std::size_t i = 1; i < r.history.bars.size(); ++i)
+        ASSERT_EQ(r.history.bars[i].time - r.history.bars[i - 1].time, 86400) << i;
 }
 
 TEST(BarHistory, AReadThatFailsSaysSo)
