@@ -270,7 +270,7 @@ TEST(BarHistory, AColumnWrittenBothWaysIsNoHistoryAndTheMessageSaysWhere)
                                       "reads only with a full stop as the decimal mark, \"10,5\" on line 4 only with "
                                       "a comma"));
     // A column that took the mark of the others, and then writes the other one.
-    const LoadResult adopted = load("Date;Open;High;Low;Close\n02.01.2024;1.050;10,5;1;2\n03.01.2024;1.5;11;1;2\n",
+    const LoadResult adopted = load("Date;Open;High;Low;Close\n2024-01-02;1.050;10,5;1;2\n2024-01-03;1.5;11;1;2\n",
                                     QLocale::c());
     EXPECT_FALSE(adopted.ok());
     EXPECT_EQ(adopted.error, QStringLiteral("prices.csv: the Open column writes \"1.5\" on line 3 with a full stop as "
