@@ -33,26 +33,40 @@ class QIODevice;
 //   and time are kept as written), or in the layout's own date form (YYYY.MM.DD, YYYYMMDD,
 //   MM/DD/YYYY, DD/MM/YYYY, Unix seconds or milliseconds read as UTC);
 // - a Time column of its own beside a Date without time (H:MM or H:MM:SS);
-// - numbers with a full stop as the decimal point, or as the locale writes them; one reading
-//   per column, decided from all its values: a column is read as the locale writes numbers
-//   when one of its values reads only that way (10,5 or 1.000,5 in German), else with the
-//   full stop, so that 1.050 beside 1.000,5 is 1050 and beside 10.25 is 1.05. A column with
-//   values that read only one way and others that read only the other way is no history
-//   (the load says where). Thousands grouped by commas before a full stop (1,234.50) read
-//   as such in any locale. A layout with its own decimal mark reads every number with it,
-//   the other mark grouping thousands;
+// - numbers with a full stop or a comma as the decimal mark, read without the reader's locale
+//   (bars/Numbers.h): one mark per column, the one its values say (1,10000 or 1.000,5 a
+//   comma, 10.25 or 1,234.50 a full stop, on every desk alike), so that 1.050 beside 1.000,5
+//   is 1050 and beside 10.25 is 1.05. A column whose values say nothing (each reads both
+//   ways) takes the mark the first column to say one says, as a file writes its numbers one
+//   way; only a file whose every number reads both ways takes the locale's mark. A column with
+//   values that read only one way and others that read only the other way is no history (the
+//   load says where). A layout or the trader may give the
+//   mark (LoadOptions::decimalMark): every number is read with it, the other mark and blanks
+//   grouping thousands;
 // - a volume with K, M or B after it is in thousands, millions or billions (13.27M); a volume
 //   left empty or written "-" is none.
-// A history whose every bar is at 00:00 is a daily one (History::withTimes is false).
+// A history whose every bar is at one and the same time of day is a daily one
+// (History::withTimes is false, the time dropped): midnight, or the session's time a chart
+// wrote on each day's bar (14:30).
 // Rows are sorted by date and time (so a file written newest first reads as any other); of
-// rows with the same date and time the last one in the file stays. A row with a missing
-// field, an unreadable number or date, or a High below its Low is skipped and reported with
-// its line number, counted as an editor counts lines.
+// rows with the same date and time the last one in the file stays: a row repeating the time
+// of the row before it replaces that bar as it is read, so that an endless repetition holds
+// one bar. How many rows were so replaced is said in LoadResult::note ("45000000 rows,
+// 5000000 bars: 40000000 rows repeated a date"). A row with a missing field, an unreadable
+// number or date, or a High below its Low is skipped and reported with its line number,
+// counted as an editor counts lines.
 //
-// What a load holds: the bars, the first few bad rows and the count of the others, the first
-// rows until they have told the layout (kSampleRows of them, kSampleBytes at most), and one
-// line of the source (at most kLineLimit bytes) at a time; a file's bars are placed where
-// they stay, so its peak is about the bars themselves.
+// The reading ends, with nothing loaded and one line that says why, at a line longer than
+// kLineLimit bytes (no history writes one; /dev/zero and a stream without line ends are
+// stopped there instead of growing the program), at a source that is no text, and where the
+// bars do not fit into memory ("NAME needs N MB to hold M bars", M counted ahead from the
+// file's size where it has one).
+//
+// What a load holds: the bars (in blocks while they come, so that they never need their room
+// twice over), the first few bad rows and the count of the others, the first rows until they
+// have told the layout (kSampleRows of them, kSampleBytes at most), and one line of the source
+// at a time. A streamed load (LoadOptions::stream) holds no bars beyond the last one and those
+// whose column's mark is still open.
 namespace bars {
 
 struct BadRow {
@@ -122,10 +136,10 @@ struct LoadResult {
     QString shapeKey;
     QStringList sample;
 
-    bool ok() const { return error.isEmpty() && !cancelled; }
+    bool ok() const { return error.isEmpty() && !cancelled && !unordered; }
 };
 
-// A line longer than this is a bad row; reading a file holds at most one line beyond the bars.
+// A line longer than this ends the reading.
 constexpr qint64 kLineLimit = 64 * 1024;
 
 // Reads a history from an open device. `name` is what messages call the source.
