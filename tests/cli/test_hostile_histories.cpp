@@ -43,10 +43,11 @@ protected:
     QTemporaryDir dir;
 };
 
-// The reader's line limit as its message may write it.
-bool namesTheLineLimit(const QString& text)
+// What the reader says of a source no history is: a line beyond its limit (as its message may
+// write the limit), or bytes no text holds (/dev/zero's NULs).
+bool refusesAsNoHistory(const QString& text)
 {
-    for (const char* form : {"65536", "65,536", "64 KiB", "64 KB"})
+    for (const char* form : {"65536", "65,536", "64 KiB", "64 KB", "is not a text file"})
         if (text.contains(QLatin1String(form)))
             return true;
     return false;
@@ -104,9 +105,9 @@ TEST_F(HostileHistories, AnEndlessStreamOfBadRowsNeverGrowsTheProgram)
     EXPECT_LE(r.peakKb, kBoundedKb);
 }
 
-// Sources that never end a line, and some never end at all: each ends its read once a line
-// outgrows the limit, with one line naming the source and the limit, before the time and
-// memory limits would stop it, and prints nothing on standard output.
+// Sources that never end a line, and some never end at all: each ends its read at once, with
+// one line naming the source and why (a line beyond the limit, or no text at all), before the
+// time and memory limits would stop it, and prints nothing on standard output.
 TEST_F(HostileHistories, ASourceWithoutLineEndsEndsTheReadWithOneLine)
 {
     const struct {
@@ -134,7 +135,7 @@ TEST_F(HostileHistories, ASourceWithoutLineEndsEndsTheReadWithOneLine)
         const QString message = r.errText().trimmed();
         EXPECT_FALSE(message.contains(QLatin1Char('\n'))) << r;
         EXPECT_TRUE(message.startsWith(QLatin1String(c.name))) << r;
-        EXPECT_TRUE(namesTheLineLimit(message)) << r;
+        EXPECT_TRUE(refusesAsNoHistory(message)) << r;
     }
 }
 
@@ -152,13 +153,15 @@ TEST_F(HostileHistories, ABatchLineFromDevZeroFailsAloneAndTheBatchGoesOn)
     const QStringList errors = r.errText().trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(errors.size(), 1) << r;
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("line 2: zero"))) << r;
-    EXPECT_TRUE(namesTheLineLimit(errors[0])) << r;
-    EXPECT_TRUE(r.outText().contains(QStringLiteral("line 1: stf 50 40"))) << r;
-    EXPECT_TRUE(r.outText().contains(QStringLiteral("line 3: stf 40 50"))) << r;
+    EXPECT_TRUE(refusesAsNoHistory(errors[0])) << r;
+    QStringList answered; // the batch line each output row answers
+    for (const QStringList& row : calcprocess::csvRows(r.outText()))
+        answered << row.value(0);
+    EXPECT_EQ(answered, (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")})) << r;
 }
 
 // A watchlist folder where one "history" is a link to /dev/zero: the good history is scanned,
-// the bad one named with the limit, and the scan says that a file was not read.
+// the bad one named with why, and the scan says that a file was not read.
 TEST_F(HostileHistories, AScanReadsTheGoodHistoryBesideALinkToDevZero)
 {
     QDir(dir.path()).mkdir(QStringLiteral("list"));
@@ -176,7 +179,7 @@ TEST_F(HostileHistories, AScanReadsTheGoodHistoryBesideALinkToDevZero)
     ASSERT_EQ(rows.size(), 2u) << r; // the header and the good history
     EXPECT_EQ(rows[1].value(0), QStringLiteral("GOOD")) << r;
     EXPECT_TRUE(r.errText().contains(QStringLiteral("ZERO.csv"))) << r;
-    EXPECT_TRUE(namesTheLineLimit(r.errText())) << r;
+    EXPECT_TRUE(refusesAsNoHistory(r.errText())) << r;
     EXPECT_FALSE(r.errText().contains(QStringLiteral("GOOD"))) << r;
 }
 

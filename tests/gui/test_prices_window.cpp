@@ -664,7 +664,7 @@ private:
 
 // Reads that never end a line: a FIFO fed without end, /dev/zero from the Recent Prices. Cancel
 // is pressed as soon as the progress shows, unless the read has ended first with its one
-// message naming the file and the line limit. Either way the window answers within a limit:
+// message naming the file and why (a line beyond the limit, or no text at all). Either way the window answers within a limit:
 // the progress gone, the window's event loop running, nothing loaded, and what was shown stays.
 TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
 {
@@ -730,13 +730,13 @@ TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
         EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > before + 5; }, 2000)) << "the event loop runs on";
         writer.reset();
         EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("HLX")); // what was shown stays
-        // The read may end before Cancel: one message, naming the file and the line limit.
+        // The read may end before Cancel: one message, naming the file and why.
         EXPECT_LE(dialogs.seen.size(), 1u);
         for (const auto& seen : dialogs.seen) {
             EXPECT_EQ(seen.title, QStringLiteral("Open Prices"));
             EXPECT_TRUE(seen.text.startsWith(c.name)) << seen.text.toStdString();
             EXPECT_TRUE(seen.text.contains(QString::number(bars::kLineLimit))
-                        || seen.text.contains(QStringLiteral("64 KiB")))
+                        || seen.text.contains(QStringLiteral("is not a text file")))
                 << seen.text.toStdString();
         }
         EXPECT_TRUE(sinceCancel.isValid() || !dialogs.seen.empty()) << "the read ended by Cancel or by itself";

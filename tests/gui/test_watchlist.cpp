@@ -301,7 +301,7 @@ TEST_F(Watchlist, TheWatchlistAndItsSettingsAreThereAfterARestartAndRescanReadsA
 
 // A watchlist holding /dev/zero beside a history: Cancel, pressed while the device is read,
 // returns at once and the window goes on with its events; scanned to its end, the history has
-// its row and the device is named with the line limit, within a time limit.
+// its row and the device is named with why it is none, within a time limit.
 TEST_F(Watchlist, DevZeroInTheListNeverHoldsTheWindow)
 {
     const QString good = dir.filePath(QStringLiteral("list/W01.csv"));
@@ -324,7 +324,7 @@ TEST_F(Watchlist, DevZeroInTheListNeverHoldsTheWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 5; }, 2000)) << "the event loop runs on";
     EXPECT_EQ(w->view()->rowCount(), 0);
 
-    // To its end: the read of the device ends at the line limit.
+    // To its end: the read of the device ends at once.
     done.clear();
     form->scanWatchlist(list);
     ASSERT_TRUE(w->scanning());
@@ -336,7 +336,7 @@ TEST_F(Watchlist, DevZeroInTheListNeverHoldsTheWindow)
     ASSERT_EQ(w->errors().size(), 1);
     EXPECT_TRUE(w->errors().first().startsWith(QLatin1String("zero"))) << w->errors().first().toStdString();
     EXPECT_TRUE(w->errors().first().contains(QString::number(bars::kLineLimit))
-                || w->errors().first().contains(QLatin1String("64 KiB")))
+                || w->errors().first().contains(QLatin1String("is not a text file")))
         << w->errors().first().toStdString();
     EXPECT_TRUE(dialogs.seen.empty());
 }
