@@ -14,8 +14,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace bars {
 namespace {
@@ -72,6 +72,43 @@ private:
 // need their room twice over while they grow as a vector that doubles would. Blocks are taken
 // whole at the end, each given back as soon as it is copied.
 
+// Room for bars taken from the system and given back to it, whatever the allocator would
+// keep for later: a block freed while the bars are taken whole is memory the process no
+// longer holds.
+class Room {
+public:
+    explicit Room(std::size_t bars) : bytes_(bars * sizeof(Bar))
+    {
+        void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<Bar*>(p);
+    }
+    ~Room() { release(); }
+    void release()
+    {
+        if (data_)
+            ::munmap(data_, bytes_);
+        data_ = nullptr;
+    }
+    Room(Room&& o) noexcept : data_(std::exchange(o.data_, nullptr)), bytes_(o.bytes_) {}
+    Room& operator=(Room&& o) noexcept
+    {
+        release();
+        data_ = std::exchange(o.data_, nullptr);
+        bytes_ = o.bytes_;
+        return *this;
+    }
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+
+    Bar* data() const { return data_; }
+
+private:
+    Bar* data_ = nullptr;
+    std::size_t bytes_;
+};
+
 class BarStore {
 public:
     static constexpr std::size_t kBlock = 1 << 16; // bars, 3 MB
@@ -84,14 +121,6 @@ public:
         } catch (const std::bad_alloc&) {
             return false;
         }
-        // Large pages where the system gives them on request: filling a million bars then
-        // takes some hundreds of page faults instead of twelve thousand.
-        const auto begin = reinterpret_cast<std::uintptr_t>(direct_.data());
-        const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-        const std::uintptr_t from = (begin + page - 1) / page * page;
-        const std::uintptr_t to = (begin + direct_.capacity() * sizeof(Bar)) / page * page;
-        if (to > from)
-            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
         return true;
     }
     void push(const Bar& bar)
@@ -99,11 +128,11 @@ public:
         if (blocks_.empty() && direct_.size() < direct_.capacity()) {
             direct_.push_back(bar);
         } else {
-            if (blocks_.empty() || blocks_.back().size() == kBlock) {
-                blocks_.emplace_back();
-                blocks_.back().reserve(kBlock);
+            if (blocks_.empty() || inLast_ == kBlock) {
+                blocks_.emplace_back(kBlock);
+                inLast_ = 0;
             }
-            blocks_.back().push_back(bar);
+            blocks_.back().data()[inLast_++] = bar;
         }
         ++size_;
     }
@@ -113,7 +142,7 @@ public:
         if (i < direct_.size())
             return direct_[i];
         i -= direct_.size();
-        return blocks_[i / kBlock][i % kBlock];
+        return blocks_[i / kBlock].data()[i % kBlock];
     }
 
     // The bars `keep` says yes to, into one vector.
@@ -123,22 +152,25 @@ public:
         std::vector<Bar> all = std::move(direct_);
         all.erase(std::remove_if(all.begin(), all.end(), [&](const Bar& b) { return !keep(b); }), all.end());
         if (!blocks_.empty()) {
-            all.reserve(all.size() + (blocks_.size() - 1) * kBlock + blocks_.back().size());
-            for (std::vector<Bar>& block : blocks_) {
-                for (const Bar& bar : block)
-                    if (keep(bar))
-                        all.push_back(bar);
-                block = {};
+            all.reserve(all.size() + (blocks_.size() - 1) * kBlock + inLast_);
+            for (std::size_t b = 0; b < blocks_.size(); ++b) {
+                const std::size_t n = b + 1 == blocks_.size() ? inLast_ : kBlock;
+                const Bar* const bars = blocks_[b].data();
+                for (std::size_t i = 0; i < n; ++i)
+                    if (keep(bars[i]))
+                        all.push_back(bars[i]);
+                blocks_[b].release(); // its memory back to the system as soon as it is copied
             }
         }
-        blocks_ = {};
+        blocks_.clear();
         size_ = 0;
         return all;
     }
 
 private:
     std::vector<Bar> direct_;
-    std::vector<std::vector<Bar>> blocks_;
+    std::vector<Room> blocks_;
+    std::size_t inLast_ = 0; // bars in the last block
     std::size_t size_ = 0;
 };
 
