@@ -721,8 +721,10 @@ void Loader::keep(const Bar& bar, qint64 number, quint8 twoWays)
     }
     haveLast_ = true;
     lastTime_ = bar.time;
-    const int tod = int(bar.time % 86400);
-    timeOfDay_ = timeOfDay_ == -1 ? tod : timeOfDay_ == tod ? tod : -2;
+    if (timeOfDay_ != -2) { // until two bars have told it apart
+        const int tod = int(bar.time % 86400);
+        timeOfDay_ = timeOfDay_ == -1 ? tod : timeOfDay_ == tod ? tod : -2;
+    }
     ++bars_;
     if (twoWays)
         twoWay_.push_back({count, number, twoWays});
