@@ -9,24 +9,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace zones::confluence {
 namespace {
 
+// The levels for the zone rule, each counting for its source: its page's swing.
 std::vector<Level> plain(const std::vector<NamedLevel>& levels)
 {
+    std::map<std::pair<int, int>, int> sources;
     std::vector<Level> out;
     out.reserve(levels.size());
-    for (const NamedLevel& l : levels)
-        out.push_back({l.value, l.page});
+    for (const NamedLevel& l : levels) {
+        const auto source = sources.emplace(std::make_pair(l.page, l.swing), static_cast<int>(sources.size())).first;
+        out.push_back({l.value, source->second});
+    }
     return out;
 }
 
-QString names(const std::vector<NamedLevel>& levels, const Cluster& c)
+// The names of a zone's levels, lowest first; a level its source shows for several results
+// by all of them.
+QString names(const std::vector<NamedLevel>& levels, const Cluster& c, bool wholeDays = false)
 {
+    const auto key = [&](int i) {
+        const NamedLevel& l = levels[static_cast<std::size_t>(i)];
+        return std::make_tuple(l.page, l.swing, wholeDays ? std::floor(l.value) : l.value);
+    };
+    std::map<std::tuple<int, int, double>, QStringList> alike;
+    for (int a : c.alike)
+        alike[key(a)] << levels[static_cast<std::size_t>(a)].name;
     QStringList out;
-    for (int m : c.members)
-        out << levels[static_cast<std::size_t>(m)].name;
+    for (int m : c.members) {
+        QString name = levels[static_cast<std::size_t>(m)].name;
+        if (const auto more = alike.find(key(m)); more != alike.end())
+            name += QStringLiteral(" = ") + more->second.join(QStringLiteral(" = "));
+        out << name;
+    }
     return out.join(QStringLiteral("; "));
 }
 
@@ -72,7 +91,7 @@ PageRun pageLevels(PricePage page, int swing, const std::vector<core::sheets::En
         const QString& text = shown.texts[static_cast<std::size_t>(r)];
         if (const auto price = shownPrice(text, formatting))
             out.levels.push_back({naming == Naming::Named ? levelName(page, swing, r) : QString(), text, *price,
-                                  static_cast<int>(page), {}, r});
+                                  static_cast<int>(page), {}, r, swing});
     }
     return out;
 }
@@ -192,7 +211,7 @@ std::vector<QStringList> dateRows(const std::vector<NamedLevel>& dates,
     for (const Cluster& c : clusters)
         rows.push_back({QString::number(++rank), dates[static_cast<std::size_t>(c.members.front())].shown,
                         dates[static_cast<std::size_t>(c.members.back())].shown,
-                        QString::number(c.count()), names(dates, c)});
+                        QString::number(c.count()), names(dates, c, true)});
     return rows;
 }
 
