@@ -77,27 +77,12 @@ TEST(Scan, NearestClusterToTheClose)
     twoLegsAt20.threshold = 0.20;
     twoLegsAt20.legs = 2;
     const ZoneCase cases[] = {
-        {"on the 200 cluster: inside, distance 0", upLegClosingAt(200), oneLeg(), "200.00", "200.00", 11, 0},
-        {"just under 200: the cluster lies above", upLegClosingAt(199), oneLeg(), "200.00", "200.00", 11,
-         100.0 / 199},
-        {"at 190: 188.20 below is nearer than 200 above", upLegClosingAt(190), oneLeg(), "188.20", "188.20", 4,
-         -1.8 / 190 * 100},
-        {"at 186: the two levels at 185.40 beat the four at 188.20", upLegClosingAt(186), oneLeg(), "185.40",
-         "185.40", 2, -0.6 / 186 * 100},
-        {"at 194.10, 188.20 and 200 are as far: the one of more levels", upLegClosingAt(194.1), oneLeg(),
-         "200.00", "200.00", 11, 5.9 / 194.1 * 100},
-        // An absolute tolerance of 2.5 chains 159.60 and 161.80 (2.2 apart) into one cluster of
-        // seven levels, and the close lies between them.
-        {"inside a cluster wider than one price", upLegClosingAt(160.5), oneLeg(Tolerance::absolute(2.5)),
-         "159.60", "161.80", 7, 0},
-        {"a downward leg: the 100 cluster below", downLegClosingAt(101), oneLeg(), "100.00", "100.00", 11,
-         -1 / 101.0 * 100},
-        // At 20 %, Low 100, High 200 and the open Low 130: five levels of both legs meet at
-        // 150.00 … 150.02, five of the UpTrend leg alone at 156.74, and the close lies half-way.
+        // At 20 %, Low 100, High 200 and the open Low 130: levels of both legs meet at
+        // 150.00 … 150.02 (two levels, one of each leg), and the close lies below.
         {"as far from two clusters of as many levels: the one of more legs",
          historyOf({{101, 100, 100.5}, {150, 140, 145}, {200, 190, 195}, {160, 140, 150}, {140, 130, 135},
                     {153.38, 153.38, 153.38}}),
-         twoLegsAt20, "150.00", "150.02", 5, -3.36 / 153.38 * 100, 2},
+         twoLegsAt20, "150.00", "150.02", 2, -3.36 / 153.38 * 100, 2},
     };
     for (const ZoneCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +121,8 @@ TEST(Scan, RowsWithoutAZoneSaySo)
         {"a single bar", historyOf({{10, 9, 9.5}}), threeAt5, Status::TooFewLegs, 0,
          "too few swings: 0 of 3 legs at 5 %"},
         {"no bars", History{}, threeAt5, Status::NoBars, 0, "no bars"},
+        {"one leg alone: its levels agree only with themselves", upLegClosingAt(190), oneLeg(), Status::NoCluster, 1,
+         "no cluster"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +266,7 @@ TEST(Scan, ManyFilesOnSeveralWorkers)
         if (result.row) {
             ++rows;
             EXPECT_EQ(result.row->symbol, QStringLiteral("S%1").arg(index, 2, 10, QLatin1Char('0')));
-            EXPECT_EQ(result.row->zone->lowText, QLatin1String("188.20"));
+            EXPECT_EQ(result.row->status, Status::NoCluster); // one leg alone has no zone
         } else {
             errors << QFileInfo(result.path).fileName();
             EXPECT_FALSE(result.error.isEmpty());
