@@ -10,6 +10,8 @@
 #include "zones/Confluence.h"
 
 #include <QAction>
+#include <QDate>
+#include <QFile>
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -105,6 +107,30 @@ void ladderUpdate(benchmark::State& state)
     state.counters["zones"] = static_cast<double>(ladderWindow->priceRows().size());
 }
 
+// A bar history with a few hundred swings, for the legs the ladder takes from it.
+QString writeHistory(const QTemporaryDir& dir)
+{
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> step(-0.03, 0.03);
+    QString csv = QStringLiteral("Date,Open,High,Low,Close\n");
+    double price = 15;
+    for (int day = 0; day < 2000; ++day) {
+        const double next = price * (1 + step(random));
+        csv += QStringLiteral("%1,%2,%3,%4,%5\n")
+                   .arg(QDate(2015, 1, 1).addDays(day).toString(Qt::ISODate))
+                   .arg(price, 0, 'f', 2)
+                   .arg(std::max(price, next) * 1.005, 0, 'f', 2)
+                   .arg(std::min(price, next) * 0.995, 0, 'f', 2)
+                   .arg(next, 0, 'f', 2);
+        price = next;
+    }
+    const QString path = dir.filePath(QStringLiteral("BENCH.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(csv.toUtf8());
+    return path;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,7 +158,20 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("zones of 100,000 levels", zoneLevels);
     benchmark::RegisterBenchmark("sort 100,000 prices", sortPrices);
+    // A DownTrend move beside the pressed UpTrend page, so that the update finds zones.
+    form->findChild<QLineEdit*>(QStringLiteral("DInputHigh"))->setText(QStringLiteral("30"));
+    form->findChild<QLineEdit*>(QStringLiteral("DInputLow"))->setText(QStringLiteral("25"));
+    form->trendPage(core::projection::Trend::Down)->DInputLowKeyPress();
     benchmark::RegisterBenchmark("ladder update, UpTrend", ladderUpdate)->MinTime(0.1);
+    // Then with a history on screen, whose three last legs are sources too.
+    benchmark::RegisterBenchmark("ladder update, UpTrend and legs", [&settings](benchmark::State& state) {
+        static const bool opened = form->openPrices(writeHistory(settings));
+        if (!opened) {
+            state.SkipWithError("the history did not open");
+            return;
+        }
+        ladderUpdate(state);
+    })->MinTime(0.1);
     benchmark::RegisterBenchmark("UpTrend press alone", pressAlone)->MinTime(0.1);
 
     bench::Row cluster;
@@ -149,8 +188,16 @@ int main(int argc, char** argv)
     update.measured = "ladder update, UpTrend";
     update.floor = "UpTrend press alone";
     update.goalRatio = 2;
-    update.note = "reading 143 labels, finding zones, filling the lists";
+    update.note = "reading 286 labels, finding zones, filling the lists";
     bench::addRow(update);
+
+    bench::Row legs;
+    legs.group = "ladder";
+    legs.measured = "ladder update, UpTrend and legs";
+    legs.floor = "UpTrend press alone";
+    legs.goalRatio = 2;
+    legs.note = "the pages and a history's three legs as sources";
+    bench::addRow(legs);
 
     const int status = bench::runBenchmarks(argc, argv);
     app::destroyWindows(windows);

@@ -61,12 +61,18 @@ std::vector<confluence::NamedLevel> legLevels(const std::vector<bars::swings::Sw
 std::vector<PageSource> LevelReader::priceSources(const core::sheets::Formatting& formatting)
 {
     std::vector<PageSource> sources;
+    if (readPoint_ != formatting.decimalPoint) {
+        for (auto& page : read_)
+            page.clear();
+        readPoint_ = formatting.decimalPoint;
+    }
     for (int p = 0; p < confluence::kPricePages; ++p) {
         const toolkit::Page* page = pages_.prices[static_cast<std::size_t>(p)];
         if (!page)
             continue;
         const std::vector<const toolkit::SheetSet*> sets = page->sheetSets();
         auto& names = names_[static_cast<std::size_t>(p)];
+        auto& read = read_[static_cast<std::size_t>(p)];
         for (std::size_t s = names.size(); s < sets.size(); ++s) {
             names.emplace_back();
             for (std::size_t r = 0; r < sets[s]->labels().size(); ++r)
@@ -81,14 +87,21 @@ std::vector<PageSource> LevelReader::priceSources(const core::sheets::Formatting
             source.completed = set.lastRunCompleted();
             if (set.note())
                 source.note = set.note()->text().trimmed();
+            if (read.size() <= s)
+                read.resize(s + 1);
+            read[s].resize(set.labels().size());
             for (std::size_t r = 0; r < set.labels().size(); ++r) {
                 if (!set.value(static_cast<int>(r)))
                     continue;
                 const QLabel* label = set.labels()[r];
-                const QString text = label->text();
-                if (const auto price = confluence::shownPrice(text, formatting))
-                    source.levels.push_back({names[s][r], text, *price, p, label->objectName(), static_cast<int>(r),
-                                             static_cast<int>(s)});
+                Read& seen = read[s][r];
+                if (const QString text = label->text(); text != seen.text || seen.text.isNull()) {
+                    seen.text = text;
+                    seen.price = confluence::shownPrice(text, formatting);
+                }
+                if (seen.price)
+                    source.levels.push_back({names[s][r], seen.text, *seen.price, p, label->objectName(),
+                                             static_cast<int>(r), static_cast<int>(s)});
             }
             if (!source.levels.empty())
                 sources.push_back(std::move(source));

@@ -82,6 +82,14 @@ private:
     Pages pages_;
     // The price levels' names by page, set and result, made once.
     std::array<std::vector<std::vector<QString>>, zones::confluence::kPricePages> names_;
+    // The price each label's text showed when it was last read, by page, set and result: a
+    // press rewrites every label, but a label of another page reads as it did.
+    struct Read {
+        QString text;
+        std::optional<double> price;
+    };
+    std::array<std::vector<std::vector<Read>>, zones::confluence::kPricePages> read_;
+    QString readPoint_; // the decimal separator they were read with
 };
 
 } // namespace ladder

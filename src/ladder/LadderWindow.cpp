@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -167,8 +168,7 @@ QWidget* LadderWindow::buildPriceTab()
     sources_->setAccessibleName(QStringLiteral("Sources of the zones"));
     sources_->setSelectionMode(QAbstractItemView::NoSelection);
     sources_->setUniformItemSizes(true);
-    // Room for four sources without scrolling: the four pages, or three and the legs.
-    sources_->setFixedHeight(4 * (sources_->fontMetrics().height() + 4) + 2 * sources_->frameWidth() + 4);
+    sources_->setFixedHeight(sourceRowHeight() + 2 * sources_->frameWidth() + 2);
     priceModel_ = new ClusterModel(confluence::priceHeader(), this);
     clusters_ = makeTable("ClusterList", QStringLiteral("Price clusters"), priceModel_, 3,
                          QStringLiteral("00000.00"), lists);
@@ -441,6 +441,7 @@ void LadderWindow::showSources()
         const QListWidgetItem* item = sources_->item(r);
         const SourceRow& row = sourceRows_[static_cast<std::size_t>(r)];
         same = item->text() == row.text && (item->checkState() == Qt::Checked) == row.taken
+               && item->data(Qt::UserRole).toBool() == row.taken // as it was drawn: greyed or not
                && item->flags().testFlag(Qt::ItemIsUserCheckable) == row.checkable;
     }
     if (same)
@@ -453,9 +454,19 @@ void LadderWindow::showSources()
         item->setFlags(row.checkable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
         item->setCheckState(row.taken ? Qt::Checked : Qt::Unchecked);
         item->setToolTip(row.text);
+        item->setData(Qt::UserRole, row.taken);
         if (!row.taken)
             item->setForeground(grey); // left out
     }
+    // As high as its rows, up to four; more scroll.
+    const int rows = std::clamp(sources_->count(), 1, 4);
+    sources_->setFixedHeight(rows * sourceRowHeight() + 2 * sources_->frameWidth() + 2);
+}
+
+int LadderWindow::sourceRowHeight() const
+{
+    // A row of the list: its text or its check box, whichever is higher, and the item's margins.
+    return std::max(sources_->fontMetrics().height(), sources_->style()->pixelMetric(QStyle::PM_IndicatorHeight)) + 4;
 }
 
 void LadderWindow::placeNoZoneNote()

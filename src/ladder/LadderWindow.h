@@ -144,6 +144,7 @@ private:
     std::vector<zones::confluence::NamedLevel> takenLevels(const core::sheets::Formatting& formatting);
     void showSources();
     void placeNoZoneNote();
+    int sourceRowHeight() const;
     const std::vector<zones::confluence::NamedLevel>& legLevels();
     // A note box changed: the ladder reads the pages again.
     void noteChanged();

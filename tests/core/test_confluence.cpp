@@ -1,5 +1,7 @@
 #include "zones/Confluence.h"
 #include "zones/ConfluenceLevels.h"
+#include "core/PriceText.h"
+#include "core/SheetRunner.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -320,4 +322,35 @@ TEST(Confluence, LevelsNearTheEndsOfTheRangeMakeZonesAsScaledDown)
     across.low = -1.7e308;
     across.high = 1.5e308;
     EXPECT_DOUBLE_EQ(across.middle(), -0.1e308);
+}
+
+// A label's text is read as the general reader reads it, the plain forms quickly: the same
+// double for every text a page writes.
+TEST(Confluence, ShownPricesReadAsTheGeneralReaderReads)
+{
+    std::mt19937 random(5);
+    for (const QString point : {QStringLiteral("."), QStringLiteral(",")}) {
+        core::sheets::Formatting formatting;
+        formatting.decimalPoint = point;
+        for (int i = 0; i < 20000; ++i) {
+            const int decimals = std::uniform_int_distribution<int>(0, 8)(random);
+            const long long whole = std::uniform_int_distribution<long long>(-999999999, 999999999)(random);
+            const long long fraction = std::uniform_int_distribution<long long>(0, 99999999)(random);
+            QString text = QString::number(whole);
+            if (decimals > 0)
+                text += point + QString::number(fraction).rightJustified(8, QLatin1Char('0')).left(decimals);
+            const auto full = core::parseExtended(text, point);
+            ASSERT_TRUE(full) << text.toStdString();
+            EXPECT_EQ(zones::confluence::shownPrice(text, formatting), static_cast<double>(*full)) << text.toStdString();
+        }
+        for (const char* other : {"", "  ", "1e5", "1.2.3", "--1", "1,000.5", "12345678901234567890.5", "-"}) {
+            const QString text = QString::fromLatin1(other);
+            const auto full = core::parseExtended(text, point);
+            const auto shown = zones::confluence::shownPrice(text, formatting);
+            if (text.trimmed().isEmpty() || !full || !std::isfinite(static_cast<double>(*full)))
+                EXPECT_FALSE(shown) << other;
+            else
+                EXPECT_EQ(shown, static_cast<double>(*full)) << other;
+        }
+    }
 }
