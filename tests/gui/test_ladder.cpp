@@ -591,13 +591,27 @@ TEST_F(Ladder, TimeConfluenceFollowsTheDatesPage)
         EXPECT_EQ(cells[3], rows[r][3]);
         EXPECT_EQ(cells[4], rows[r][4]);
     }
-    // A wider window of days joins more.
+    // A wider window of days joins more, and no zone is wider than its days or of one source:
+    // the ratio dates (group "Ratio") and the pivot's sequence dates (group "Pivot 1").
     auto* days = window->findChild<QSpinBox*>(QStringLiteral("ConfluenceDays"));
     ASSERT_TRUE(days);
     EXPECT_EQ(days->value(), 1);
     days->setValue(30);
     ASSERT_FALSE(window->dateRows().empty());
     EXPECT_GT(window->dateRows()[0][3].toInt(), rows[0][3].toInt());
+    const calcprocess::Run wide = runCalc({QStringLiteral("--csv"), QStringLiteral("--iso"), QStringLiteral("time-confluence"),
+                                           QStringLiteral("ratio"), QStringLiteral("2002-01-01"),
+                                           QStringLiteral("2002-03-01"), QStringLiteral("pivot"),
+                                           QStringLiteral("2002-02-01"), QStringLiteral("--days"), QStringLiteral("30")});
+    const std::vector<QStringList> zones = calcprocess::csvRows(wide.outText());
+    ASSERT_EQ(zones.size(), window->dateRows().size() + 1);
+    for (std::size_t r = 1; r < zones.size(); ++r) {
+        const QStringList& z = zones[r];
+        SCOPED_TRACE(z.join('|').toStdString());
+        EXPECT_EQ(z[3], window->dateRows()[r - 1][3]);
+        EXPECT_LE(QDate::fromString(z[1], Qt::ISODate).daysTo(QDate::fromString(z[2], Qt::ISODate)), 30);
+        EXPECT_TRUE(z[4].contains(QStringLiteral("Ratio ")) && z[4].contains(QStringLiteral("Pivot 1 ")));
+    }
 }
 
 } // namespace
