@@ -329,7 +329,7 @@ TEST(Confluence, LevelsNearTheEndsOfTheRangeMakeZonesAsScaledDown)
 TEST(Confluence, ShownPricesReadAsTheGeneralReaderReads)
 {
     std::mt19937 random(5);
-    for (const QString point : {QStringLiteral("."), QStringLiteral(",")}) {
+    for (const QString& point : {QStringLiteral("."), QStringLiteral(",")}) {
         core::sheets::Formatting formatting;
         formatting.decimalPoint = point;
         for (int i = 0; i < 20000; ++i) {

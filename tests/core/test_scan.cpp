@@ -47,12 +47,6 @@ History upLegClosingAt(double close)
     return historyOf({{101, 100, 100.5}, {150, 140, 145}, {200, 190, 195}, {close, close, close}});
 }
 
-// One downward leg from the High of 200 to the open Low of 100.
-History downLegClosingAt(double close)
-{
-    return historyOf({{200, 199, 199.5}, {160, 150, 155}, {110, 100, 105}, {close, close, close}});
-}
-
 Settings oneLeg(zones::confluence::Tolerance tolerance = zones::confluence::Tolerance::percent(0.25))
 {
     Settings s;
