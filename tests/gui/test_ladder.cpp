@@ -406,8 +406,9 @@ TEST_F(Ladder, BelongsToTheSymbolOnScreen)
     openHistory(QStringLiteral("EURUSD"), 9, 1.1);
     EXPECT_EQ(window->history()->symbol, QStringLiteral("EURUSD"));
     for (const QString& row : sourcesListed(window)) {
-        if (!row.startsWith(QStringLiteral("EURUSD:")))
+        if (!row.startsWith(QStringLiteral("EURUSD:"))) {
             EXPECT_TRUE(row.endsWith(QStringLiteral("[ ]"))) << row.toStdString();
+        }
     }
     for (const QStringList& row : window->priceRows())
         EXPECT_FALSE(ofPage(row, QStringLiteral("UpTrend")) || ofPage(row, QStringLiteral("DownTrend")))
