@@ -548,7 +548,7 @@ std::vector<LadderWindow::ZoneBand> LadderWindow::zonesOfSymbol(const QString& s
     if (!history_ || symbol.trimmed().compare(history_->symbol.trimmed(), Qt::CaseInsensitive) != 0)
         return bands;
     const std::vector<confluence::Cluster>& zones = view_->clusters();
-    for (std::size_t k = 0; k < zones.size() && k < ownZones_.size(); ++k)
+    for (std::size_t k = 0; k < zones.size() && k < ownZones_.size() && int(bands.size()) < kChartZones; ++k)
         if (ownZones_[k])
             bands.push_back({zones[k].low, zones[k].high, static_cast<int>(k) + 1});
     return bands;

@@ -91,7 +91,10 @@ public:
 
     // The zones of a symbol, as the chart of its history shades them: those of the ladder
     // while it belongs to that symbol, each with a level of the symbol's own (its pages, its
-    // legs), and its rank in the list. None for another symbol.
+    // legs), and its rank in the list; the strongest kChartZones of them, so that the bars
+    // stay in view under a few bands rather than a wash of every meeting. None for another
+    // symbol.
+    static constexpr int kChartZones = 10;
     struct ZoneBand {
         double low = 0, high = 0;
         int rank = 0;

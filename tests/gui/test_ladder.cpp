@@ -362,7 +362,9 @@ TEST_F(Ladder, BelongsToTheSymbolOnScreen)
             out.emplace_back(b.low, b.high);
         return out;
     };
-    EXPECT_EQ(bandsOnChart().size(), legZones.size());
+    // The strongest of them: the chart shades no more than a few.
+    const std::size_t most = ladder::LadderWindow::kChartZones;
+    EXPECT_EQ(bandsOnChart().size(), std::min(legZones.size(), most));
 
     // A page of another symbol ticked in joins; the chart still shades only zones with a
     // level of ORCL's own.
@@ -378,7 +380,7 @@ TEST_F(Ladder, BelongsToTheSymbolOnScreen)
         ownZones += row[6].contains(QStringLiteral("Leg "));
     }
     EXPECT_GT(withUpTrend, 0u);
-    EXPECT_EQ(bandsOnChart().size(), ownZones);
+    EXPECT_EQ(bandsOnChart().size(), std::min(ownZones, most));
 
     // The legs left out: MSFT's page alone has no zone, and the chart none of ORCL's.
     list->item(2)->setCheckState(Qt::Unchecked);
