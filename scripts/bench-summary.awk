@@ -1,7 +1,7 @@
 # The summary table of scripts/bench, from the tab-separated rows the benchmarks write:
 #
 #   awk -F'\t' -f scripts/bench-summary.awk core.tsv presses.tsv batch.tsv prices.tsv \
-#       pricesmemory.tsv ladder.tsv scan.tsv batchprocess.tsv startup.tsv
+#       pricesmemory.tsv ladder.tsv scan.tsv batchprocess.tsv histories.tsv startup.tsv
 #
 # Written for any POSIX awk, Debian's default mawk among them: no line breaks inside an
 # expression, no gawk extensions.
@@ -43,6 +43,13 @@ FILENAME ~ /scan\.tsv$/ {
 FILENAME ~ /batchprocess/ {
   if (FNR == 1) print "helixor-calc --batch as a whole process (reference: processor and wall time, peak memory)"
   printf "  %-24s %11s %11s %6s %5s %11s  %-7s %s\n", $2, sprintf("%.2f s", $3), "-", "-", "-", sprintf("%.2f s", $4), "reference", sprintf("peak memory %.1f MB", $5 / 1024)
+  next
+}
+
+FILENAME ~ /histories/ {
+  if (FNR == 1) print "helixor-calc on bar histories as a whole process (goals: the ratio to the floor named; peak memory limits)"
+  if ($6 == "kB") printf "  %-24s %11s %11s %6s %5s %11s  %-7s %s\n", $1, sprintf("%.1f MB", $2 / 1024), "-", "-", sprintf("%.0f MB", $5 / 1024), "", $7, $8
+  else printf "  %-24s %11s %11s %6.2f %4.1fx %11s  %-7s %s\n", $1, t($2 * 1e6), t($3 * 1e6), $4, $5, "", $7, $8
   next
 }
 

@@ -97,9 +97,11 @@ bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, in
     // The application quitting ends this loop too.
     if (!watcher.isFinished())
         loop.exec();
+    // A worker still reading is told to stop and left to end by itself: the window never
+    // waits for a read, whatever the source does. What it still reads is dropped with it; the
+    // application waits for its workers, which stop at the next look, as it ends.
     cancelled = cancelled || !watcher.isFinished();
     shared->stop = true;
-    watcher.waitForFinished(); // the worker looks at the stop at least every few tens of ms
     refresh.stop();
     showLater.stop();
     if (cancelled) {

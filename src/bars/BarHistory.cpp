@@ -14,6 +14,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
+#include <sys/mman.h>
 
 namespace bars {
 namespace {
@@ -70,6 +72,43 @@ private:
 // need their room twice over while they grow as a vector that doubles would. Blocks are taken
 // whole at the end, each given back as soon as it is copied.
 
+// Room for bars taken from the system and given back to it, whatever the allocator would
+// keep for later: a block freed while the bars are taken whole is memory the process no
+// longer holds.
+class Room {
+public:
+    explicit Room(std::size_t bars) : bytes_(bars * sizeof(Bar))
+    {
+        void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<Bar*>(p);
+    }
+    ~Room() { release(); }
+    void release()
+    {
+        if (data_)
+            ::munmap(data_, bytes_);
+        data_ = nullptr;
+    }
+    Room(Room&& o) noexcept : data_(std::exchange(o.data_, nullptr)), bytes_(o.bytes_) {}
+    Room& operator=(Room&& o) noexcept
+    {
+        release();
+        data_ = std::exchange(o.data_, nullptr);
+        bytes_ = o.bytes_;
+        return *this;
+    }
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+
+    Bar* data() const { return data_; }
+
+private:
+    Bar* data_ = nullptr;
+    std::size_t bytes_;
+};
+
 class BarStore {
 public:
     static constexpr std::size_t kBlock = 1 << 16; // bars, 3 MB
@@ -79,21 +118,21 @@ public:
     {
         try {
             direct_.reserve(bars);
-            return true;
         } catch (const std::bad_alloc&) {
             return false;
         }
+        return true;
     }
     void push(const Bar& bar)
     {
         if (blocks_.empty() && direct_.size() < direct_.capacity()) {
             direct_.push_back(bar);
         } else {
-            if (blocks_.empty() || blocks_.back().size() == kBlock) {
-                blocks_.emplace_back();
-                blocks_.back().reserve(kBlock);
+            if (blocks_.empty() || inLast_ == kBlock) {
+                blocks_.emplace_back(kBlock);
+                inLast_ = 0;
             }
-            blocks_.back().push_back(bar);
+            blocks_.back().data()[inLast_++] = bar;
         }
         ++size_;
     }
@@ -103,7 +142,7 @@ public:
         if (i < direct_.size())
             return direct_[i];
         i -= direct_.size();
-        return blocks_[i / kBlock][i % kBlock];
+        return blocks_[i / kBlock].data()[i % kBlock];
     }
 
     // The bars `keep` says yes to, into one vector.
@@ -113,22 +152,25 @@ public:
         std::vector<Bar> all = std::move(direct_);
         all.erase(std::remove_if(all.begin(), all.end(), [&](const Bar& b) { return !keep(b); }), all.end());
         if (!blocks_.empty()) {
-            all.reserve(all.size() + (blocks_.size() - 1) * kBlock + blocks_.back().size());
-            for (std::vector<Bar>& block : blocks_) {
-                for (const Bar& bar : block)
-                    if (keep(bar))
-                        all.push_back(bar);
-                block = {};
+            all.reserve(all.size() + (blocks_.size() - 1) * kBlock + inLast_);
+            for (std::size_t b = 0; b < blocks_.size(); ++b) {
+                const std::size_t n = b + 1 == blocks_.size() ? inLast_ : kBlock;
+                const Bar* const bars = blocks_[b].data();
+                for (std::size_t i = 0; i < n; ++i)
+                    if (keep(bars[i]))
+                        all.push_back(bars[i]);
+                blocks_[b].release(); // its memory back to the system as soon as it is copied
             }
         }
-        blocks_ = {};
+        blocks_.clear();
         size_ = 0;
         return all;
     }
 
 private:
     std::vector<Bar> direct_;
-    std::vector<std::vector<Bar>> blocks_;
+    std::vector<Room> blocks_;
+    std::size_t inLast_ = 0; // bars in the last block
     std::size_t size_ = 0;
 };
 
@@ -455,15 +497,19 @@ bool Loader::readDataLine(QByteArrayView line, qint64 number)
     const std::size_t size = std::size_t(line.size());
     // Without a quote the fields are what lies between the separators (core/CsvFields.h's
     // rule for such a line), split only as far as a column is read.
-    std::array<QByteArrayView, 64> split;
-    const int wanted = std::min<int>(header_.fields, int(split.size()));
+    struct Span {
+        const char* data;
+        qsizetype size;
+    };
+    Span split[64]; // left uninitialised: only the fields split are looked at
+    const int wanted = std::min<int>(header_.fields, int(std::size(split)));
     const char separator = header_.separator;
     int count = 0;
     bool quoted = false;
     std::size_t from = 0;
     for (std::size_t i = 0;; ++i) {
         if (i == size || data[i] == separator) {
-            split[std::size_t(count++)] = QByteArrayView(data + from, qsizetype(i - from));
+            split[count++] = Span{data + from, qsizetype(i - from)};
             if (i == size || count == wanted)
                 break;
             from = i + 1;
@@ -476,7 +522,7 @@ bool Loader::readDataLine(QByteArrayView line, qint64 number)
         for (int c = 0; c < kColumns; ++c) {
             const int at = header_.index[std::size_t(c)];
             if (at >= 0 && at < count)
-                fields[std::size_t(c)] = trimmed(split[std::size_t(at)]);
+                fields[std::size_t(c)] = trimmed(QByteArrayView(split[at].data, split[at].size));
         }
     } else {
         if (!split_.split(line, header_.separator)) {
@@ -516,6 +562,17 @@ QString Loader::readRow(const std::array<QByteArrayView, kColumns>& fields, qint
     QString why = readNumbers(fields, bar, number, twoWays);
     if (!result_.error.isEmpty()) // the load ends here
         return {};
+    // A later field of the row may have settled the mark of an earlier one's column.
+    double* const values[kNumbers] = {&bar.open, &bar.high, &bar.low, &bar.close, &bar.volume};
+    for (int c = kOpen; c <= kVolume; ++c) {
+        const quint8 bit = quint8(1 << (c - kOpen));
+        const char mark = marks_[std::size_t(c - kOpen)].mark;
+        if ((twoWays & bit) && mark != 0) {
+            if (mark == ',')
+                *values[c - kOpen] = numbers::commaValueOf(*values[c - kOpen]);
+            twoWays &= quint8(~bit);
+        }
+    }
     // A High or Low read two ways is checked once its column is settled.
     const quint8 highOrLow = (1 << (kHigh - kOpen)) | (1 << (kLow - kOpen));
     if (why.isEmpty() && !(twoWays & highOrLow) && bar.high < bar.low)
@@ -574,6 +631,16 @@ bool Loader::markColumn(int c, char mark, qint64 number, QByteArrayView text)
         line = number;
         (mark == '.' ? column.stopText : column.commaText) = fieldText(text);
     }
+    if (column.mark != 0 && column.mark != mark && (column.mark == '.' ? column.stopLine : column.commaLine) == 0) {
+        // The column took the mark of the file's other columns, and now says the other one.
+        return fail(QStringLiteral("%1: the %2 column writes \"%3\" on line %4 %5, where the file's other "
+                                   "numbers use %6")
+                        .arg(name_, QLatin1String(kColumnNames[c]), fieldText(text))
+                        .arg(number)
+                        .arg(mark == '.' ? QStringLiteral("with a full stop as the decimal mark")
+                                         : QStringLiteral("with a comma as the decimal mark"))
+                        .arg(mark == '.' ? QStringLiteral("a comma") : QStringLiteral("a full stop")));
+    }
     if (column.stopLine > 0 && column.commaLine > 0) {
         return fail(QStringLiteral("%1: the %2 column writes its numbers two ways: \"%3\" on line %4 reads "
                                    "only with a full stop as the decimal mark, \"%5\" on line %6 only with "
@@ -583,7 +650,12 @@ bool Loader::markColumn(int c, char mark, qint64 number, QByteArrayView text)
                         .arg(column.commaText)
                         .arg(column.commaLine));
     }
+    // A file writes its numbers one way: the columns that have not said theirs take this one
+    // (1.050 beside a High of 10.25 is 1.05), so that a streamed load need not hold their bars.
     settleColumn(c, mark);
+    for (int other = kOpen; other <= kVolume; ++other)
+        if (marks_[std::size_t(other - kOpen)].mark == 0)
+            settleColumn(other, mark);
     return true;
 }
 
@@ -620,23 +692,12 @@ void Loader::settleColumn(int c, char mark)
         handOn(false);
 }
 
-// Columns whose every value read both ways: the mark the file's other columns say, where they
-// say one (a file writes its numbers one way: 1.050 beside a High of 10.25 is 1.05), else the
-// locale's.
+// A file whose every number read both ways: the locale's mark.
 void Loader::settleTies()
 {
-    char fileMark = 0;
-    bool agree = true;
-    for (const ColumnMark& column : marks_) {
-        if (column.mark != 0) {
-            agree = agree && (fileMark == 0 || fileMark == column.mark);
-            fileMark = column.mark;
-        }
-    }
-    const char mark = agree && fileMark != 0 ? fileMark : tieMark_;
     for (int c = kOpen; c <= kVolume; ++c)
         if (marks_[std::size_t(c - kOpen)].mark == 0)
-            settleColumn(c, mark);
+            settleColumn(c, tieMark_);
 }
 
 // A bar read: kept, replacing the one before it when it repeats its time. Streaming, it goes
@@ -660,8 +721,10 @@ void Loader::keep(const Bar& bar, qint64 number, quint8 twoWays)
     }
     haveLast_ = true;
     lastTime_ = bar.time;
-    const int tod = int(bar.time % 86400);
-    timeOfDay_ = timeOfDay_ == -1 ? tod : timeOfDay_ == tod ? tod : -2;
+    if (timeOfDay_ != -2) { // until two bars have told it apart
+        const int tod = int(bar.time % 86400);
+        timeOfDay_ = timeOfDay_ == -1 ? tod : timeOfDay_ == tod ? tod : -2;
+    }
     ++bars_;
     if (twoWays)
         twoWay_.push_back({count, number, twoWays});

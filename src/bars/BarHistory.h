@@ -36,9 +36,11 @@ class QIODevice;
 // - numbers with a full stop or a comma as the decimal mark, read without the reader's locale
 //   (bars/Numbers.h): one mark per column, the one its values say (1,10000 or 1.000,5 a
 //   comma, 10.25 or 1,234.50 a full stop, on every desk alike), so that 1.050 beside 1.000,5
-//   is 1050 and beside 10.25 is 1.05; only a column whose every value reads both ways takes
-//   the locale's mark. A column with values that read only one way and others that read only
-//   the other way is no history (the load says where). A layout or the trader may give the
+//   is 1050 and beside 10.25 is 1.05. A column whose values say nothing (each reads both
+//   ways) takes the mark the first column to say one says, as a file writes its numbers one
+//   way; only a file whose every number reads both ways takes the locale's mark. A column with
+//   values that read only one way and others that read only the other way is no history (the
+//   load says where). A layout or the trader may give the
 //   mark (LoadOptions::decimalMark): every number is read with it, the other mark and blanks
 //   grouping thousands;
 // - a volume with K, M or B after it is in thousands, millions or billions (13.27M); a volume

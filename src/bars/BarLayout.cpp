@@ -1,5 +1,6 @@
 #include "bars/BarLayout.h"
 
+#include "bars/Recognisers.h"
 #include "core/CsvFields.h"
 
 #include <QDate>
@@ -39,6 +40,8 @@ bool allDigits(QByteArrayView v)
 constexpr qint64 kUnixEpochDay = 2440588;
 // The last second YYYY-MM-DD can write, 9999-12-31 23:59:59, in Unix seconds.
 constexpr qint64 kLastUnixSecond = 253402300799;
+// The first, 0001-01-01 00:00:00.
+constexpr qint64 kFirstUnixSecond = -62135596800;
 
 // HHMMSS or HHMM, as futures platforms write the time after a compact date.
 bool readCompactTime(QByteArrayView v, int& seconds)
@@ -129,344 +132,6 @@ bool dayTime(int y, int mo, int d, int seconds, qint64& time)
     return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The words of a header row.
-
-enum class Word { None, Date, Time, Open, High, Low, Close, Price, Volume, TickVolume, Symbol };
-
-Word wordOf(QByteArrayView field)
-{
-    QString key = QString::fromUtf8(trimmed(field)).toLower().simplified();
-    if (key.size() > 2 && key.startsWith(QLatin1Char('<')) && key.endsWith(QLatin1Char('>')))
-        key = key.mid(1, key.size() - 2);
-    static const std::pair<const char*, Word> kWords[] = {
-        {"date", Word::Date},     {"datetime", Word::Date},       {"time", Word::Time},
-        {"open", Word::Open},     {"high", Word::High},           {"low", Word::Low},
-        {"close", Word::Close},   {"price", Word::Price},         {"volume", Word::Volume},
-        {"vol", Word::Volume},    {"vol.", Word::Volume},         {"tickvol", Word::TickVolume},
-        {"symbol", Word::Symbol}, {"ticker", Word::Symbol},
-    };
-    for (const auto& [name, word] : kWords)
-        if (key == QLatin1String(name))
-            return word;
-    return Word::None;
-}
-
-QString separatorName(char sep)
-{
-    switch (sep) {
-    case '\t':
-        return QStringLiteral("tabs");
-    case ';':
-        return QStringLiteral("semicolons");
-    default:
-        return QStringLiteral("commas");
-    }
-}
-
-// What a field's text is, for the shape: a number (the comma or the full stop as its mark,
-// grouped thousands, a K, M or B after it), a time of day, or something else.
-bool numberShaped(QByteArrayView v, bool volume)
-{
-    v = trimmed(v);
-    if (volume && !v.isEmpty() && QByteArrayView("KkMmBb").contains(v.back()))
-        v.chop(1);
-    if (!v.isEmpty() && (v.front() == '-' || v.front() == '+'))
-        v = v.sliced(1);
-    if (v.isEmpty() || !isDigit(v.front()) || !isDigit(v.back()))
-        return false;
-    return std::all_of(v.begin(), v.end(), [](char c) { return isDigit(c) || c == '.' || c == ','; });
-}
-
-// A number as the shape reads it, for the order of open, high, low and close: the last of a
-// comma or full stop is the decimal mark, the others group thousands.
-double shapeValue(QByteArrayView v)
-{
-    v = trimmed(v);
-    QByteArray text;
-    const qsizetype mark = std::max(v.lastIndexOf('.'), v.lastIndexOf(','));
-    for (qsizetype i = 0; i < v.size(); ++i) {
-        if (v[i] == '.' || v[i] == ',') {
-            if (i == mark)
-                text += '.';
-        } else {
-            text += v[i];
-        }
-    }
-    double value = 0;
-    const char* b = text.constData();
-    const char* e = b + text.size();
-    if (*b == '+')
-        ++b;
-    std::from_chars(b, e, value);
-    return value;
-}
-
-bool timeShaped(QByteArrayView v)
-{
-    int seconds = 0;
-    return readTimeOfDay(trimmed(v), seconds);
-}
-
-// The form of a field for a file's key: digits as 9, letters as a, the rest as it stands.
-QString fieldPattern(QByteArrayView v)
-{
-    QString p;
-    for (char c : trimmed(v).first(std::min<qsizetype>(trimmed(v).size(), 24)))
-        p += isDigit(c) ? QLatin1Char('9') : (std::isalpha(static_cast<unsigned char>(c)) ? QLatin1Char('a') : QLatin1Char(c));
-    return p;
-}
-
-struct Split {
-    char separator = ',';
-    std::vector<std::vector<QByteArray>> rows;
-};
-
-Split splitRows(const std::vector<QByteArray>& rows, char sep, std::size_t from = 0)
-{
-    Split s;
-    s.separator = sep;
-    core::csv::ByteFields fields;
-    for (std::size_t i = from; i < rows.size(); ++i) {
-        fields.split(rows[i], sep);
-        std::vector<QByteArray> row;
-        for (QByteArrayView f : fields.fields())
-            row.push_back(f.toByteArray());
-        s.rows.push_back(std::move(row));
-    }
-    return s;
-}
-
-// The form the most of `dates` read in (the first of those that read as many), or nothing
-// when none reads. `headerLess`: only a form that reads them all, and that tells day from
-// month by the dates themselves.
-std::optional<DateForm> dateFormOf(const std::vector<QByteArray>& dates, const DateReader& reader, bool headerLess,
-                                   const QLocale& locale)
-{
-    if (dates.empty())
-        return std::nullopt;
-    auto readsOne = [&](DateForm form, const QByteArray& d) {
-        const QByteArrayView v = trimmed(d);
-        // Unix times by their count of digits, so that no other number passes for one.
-        if (form == DateForm::UnixSeconds)
-            return allDigits(v) && v.size() >= 9 && v.size() <= 11;
-        if (form == DateForm::UnixMilliseconds)
-            return allDigits(v) && v.size() >= 12 && v.size() <= 14;
-        if (form == DateForm::YearMonthDayDigits && allDigits(v) && v.size() != 8)
-            return false;
-        qint64 time = 0;
-        bool withTime = false;
-        return reader.read(form, v, time, withTime);
-    };
-    auto reads = [&](DateForm form) {
-        return std::size_t(std::count_if(dates.begin(), dates.end(), [&](const QByteArray& d) { return readsOne(form, d); }));
-    };
-    const bool iso = std::all_of(dates.begin(), dates.end(), [](const QByteArray& d) {
-        const QByteArrayView v = trimmed(d);
-        return v.size() >= 10 && v[4] == '-' && v[7] == '-';
-    });
-    DateForm best = DateForm::Auto;
-    std::size_t most = iso || !headerLess ? reads(DateForm::Auto) : 0;
-    for (DateForm form : {DateForm::YearMonthDayDots, DateForm::YearMonthDayDigits, DateForm::UnixSeconds,
-                          DateForm::UnixMilliseconds}) {
-        const std::size_t n = reads(form);
-        if (n > most) {
-            best = form;
-            most = n;
-        }
-    }
-    const std::size_t monthFirst = reads(DateForm::MonthDayYear);
-    const std::size_t dayFirst = reads(DateForm::DayMonthYear);
-    if (std::max(monthFirst, dayFirst) > most) {
-        most = std::max(monthFirst, dayFirst);
-        if (monthFirst != dayFirst) {
-            best = monthFirst > dayFirst ? DateForm::MonthDayYear : DateForm::DayMonthYear;
-        } else if (headerLess) {
-            return std::nullopt;
-        } else {
-            // Bars follow each other by days: the reading whose dates lie closer together is
-            // the file's (01/03, 01/04, 01/05 are three days in January, not three months).
-            auto spread = [&](DateForm form) {
-                qint64 sum = 0;
-                std::optional<qint64> before;
-                for (const QByteArray& d : dates) {
-                    qint64 time = 0;
-                    bool withTime = false;
-                    if (!reader.read(form, trimmed(d), time, withTime))
-                        continue;
-                    if (before)
-                        sum += std::abs(time - *before);
-                    before = time;
-                }
-                return sum;
-            };
-            const qint64 monthFirstSpread = spread(DateForm::MonthDayYear);
-            const qint64 dayFirstSpread = spread(DateForm::DayMonthYear);
-            const QString f = locale.dateFormat(QLocale::ShortFormat);
-            const bool localeDayFirst = f.indexOf(QLatin1Char('d')) < f.indexOf(QLatin1Char('M'));
-            best = monthFirstSpread < dayFirstSpread   ? DateForm::MonthDayYear
-                   : dayFirstSpread < monthFirstSpread ? DateForm::DayMonthYear
-                   : localeDayFirst                    ? DateForm::DayMonthYear
-                                                       : DateForm::MonthDayYear;
-        }
-    }
-    if (most == 0 || (headerLess && most < dates.size()))
-        return std::nullopt;
-    return best;
-}
-
-// The numbers of a header-less row in the order open, high, low, close.
-bool ohlcOrder(const std::vector<QByteArray>& row, std::size_t at)
-{
-    const double o = shapeValue(row[at]), h = shapeValue(row[at + 1]), l = shapeValue(row[at + 2]),
-                 c = shapeValue(row[at + 3]);
-    return h >= o && h >= l && h >= c && l <= o && l <= c;
-}
-
-std::vector<QByteArray> column(const Split& s, std::size_t at)
-{
-    std::vector<QByteArray> values;
-    for (const auto& row : s.rows)
-        if (at < row.size() && !trimmed(row[at]).isEmpty())
-            values.push_back(row[at]);
-    return values;
-}
-
-// A header naming the columns, under the first separator that names them all.
-std::optional<Shape> fromHeader(const std::vector<QByteArray>& rows, const DateReader& reader, const QLocale& locale)
-{
-    core::csv::ByteFields split;
-    for (char sep : {'\t', ';', ','}) {
-        if (!split.split(rows[0], sep))
-            continue;
-        const auto& fields = split.fields();
-        std::array<int, 11> first;
-        first.fill(-1);
-        for (int i = 0; i < int(fields.size()); ++i) {
-            const auto w = std::size_t(wordOf(fields[std::size_t(i)]));
-            if (w != std::size_t(Word::None) && first[w] < 0)
-                first[w] = i;
-        }
-        auto at = [&](Word w) { return first[std::size_t(w)]; };
-        const int date = at(Word::Date) >= 0 ? at(Word::Date) : at(Word::Time);
-        const int close = at(Word::Close) >= 0 ? at(Word::Close) : at(Word::Price);
-        if (date < 0 || close < 0 || at(Word::Open) < 0 || at(Word::High) < 0 || at(Word::Low) < 0)
-            continue;
-        Shape shape;
-        shape.kind = Shape::Bars;
-        shape.fromHeader = true;
-        shape.key = QStringLiteral("header:") + QString::fromUtf8(trimmed(rows[0]));
-        Layout& layout = shape.layout;
-        layout.separator = sep;
-        layout.header = HeaderRow::Yes;
-        layout.columns.assign(fields.size(), Role::Skip);
-        auto set = [&](int i, Role r) {
-            if (i >= 0)
-                layout.columns[std::size_t(i)] = r;
-        };
-        const Split data = splitRows(rows, sep, 1);
-        int volume = at(Word::Volume);
-        if (at(Word::TickVolume) >= 0) {
-            const auto vols = column(data, std::size_t(std::max(volume, 0)));
-            const bool noVolume = volume < 0 || std::all_of(vols.begin(), vols.end(), [](const QByteArray& v) {
-                                      return numberShaped(v, true) && shapeValue(v) == 0;
-                                  });
-            if (noVolume)
-                volume = at(Word::TickVolume);
-        }
-        set(date, Role::Date);
-        if (date != at(Word::Time))
-            set(at(Word::Time), Role::Time);
-        set(at(Word::Open), Role::Open);
-        set(at(Word::High), Role::High);
-        set(at(Word::Low), Role::Low);
-        set(close, Role::Close);
-        set(volume, Role::Volume);
-        set(at(Word::Symbol), Role::Symbol);
-        layout.dates = dateFormOf(column(data, std::size_t(date)), reader, false, locale).value_or(DateForm::Auto);
-        return shape;
-    }
-    return std::nullopt;
-}
-
-// A header-less file whose shape allows one reading; otherwise what kept it from one.
-std::optional<Shape> withoutHeader(const std::vector<QByteArray>& rows, const DateReader& reader, QString& why)
-{
-    Split s;
-    bool even = false;
-    for (char sep : {'\t', ';', ','}) {
-        s = splitRows(rows, sep);
-        const std::size_t n = s.rows[0].size();
-        even = n >= 5 && std::all_of(s.rows.begin(), s.rows.end(), [n](const auto& r) { return r.size() == n; });
-        if (even)
-            break;
-    }
-    if (!even) {
-        why = QStringLiteral("no header, and its rows do not split into the same number of fields");
-        return std::nullopt;
-    }
-    const std::size_t n = s.rows[0].size();
-    Shape shape;
-    shape.kind = Shape::Bars;
-    Layout& layout = shape.layout;
-    layout.separator = s.separator;
-    layout.header = HeaderRow::No;
-    layout.columns.assign(n, Role::Skip);
-    shape.key = QStringLiteral("fields:%1 %2 %3").arg(n).arg(separatorName(s.separator), fieldPattern(s.rows[0][0]));
-
-    const std::optional<DateForm> form = dateFormOf(column(s, 0), reader, true, QLocale::c());
-    if (!form) {
-        why = QStringLiteral("no header, and its first field is no date in a form that tells day from month");
-        return std::nullopt;
-    }
-    layout.dates = *form;
-    layout.columns[0] = Role::Date;
-    auto numbers = [&](std::size_t at, bool volume) {
-        return std::all_of(s.rows.begin(), s.rows.end(), [&](const auto& r) { return numberShaped(r[at], volume); });
-    };
-    // An exchange's klines: open time, four prices, volume, close time and six more.
-    if (n == 12 && *form == DateForm::UnixMilliseconds && numbers(1, false) && numbers(2, false) && numbers(3, false)
-        && numbers(4, false) && numbers(5, true)
-        && dateFormOf(column(s, 6), reader, true, QLocale::c()) == DateForm::UnixMilliseconds) {
-        for (std::size_t i = 1; i <= 5; ++i)
-            layout.columns[i] = Role(int(Role::Open) + int(i) - 1);
-    } else {
-        std::size_t at = 1;
-        if (std::all_of(s.rows.begin(), s.rows.end(), [](const auto& r) { return timeShaped(r[1]); })) {
-            layout.columns[1] = Role::Time;
-            at = 2;
-        }
-        const std::size_t count = n - at;
-        bool allNumbers = count == 4 || count == 5;
-        for (std::size_t i = at; allNumbers && i < n; ++i)
-            allNumbers = numbers(i, i == at + 4);
-        if (!allNumbers) {
-            why = QStringLiteral("no header, and after its date come %1 fields, not four or five numbers").arg(count);
-            return std::nullopt;
-        }
-        if (!std::all_of(s.rows.begin(), s.rows.end(), [at](const auto& r) { return ohlcOrder(r, at); })) {
-            why = QStringLiteral("no header, and its numbers do not read as open, high, low and close in this order");
-            return std::nullopt;
-        }
-        for (std::size_t i = 0; i < count; ++i)
-            layout.columns[at + i] = Role(int(Role::Open) + int(i));
-    }
-    // Numbers written only with commas, where the comma does not separate the fields.
-    if (s.separator != ',') {
-        bool comma = false, stop = false;
-        for (const auto& r : s.rows)
-            for (std::size_t i = 1; i < n; ++i) {
-                if (layout.columns[i] == Role::Skip)
-                    continue;
-                comma = comma || r[i].contains(',');
-                stop = stop || r[i].contains('.');
-            }
-        if (comma && !stop)
-            layout.decimalMark = ',';
-    }
-    return shape;
-}
-
 // A field that may be a date: no number, or a date in one of the forms that are not the
 // locale's (02.01.2014 is no number of a bar).
 bool dateShaped(QByteArrayView f, const DateReader& reader)
@@ -474,7 +139,7 @@ bool dateShaped(QByteArrayView f, const DateReader& reader)
     f = trimmed(f);
     if (f.isEmpty())
         return false;
-    if (!numberShaped(f, true))
+    if (!shape::numberShaped(f, true))
         return true;
     return std::any_of(dateForms().begin() + 1, dateForms().end(), [&](DateForm form) {
         qint64 time = 0;
@@ -484,62 +149,70 @@ bool dateShaped(QByteArrayView f, const DateReader& reader)
     });
 }
 
-// The likeliest reading of a file that has rows of numbers but no shape that tells it.
-Shape unrecognised(const std::vector<QByteArray>& rows, const DateReader& reader, const QLocale& locale,
-                   const QString& why)
+// The likeliest reading of a file that has rows of numbers but no shape that tells it: the
+// first date-shaped field, a time after it, then numbers in the order open, high, low, close
+// and volume.
+Shape unrecognised(const shape::Sample& sample, const QString& why)
 {
+    using namespace shape;
+    const std::vector<QByteArray>& rows = sample.rows();
     Shape shape;
     // The separator under which the rows hold the most numbers.
-    Split best;
+    const Split* best = nullptr;
     int bestNumbers = -1;
     for (char sep : {'\t', ';', ','}) {
-        Split s = splitRows(rows, sep);
+        const Split& s = sample.split(sep);
         int count = 0;
         for (const auto& r : s.rows)
             count += int(std::count_if(r.begin(), r.end(), [](const QByteArray& f) { return numberShaped(f, true); }));
         if (count > bestNumbers) {
             bestNumbers = count;
-            best = std::move(s);
+            best = &s;
         }
     }
-    const auto& first = best.rows[0];
+    const auto& first = best->rows[0];
     const bool header = rows.size() > 1
                         && std::none_of(first.begin(), first.end(), [](const QByteArray& f) { return numberShaped(f, true); });
     const std::size_t dataRow = header ? 1 : 0;
-    const auto& sample = best.rows[std::min(dataRow, best.rows.size() - 1)];
-    const std::size_t n = std::max(first.size(), sample.size());
+    const auto& data = best->rows[std::min(dataRow, best->rows.size() - 1)];
+    const std::size_t n = std::max(first.size(), data.size());
     shape.kind = Shape::Unrecognised;
     Layout& layout = shape.layout;
-    layout.separator = best.separator;
+    layout.separator = best->separator;
     layout.header = header ? HeaderRow::Yes : HeaderRow::No;
     layout.columns.assign(n, Role::Skip);
     shape.key = header ? QStringLiteral("header:") + QString::fromUtf8(trimmed(rows[0]))
-                       : QStringLiteral("fields:%1 %2 %3").arg(n).arg(separatorName(best.separator), fieldPattern(first[0]));
-    int next = int(Role::Open);
-    bool haveDate = false, haveTime = false;
-    for (std::size_t i = 0; i < sample.size(); ++i) {
-        const QByteArray& f = sample[i];
-        if (!haveDate && dateShaped(f, reader)) {
+                       : QStringLiteral("fields:%1 %2 %3").arg(n).arg(separatorName(best->separator), fieldPattern(first[0]));
+    auto taken = [&](Role r) { return std::find(layout.columns.begin(), layout.columns.end(), r) != layout.columns.end(); };
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (layout.columns[i] != Role::Skip)
+            continue;
+        const QByteArray& f = data[i];
+        const bool haveDate = taken(Role::Date);
+        int next = int(Role::Open);
+        while (next <= int(Role::Volume) && taken(Role(next)))
+            ++next;
+        if (!haveDate && dateShaped(f, sample.reader())) {
             layout.columns[i] = Role::Date;
-            haveDate = true;
-            Split data = best;
-            data.rows.erase(data.rows.begin(), data.rows.begin() + qsizetype(dataRow));
-            layout.dates = dateFormOf(column(data, i), reader, false, locale).value_or(DateForm::Auto);
-        } else if (haveDate && !haveTime && timeShaped(f)) {
+        } else if (haveDate && !taken(Role::Time) && timeShaped(f)) {
             layout.columns[i] = Role::Time;
-            haveTime = true;
         } else if (haveDate && next <= int(Role::Volume) && numberShaped(f, next == int(Role::Volume))) {
-            layout.columns[i] = Role(next++);
+            layout.columns[i] = Role(next);
         }
     }
+    const auto date = std::find(layout.columns.begin(), layout.columns.end(), Role::Date);
+    if (date != layout.columns.end()) {
+        const Dates dates = datesOf(column(*best, std::size_t(date - layout.columns.begin()), dataRow), sample.reader(), false);
+        layout.dates = dates.form ? *dates.form : !dates.readings.empty() ? sample.reader().localeOrder() : DateForm::Auto;
+    }
+    layout.decimalMark = decimalMarkOf(*best, layout.columns, dataRow);
     shape.found = QStringLiteral("%1 columns separated by %2, %3")
                       .arg(n)
-                      .arg(separatorName(best.separator),
+                      .arg(separatorName(best->separator),
                            header ? QStringLiteral("under a header that does not name Date, Open, High, Low and Close")
                                   : why);
     return shape;
 }
-
 } // namespace
 
 const std::vector<Role>& pickableRoles()
@@ -759,13 +432,18 @@ bool readDateAs(DateForm form, QByteArrayView v, qint64& time, bool& withTime)
                && dayTime(y, mo, d, seconds, time);
     case DateForm::UnixSeconds:
     case DateForm::UnixMilliseconds: {
-        if (!allDigits(v) || v.size() > 17)
+        // A time before 1970 is written with a minus.
+        const bool before1970 = v.startsWith('-');
+        const QByteArrayView count = before1970 ? v.sliced(1) : v;
+        if (!allDigits(count) || count.size() > 17)
             return false;
         qint64 n = 0;
-        std::from_chars(v.data(), v.data() + v.size(), n);
+        std::from_chars(count.data(), count.data() + count.size(), n);
         if (form == DateForm::UnixMilliseconds)
-            n /= 1000;
-        if (n > kLastUnixSecond)
+            n = before1970 ? (n + 999) / 1000 : n / 1000; // the second it falls in
+        if (before1970)
+            n = -n;
+        if (n > kLastUnixSecond || n < kFirstUnixSecond)
             return false;
         time = kUnixEpochDay * 86400 + n;
         withTime = true;
@@ -790,6 +468,12 @@ DateReader::DateReader(const QLocale& locale) : locale_(locale)
     for (const QString& format : formats_)
         twoDigitYear_.push_back(!format.contains(QLatin1String("yyyy")));
     timeFormat_ = locale.timeFormat(QLocale::ShortFormat);
+}
+
+DateForm DateReader::localeOrder() const
+{
+    const QString f = locale_.dateFormat(QLocale::ShortFormat);
+    return f.indexOf(QLatin1Char('d')) < f.indexOf(QLatin1Char('M')) ? DateForm::DayMonthYear : DateForm::MonthDayYear;
 }
 
 QDate DateReader::localeDate(const QString& text) const
@@ -849,17 +533,31 @@ bool DateReader::read(DateForm form, QByteArrayView v, qint64& time, bool& withT
 
 Shape detectShape(const std::vector<QByteArray>& rows, const QLocale& locale)
 {
-    Shape shape;
+    Shape none;
     if (rows.empty()) {
-        shape.found = QStringLiteral("no rows");
-        return shape;
+        none.found = QStringLiteral("no rows");
+        return none;
     }
     const DateReader reader(locale);
-    if (std::optional<Shape> named = fromHeader(rows, reader, locale))
-        return *named;
+    const shape::Sample sample(rows, reader);
     QString why;
-    if (std::optional<Shape> plain = withoutHeader(rows, reader, why))
-        return *plain;
+    for (const shape::Recogniser& r : shape::recognisers()) {
+        std::optional<Shape> told = r.recognise(sample, why);
+        if (!told)
+            continue;
+        told->recogniser = QLatin1String(r.name);
+        if (told->kind == Shape::Unrecognised) {
+            // Its columns are told, its dates are not.
+            told->layout.dates = reader.localeOrder();
+            told->found = QStringLiteral("%1 columns separated by %2%3: its dates read both day-first and "
+                                         "month-first (%4 and %5), neither more regularly than the other")
+                              .arg(told->layout.columns.size())
+                              .arg(shape::separatorName(told->layout.separator),
+                                   told->fromHeader ? QString() : QStringLiteral(", no header"),
+                                   dateFormName(DateForm::DayMonthYear), dateFormName(DateForm::MonthDayYear));
+        }
+        return *told;
+    }
     // Rows of bars hold four numbers at least: the open, high, low and close.
     const bool numbers = std::any_of(rows.begin(), rows.end(), [](const QByteArray& row) {
         static const char kSeparators[] = {'\t', ';', ','};
@@ -867,15 +565,15 @@ Shape detectShape(const std::vector<QByteArray>& rows, const QLocale& locale)
             core::csv::ByteFields f;
             f.split(row, sep);
             return std::count_if(f.fields().begin(), f.fields().end(),
-                                 [](QByteArrayView v) { return numberShaped(v, true); })
+                                 [](QByteArrayView v) { return shape::numberShaped(v, true); })
                    >= 4;
         });
     });
     if (!numbers) {
-        shape.found = QStringLiteral("none of its first rows holds the four numbers of a bar");
-        return shape;
+        none.found = QStringLiteral("none of its first rows holds the four numbers of a bar");
+        return none;
     }
-    return unrecognised(rows, reader, locale, why);
+    return unrecognised(sample, why);
 }
 
 } // namespace bars

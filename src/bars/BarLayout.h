@@ -14,37 +14,66 @@
 // layout a file is read with, whether its shape gave it (detectShape) or the trader did (the
 // import preview, helixor-calc's --columns and --date-format). Both go through the same reading.
 //
-// How a file's shape is told, from its first rows (at most kSampleRows of them):
-// - A header row names the columns, in any case and order, with or without angle brackets
-//   (<DATE>, <OPEN>): Date (also "datetime"), Time, Open, High, Low, Close, Volume (also "vol",
-//   "vol."), Symbol (also "ticker"). "Price" is the close where no Close is named (as news sites
-//   write their histories); a Time column where no Date is named carries the date and time
-//   itself (as charting sites write it, in Unix seconds). Of VOL and TICKVOL, VOL is the volume
-//   unless every one of the first rows writes it as 0 (as currency feeds do, having no traded
-//   volume): then TICKVOL, the count of price changes, is the activity there is. Columns not
-//   named ("Adj Close", "Change %", <SPREAD>) are ignored.
-// - The separator is the first of tab, semicolon and comma under which the header names a
-//   date, Open, High, Low and a close.
-// - The dates' form is decided from all the first rows' dates: the one that reads the most of
-//   them, of the ISO form and the locale's short form (bars/BarHistory.h), YYYY.MM.DD,
-//   YYYYMMDD, Unix seconds (9 to 11 digits), Unix milliseconds (12 to 14 digits), MM/DD/YYYY
-//   and DD/MM/YYYY (also with full stops or dashes), the first in this order of those that
-//   read as many, so that a bad row among them does not decide. Of month first and day first
-//   reading as many, the one under which the dates lie closer together, as bars that follow
-//   each other by days do; when that is the same, the locale's order of day and month.
+// How a file's shape is told, from its first rows (at most kSampleRows of them), by a table of
+// recognisers (bars/Recognisers.h), each a platform's export, asked in this order; none of them
+// looks at the reader's locale but where the dates are in doubt (below):
+// - A header row names the columns, in any case and order, with or without accents and angle
+//   brackets (<DATE>, <OPEN>), in the languages traders' platforms export in: Date ("datetime";
+//   Datum, Fecha, Data), Time (Zeit, Heure, Hora, Ora), Open (Eröffnung, Ouverture, Apertura),
+//   High (Hoch, Plus haut, Máximo, Massimo), Low (Tief, Plus bas, Mínimo, Minimo), Close
+//   (Schluss, Clôture, Cierre, Chiusura), Volume ("vol", "vol."; Volumen), Symbol ("ticker").
+//   A header that is no UTF-8 is read as Latin-1, as Windows platforms write it. Of two
+//   columns named a date, the first whose values are dates. Columns not named ("Adj Close",
+//   "Change %", <SPREAD>) are ignored. The separator is the first of tab, semicolon and comma
+//   under which the header names a date, Open, High, Low and a close. The recognisers:
+//   "terminal header": a TICKVOL is named (trading terminals): of VOL and TICKVOL, VOL is the
+//     volume unless every one of the first rows writes it as 0 (as currency feeds do, having no
+//     traded volume), then TICKVOL, the count of price changes, is the activity there is;
+//   "chart header": a Time and no Date (charting sites): the time carries the date and time
+//     itself, in Unix seconds;
+//   "news header": a Price and no Close (news sites): the price is the close; where the dates
+//     read day-first and month-first alike, they are month first, as those sites write them;
+//   "named header": a Date, Open, High, Low and Close.
 // - A file without a header is read only when its shape allows one reading: every first row
-//   has the same number of fields under one separator; the first field is a date in a form
-//   that tells day from month (the ISO form, YYYY.MM.DD, YYYYMMDD with or without a time
-//   HHMMSS after a blank, Unix seconds or milliseconds; day-first or month-first only when
-//   some date's day is above 12); an optional time of day follows; then exactly four numbers
-//   (open, high, low, close) or five (and the volume), in every row a High at or above the
-//   other three and a Low at or below them. Twelve fields, the first and the seventh Unix
-//   milliseconds, are an exchange's klines: open time, open, high, low, close, volume, and six
-//   columns ignored. A separator other than the comma with numbers written only with commas
-//   makes the comma the decimal mark.
+//   has the same number of fields (five or more) under one separator; the first field is a
+//   date in a form that reads every one of them (the forms below, the locale's own not among
+//   them); then:
+//   "klines": twelve fields, the first and the seventh Unix milliseconds (an exchange's open
+//     time, open, high, low, close, volume, close time and six columns ignored);
+//   "date, time, prices": a time of day in every second field (trading terminals), then
+//   "date, prices" (futures platforms' 20141231 000000;…): exactly four numbers (open, high,
+//     low, close) or five (and the volume), in every row a High at or above the other three
+//     and a Low at or below them.
+// - The decimal mark: where the separator is not the comma and some open, high, low or close
+//   holds a comma while none holds a full stop other than before a comma (1200,45; 1.234,50),
+//   the comma is the decimal mark (Layout::decimalMark), whatever the locale; else each column
+//   reads as its values say (bars/BarHistory.h).
+// - The dates' form is decided from all the first rows' dates: the one that reads the most of
+//   them, of the ISO form (YYYY-MM-DD, a time may follow), YYYY.MM.DD, YYYYMMDD, Unix seconds
+//   and Unix milliseconds, the first in this order of those that read as many, so that a bad
+//   row among them does not decide; then month-first and day-first (MM/DD/YYYY and DD/MM/YYYY,
+//   with /, . or -), when one reads more than any of those. Unix times by their count of
+//   digits: 9 to 11 seconds, 12 to 14 milliseconds; a column with a minus (a time before 1970)
+//   is milliseconds where a value has 12 digits or more or every value ends in 000, else
+//   seconds. The locale's short form only where none of these reads any date, under a header.
+// - Of month-first and day-first reading as many, the more regular reading: the gaps between
+//   consecutive dates (in the file's order, either way) are each one of these steps or none:
+//   a trading day (1 to 5 days on, to a day from Monday to Friday), a week (6 to 8 days), a
+//   month (the next calendar month, 26 to 35 days on), a quarter (three calendar months on,
+//   84 to 98 days), a year (the same month of the next year, 358 to 372 days); a reading's
+//   regularity is the count of gaps in its most common step, and where two rows in a row hold
+//   the same date (bars within the day, which go day by day) the count of trading-day steps.
+//   The reading with the higher count wins: monthly bars on the 1st, 01/02/2015, 01/03/2015 …,
+//   are months day first, not days of January with weekends among them. Alike regular, dates
+//   that read the same both ways are day first; dates written in the locale's short form are
+//   in its order; anything else is in doubt: Shape::Unrecognised with the two readings in
+//   Shape::dateReadings, its columns told, "its dates read both day-first and month-first"
+//   said, for the trader to say which (the import preview, --date-format).
 // - Anything else with rows of four or more numbers is "unrecognised": the loader reads nothing
-//   and says what it found, for the trader to say how it is to be read. Rows without four
-//   numbers are no bars.
+//   and says what it found, for the trader to say how it is to be read, offered a likeliest
+//   reading (the first date-shaped field, a time after it, then numbers in the order open,
+//   high, low, close, volume; the decimal mark as above). Rows without four numbers are no
+//   bars.
 // A layout not given by a header is said to the trader: layoutNote.
 namespace bars {
 
@@ -56,7 +85,7 @@ enum class DateForm : quint8 {
     YearMonthDayDigits, // 20141231, a time may follow after a blank, as H:MM[:SS] or HHMMSS
     MonthDayYear,   // 12/31/2014 (or 12-31-2014, 12.31.2014), a time may follow
     DayMonthYear,   // 31/12/2014, 31.12.2014, 31-12-2014, a time may follow
-    UnixSeconds,    // seconds since 1970-01-01 00:00 UTC
+    UnixSeconds,    // seconds since 1970-01-01 00:00 UTC, a minus before 1970
     UnixMilliseconds,
 };
 
@@ -119,6 +148,8 @@ class DateReader {
 public:
     explicit DateReader(const QLocale& locale);
     bool read(DateForm form, QByteArrayView field, qint64& time, bool& withTime) const;
+    // Of day-first and month-first, the order of the locale's short form.
+    DateForm localeOrder() const;
 
 private:
     // The locale's short date form, with four digits of year and with two; a two-digit year
@@ -144,6 +175,11 @@ struct Shape {
     // Files of one shape share it: "header:" and the header row, or "fields:" with the count,
     // the separator and the form of the first field. The import preview's choice is kept by it.
     QString key;
+    // The recogniser that told it (bars/Recognisers.h: "news header", "klines"); empty when none did.
+    QString recogniser;
+    // Unrecognised for its dates alone: the forms they read in alike well, day-first and
+    // month-first; `layout` is then the file's but for its dates.
+    std::vector<DateForm> dateReadings;
 };
 
 // The layout of a file whose first non-blank rows are `rows`, as the rules above tell it.

@@ -192,10 +192,70 @@ double commaValueOf(double stopValue)
     return stopValue < 0 ? -other : other;
 }
 
+namespace {
+
+// As nearly every field is written: a minus perhaps, up to 15 digits with at most one mark
+// among them. False for anything else, which the general reading takes.
+bool readPlain(QByteArrayView text, char mark, Number& n)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    const char* const first = p;
+    const char* at = nullptr;
+    quint64 mantissa = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - '0';
+        if (digit < 10) {
+            mantissa = mantissa * 10 + digit;
+        } else if ((*p == '.' || *p == ',') && !at) {
+            at = p;
+        } else {
+            return false;
+        }
+    }
+    const qsizetype digits = (end - first) - (at ? 1 : 0);
+    if (digits < 1 || digits > kExactDigits)
+        return false;
+    const qsizetype after = at ? end - at - 1 : 0;
+    const double exact = double(mantissa) / kPowersOfTen[after];
+    const double signedExact = negative ? -exact : exact;
+    if (mark != 0) {
+        if (at && *at != mark)
+            return false; // a group mark: the general reading
+        n.reading = Reading::Same;
+        n.value = signedExact;
+        return true;
+    }
+    n.value = signedExact;
+    if (!at) {
+        n.reading = Reading::Same;
+        return true;
+    }
+    const qsizetype before = at - first;
+    const bool stop = *at == '.';
+    // Either mark reads the digits as a decimal mark; as a group mark only after one to three
+    // digits (not starting with 0) and before exactly three (1.050, 1,050): those read both ways.
+    if (!(before >= 1 && before <= 3 && after == 3 && *first != '0')) {
+        n.reading = stop ? Reading::StopOnly : Reading::CommaOnly;
+        return true;
+    }
+    const double whole = negative ? -double(mantissa) : double(mantissa);
+    n.reading = Reading::TwoWays;
+    n.value = stop ? signedExact : whole;
+    n.commaValue = stop ? whole : signedExact;
+    return true;
+}
+
+} // namespace
+
 Number read(QByteArrayView field, char mark, bool volume)
 {
     Number n;
     QByteArrayView text = trimmedField(field);
+    if (readPlain(text, mark, n))
+        return n;
     double scale = 1;
     if (volume && text.size() > 1) {
         switch (text.back()) {

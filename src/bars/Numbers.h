@@ -15,8 +15,8 @@
 // A field that reads one way only (10.25, 1,10000, 1.000,5, 1,234.50) says its column's mark;
 // one that reads both ways alike (no mark at all: 1050) says nothing; one that reads both ways
 // apart is exactly one mark with one to three digits before it and three after (1.050 is 1.05
-// or 1050, 1,050 is 1050 or 1.05): its column's other values decide, and where none does, the
-// locale's decimal mark breaks the tie. A column with values that read only one way and others
+// or 1050, 1,050 is 1050 or 1.05): its column's other values decide, or else the file's other
+// columns (bars/BarHistory.h), and only where none does, the locale's decimal mark. A column with values that read only one way and others
 // that read only the other way is no history.
 //
 // A mark given (by the layout, or by the trader) reads every field with it, the other mark and

@@ -24,76 +24,112 @@ bool roseFrom(double from, double to, double threshold)
 
 } // namespace
 
+ZigZag::ZigZag(double threshold, std::size_t keep) : threshold_(threshold), keep_(keep) {}
+
+void ZigZag::confirm(const Extreme& at, Kind kind)
+{
+    confirmed_.push_back({at.bar, at.time, kind, at.price, true});
+    // Let go of the points before the last `keep` now and then, not at every point, so that
+    // following a long history moves each point a few times at most.
+    if (keep_ != kAll && confirmed_.size() >= 2 * keep_ + 64) {
+        const std::size_t gone = confirmed_.size() - keep_;
+        confirmed_.erase(confirmed_.begin(), confirmed_.begin() + std::ptrdiff_t(gone));
+        dropped_ += gone;
+    }
+}
+
+void ZigZag::add(const bars::Bar& b)
+{
+    const std::size_t i = bars_++;
+    const Extreme high{i, b.time, b.high}, low{i, b.time, b.low};
+    if (i == 0) {
+        hi_ = high;
+        lo_ = low;
+        return;
+    }
+    switch (move_) {
+    case Move::Open: {
+        const bool newHigh = b.high > hi_.price;
+        const bool newLow = b.low < lo_.price;
+        const bool down = !newHigh && fellFrom(hi_.price, b.low, threshold_);
+        const bool up = !newLow && roseFrom(lo_.price, b.high, threshold_);
+        if (down && (!up || hi_.bar < lo_.bar)) {
+            // The High is the first point; the lowest Low after it is the candidate, and it
+            // may be confirmed by this very bar when it was set by an earlier one.
+            confirm(hi_, Kind::High);
+            move_ = Move::Down;
+            if (!(lo_.bar > hi_.bar && lo_.price <= b.low))
+                lo_ = low;
+            if (lo_.bar != i && roseFrom(lo_.price, b.high, threshold_)) {
+                confirm(lo_, Kind::Low);
+                move_ = Move::Up;
+                hi_ = high;
+            }
+        } else if (up) {
+            confirm(lo_, Kind::Low);
+            move_ = Move::Up;
+            if (!(hi_.bar > lo_.bar && hi_.price >= b.high))
+                hi_ = high;
+            if (hi_.bar != i && fellFrom(hi_.price, b.low, threshold_)) {
+                confirm(hi_, Kind::High);
+                move_ = Move::Down;
+                lo_ = low;
+            }
+        } else {
+            if (newHigh)
+                hi_ = high;
+            if (newLow)
+                lo_ = low;
+        }
+        break;
+    }
+    case Move::Up:
+        if (b.high > hi_.price) {
+            hi_ = high;
+        } else if (fellFrom(hi_.price, b.low, threshold_)) {
+            confirm(hi_, Kind::High);
+            move_ = Move::Down;
+            lo_ = low;
+        }
+        break;
+    case Move::Down:
+        if (b.low < lo_.price) {
+            lo_ = low;
+        } else if (roseFrom(lo_.price, b.high, threshold_)) {
+            confirm(lo_, Kind::Low);
+            move_ = Move::Up;
+            hi_ = high;
+        }
+        break;
+    }
+}
+
+std::vector<Point> ZigZag::points() const
+{
+    const bool open = move_ == Move::Open;
+    const std::size_t held = confirmed_.size() + (open ? 0 : 1);
+    // The first held point to give: the last `keep` are given (keep ≥ 1, so that the
+    // provisional point is always among them).
+    const std::size_t first = keep_ != kAll && held > keep_ ? held - keep_ : 0;
+    std::vector<Point> points(confirmed_.begin() + std::ptrdiff_t(first), confirmed_.end());
+    if (move_ == Move::Up)
+        points.push_back({hi_.bar, hi_.time, Kind::High, hi_.price, false});
+    else if (move_ == Move::Down)
+        points.push_back({lo_.bar, lo_.time, Kind::Low, lo_.price, false});
+    return points;
+}
+
+std::size_t ZigZag::count() const
+{
+    return dropped_ + confirmed_.size() + (move_ == Move::Open ? 0 : 1);
+}
+
 std::vector<Point> findSwings(const std::vector<bars::Bar>& bars, double threshold)
 {
-    std::vector<Point> points;
-    if (bars.empty())
-        return points;
-    enum class Move { Open, Up, Down } move = Move::Open;
-    std::size_t hi = 0, lo = 0; // candidate extremes
-    for (std::size_t i = 1; i < bars.size(); ++i) {
-        const bars::Bar& b = bars[i];
-        switch (move) {
-        case Move::Open: {
-            const bool newHigh = b.high > bars[hi].high;
-            const bool newLow = b.low < bars[lo].low;
-            const bool down = !newHigh && fellFrom(bars[hi].high, b.low, threshold);
-            const bool up = !newLow && roseFrom(bars[lo].low, b.high, threshold);
-            if (down && (!up || hi < lo)) {
-                // The High is the first point; the lowest Low after it is the candidate, and
-                // it may be confirmed by this very bar when it was set by an earlier one.
-                points.push_back({hi, Kind::High, bars[hi].high, true});
-                move = Move::Down;
-                if (!(lo > hi && bars[lo].low <= b.low))
-                    lo = i;
-                if (lo != i && roseFrom(bars[lo].low, b.high, threshold)) {
-                    points.push_back({lo, Kind::Low, bars[lo].low, true});
-                    move = Move::Up;
-                    hi = i;
-                }
-            } else if (up) {
-                points.push_back({lo, Kind::Low, bars[lo].low, true});
-                move = Move::Up;
-                if (!(hi > lo && bars[hi].high >= b.high))
-                    hi = i;
-                if (hi != i && fellFrom(bars[hi].high, b.low, threshold)) {
-                    points.push_back({hi, Kind::High, bars[hi].high, true});
-                    move = Move::Down;
-                    lo = i;
-                }
-            } else {
-                if (newHigh)
-                    hi = i;
-                if (newLow)
-                    lo = i;
-            }
-            break;
-        }
-        case Move::Up:
-            if (b.high > bars[hi].high) {
-                hi = i;
-            } else if (fellFrom(bars[hi].high, b.low, threshold)) {
-                points.push_back({hi, Kind::High, bars[hi].high, true});
-                move = Move::Down;
-                lo = i;
-            }
-            break;
-        case Move::Down:
-            if (b.low < bars[lo].low) {
-                lo = i;
-            } else if (roseFrom(bars[lo].low, b.high, threshold)) {
-                points.push_back({lo, Kind::Low, bars[lo].low, true});
-                move = Move::Up;
-                hi = i;
-            }
-            break;
-        }
-    }
-    if (move == Move::Up)
-        points.push_back({hi, Kind::High, bars[hi].high, false});
-    else if (move == Move::Down)
-        points.push_back({lo, Kind::Low, bars[lo].low, false});
-    return points;
+    ZigZag zigzag(threshold);
+    for (const bars::Bar& bar : bars)
+        zigzag.add(bar);
+    return zigzag.points();
 }
 
 std::optional<Swing> latestSwing(const std::vector<Point>& points, std::optional<Kind> endingAt)

@@ -29,15 +29,64 @@
 // - The last candidate, not yet confirmed by a reversal, ends the list as a provisional
 //   point. It always lies at least X from the point before it.
 // A history with no reversal of X (a single bar, a flat run, a drift under X) has no swings.
+//
+// The rule needs only the bars up to the one it looks at, so it runs as the bars arrive
+// (ZigZag): a bar read from a file moves it on and can be let go. findSwings is that same rule
+// run over a whole history; no other code decides a swing.
 namespace bars::swings {
 
 enum class Kind { Low, High };
 
+// A swing point carries what its users show of it without the bars: the bar it lies on and
+// that bar's date and time, so that a caller that kept no bars still dates its legs.
 struct Point {
-    std::size_t bar; // index into the history's bars
+    std::size_t bar; // index of its bar in the history, counting from the first bar given
+    qint64 time;     // its bar's time (bars::Bar::time)
     Kind kind;
     double price;
     bool confirmed; // false for the last point, which a later bar may still move
+
+    QDate date() const { return QDate::fromJulianDay(time / 86400); }
+};
+
+// The zigzag rule run bar by bar, the bars in rising time as a history holds them. After each
+// bar, points() is what findSwings gives on the bars so far. It holds no bar: only the two
+// candidate extremes and the points. With `keep` set it holds only the last `keep` points
+// (the provisional one counted), all that a caller wanting the last few legs needs, so that
+// a history of any length is followed in the same little memory; count() still counts every
+// point found.
+class ZigZag {
+public:
+    static constexpr std::size_t kAll = 0;
+
+    explicit ZigZag(double threshold, std::size_t keep = kAll);
+
+    void add(const bars::Bar& bar);
+
+    // The points so far (the last `keep` of them), the provisional one last.
+    std::vector<Point> points() const;
+    // Every point found so far, those let go and the provisional one included.
+    std::size_t count() const;
+    // The bars given so far.
+    std::size_t bars() const { return bars_; }
+
+private:
+    enum class Move { Open, Up, Down };
+    struct Extreme {
+        std::size_t bar = 0;
+        qint64 time = 0;
+        double price = 0;
+    };
+
+    void confirm(const Extreme& at, Kind kind);
+
+    double threshold_;
+    std::size_t keep_;
+    std::size_t bars_ = 0;
+    std::size_t dropped_ = 0; // confirmed points let go
+    Move move_ = Move::Open;
+    Extreme hi_, lo_; // the candidate High and Low
+    std::vector<Point> confirmed_;
 };
 
 std::vector<Point> findSwings(const std::vector<bars::Bar>& bars, double threshold);

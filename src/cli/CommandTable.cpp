@@ -26,6 +26,16 @@ QString listed(const QStringList& items, const QString& last)
 
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+// A command that reads bar histories with --columns and --date-format takes --decimal-mark
+// beside them.
+Command readingHistories(Command c)
+{
+    const auto dates = std::find(c.options.begin(), c.options.end(), Option::DateFormat);
+    if (dates != c.options.end() && !c.takesOption(Option::DecimalMark))
+        c.options.insert(dates + 1, Option::DecimalMark);
+    return c;
+}
+
 } // namespace
 
 const std::vector<OptionInfo>& commandOptions()
@@ -61,6 +71,10 @@ const std::vector<OptionInfo>& commandOptions()
          "YYYY.MM.DD, YYYYMMDD, MM/DD/YYYY, DD/MM/YYYY (or DD.MM.YYYY), unix (seconds, UTC) or "
          "unix-ms; a time may follow the date",
          "a date form such as YYYY.MM.DD", false, false},
+        {Option::DecimalMark, "decimal-mark", "MARK",
+         "the decimal mark of the bar history's numbers, . or , (the other groups thousands), for a "
+         "file whose numbers do not tell it",
+         "a decimal mark, . or ,", false, false},
     };
     return table;
 }
@@ -115,34 +129,39 @@ const std::vector<Command>& commands()
     using core::gap::Direction;
     using core::projection::Trend;
     namespace sheets = core::sheets;
-    static const std::vector<Command> table = {
-        withSwingFrom(sheetCommand("uptrend", sheets::trend(Trend::Up), 0,
-                                   "bounce levels and targets of an upward move", "uptrend 10 20"),
-                      Trend::Up),
-        withSwingFrom(sheetCommand("downtrend", sheets::trend(Trend::Down), 0,
-                                   "bounce levels and targets of a downward move", "downtrend 20 10"),
-                      Trend::Down),
-        sheetCommand("gap-up", sheets::gap(Direction::Up), 0, "50% targets above a gap", "gap-up 10 15 17"),
-        sheetCommand("gap-down", sheets::gap(Direction::Down), 0, "50% targets below a gap",
-                     "gap-down 30 20 18"),
-        sheetCommand("dates-ratio", sheets::datesByRatio(), 0, "24 turning dates from two pivots (YYYY-MM-DD)",
-                     "dates-ratio 2002-01-01 2002-01-11"),
-        sheetCommand("dates-seq", sheets::datesBySequence(), 0, "the pivot plus 13, 21 … 377 days (YYYY-MM-DD)",
-                     "dates-seq 2002-01-01"),
-        sheetCommand("scalp", sheets::scalpTable(), 0, "net profit of moves .05 … 3.00 per share",
-                     "scalp 1000 10 1"),
-        sheetCommand("shares", sheets::shareCount(), sheets::SharesForPrice,
-                     "shares that capital × margin buys at a price", "shares 10000 2 25"),
-        sheetCommand("price", sheets::shareCount(), sheets::PriceForShares,
-                     "highest price for a number of shares", "price 10000 2 800"),
-        sheetCommand("risk", sheets::riskPlan(), 0, "risk/return plan of one trade", "risk 10 9 13 100 5"),
-        sheetCommand("ma5", sheets::fiveDay(), 0, "five-day average and STF value", "ma5 10 11 12 13 14"),
-        sheetCommand("stf", sheets::stfRatio(), 0, "STF ratio and range of a high and a low", "stf 50 40"),
-        swingsCommand(),
-        priceConfluenceCommand(),
-        timeConfluenceCommand(),
-        scanCommand(),
-    };
+    static const std::vector<Command> table = [] {
+        std::vector<Command> all = {
+            withSwingFrom(sheetCommand("uptrend", sheets::trend(Trend::Up), 0,
+                                       "bounce levels and targets of an upward move", "uptrend 10 20"),
+                          Trend::Up),
+            withSwingFrom(sheetCommand("downtrend", sheets::trend(Trend::Down), 0,
+                                       "bounce levels and targets of a downward move", "downtrend 20 10"),
+                          Trend::Down),
+            sheetCommand("gap-up", sheets::gap(Direction::Up), 0, "50% targets above a gap", "gap-up 10 15 17"),
+            sheetCommand("gap-down", sheets::gap(Direction::Down), 0, "50% targets below a gap",
+                         "gap-down 30 20 18"),
+            sheetCommand("dates-ratio", sheets::datesByRatio(), 0, "24 turning dates from two pivots (YYYY-MM-DD)",
+                         "dates-ratio 2002-01-01 2002-01-11"),
+            sheetCommand("dates-seq", sheets::datesBySequence(), 0, "the pivot plus 13, 21 … 377 days (YYYY-MM-DD)",
+                         "dates-seq 2002-01-01"),
+            sheetCommand("scalp", sheets::scalpTable(), 0, "net profit of moves .05 … 3.00 per share",
+                         "scalp 1000 10 1"),
+            sheetCommand("shares", sheets::shareCount(), sheets::SharesForPrice,
+                         "shares that capital × margin buys at a price", "shares 10000 2 25"),
+            sheetCommand("price", sheets::shareCount(), sheets::PriceForShares,
+                         "highest price for a number of shares", "price 10000 2 800"),
+            sheetCommand("risk", sheets::riskPlan(), 0, "risk/return plan of one trade", "risk 10 9 13 100 5"),
+            sheetCommand("ma5", sheets::fiveDay(), 0, "five-day average and STF value", "ma5 10 11 12 13 14"),
+            sheetCommand("stf", sheets::stfRatio(), 0, "STF ratio and range of a high and a low", "stf 50 40"),
+            swingsCommand(),
+            priceConfluenceCommand(),
+            timeConfluenceCommand(),
+            scanCommand(),
+        };
+        for (Command& c : all)
+            c = readingHistories(std::move(c));
+        return all;
+    }();
     return table;
 }
 
@@ -186,6 +205,10 @@ QString valueFault(Option option, const QStringList& values)
         return QStringLiteral("--columns %1: %2").arg(values.first(), why);
     if (option == Option::DateFormat && !values.isEmpty() && !bars::parseDateForm(values.first()))
         return QStringLiteral("--date-format takes one of %1, not '%2'").arg(bars::dateFormNames(), values.first());
+    if (option == Option::DecimalMark && !values.isEmpty() && values.first() != QLatin1String(".")
+        && values.first() != QLatin1String(","))
+        return QStringLiteral("--decimal-mark takes . or , (the decimal mark of the file's numbers), not '%1'")
+            .arg(values.first());
     return {};
 }
 

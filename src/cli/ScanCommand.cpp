@@ -25,6 +25,7 @@ scan::Settings settingsOf(const Call& call)
     const bars::LoadOptions reading = historyOptions(call);
     s.layout = reading.layout;
     s.dates = reading.dates;
+    s.decimalMark = reading.decimalMark;
     if (call.has(Option::Threshold)) {
         const auto threshold = bars::swings::parseThreshold(call.value(Option::Threshold));
         if (!threshold)

@@ -19,11 +19,14 @@ bars::LoadOptions historyOptions(const Call& call)
     options.locale = call.output.formatting.locale;
     if (call.has(Option::DateFormat))
         options.dates = bars::parseDateForm(call.value(Option::DateFormat));
+    if (call.has(Option::DecimalMark))
+        options.decimalMark = call.value(Option::DecimalMark).at(0).toLatin1();
     if (call.has(Option::Columns)) {
         bars::Layout layout;
         layout.columns = *bars::parseColumns(call.value(Option::Columns));
         layout.separator = 0; // as the first row splits
         layout.dates = options.dates.value_or(bars::DateForm::Auto);
+        layout.decimalMark = options.decimalMark.value_or(0);
         options.layout = layout;
     }
     return options;
@@ -43,20 +46,49 @@ double thresholdOf(const QString& text)
     return *threshold;
 }
 
+// The shape of a file a load could not read, told again from the first rows it kept.
+bars::Shape shapeOf(const bars::LoadResult& loaded, const QLocale& locale)
+{
+    std::vector<QByteArray> rows;
+    for (const QString& row : loaded.sample)
+        rows.push_back(row.toUtf8());
+    return bars::detectShape(rows, locale);
+}
+
 // A file's bars, its dates and numbers read as the locale writes them besides the ISO forms,
-// its layout as --columns and --date-format say or as its shape tells. Rows left out are said
-// in `skipped`, on one line; a layout the shape told, in `note`.
+// its layout as --columns, --date-format and --decimal-mark say or as its shape tells. Rows
+// left out are said in `skipped`, on one line; a layout the shape told, in `note`.
 bars::History load(const QString& path, const Call& call, QString& skipped, QString& note)
 {
     namespace bars = ::bars;
-    bars::LoadResult loaded = bars::loadBarFile(path, historyOptions(call));
+    bars::LoadOptions options = historyOptions(call);
+    bars::LoadResult loaded = bars::loadBarFile(path, options);
     if (loaded.needsLayout) {
-        // One line: what was found, and the options that would read it.
-        const bool guessed = bars::layoutFault(loaded.layout).isEmpty();
+        const bars::Shape shape = shapeOf(loaded, options.locale);
+        const bool datesAlone = !shape.dateReadings.empty();
+        if (datesAlone && options.dates) {
+            // Its columns are told and --date-format says its dates: read it so.
+            bars::Layout layout = shape.layout;
+            layout.dates = *options.dates;
+            options.layout = layout;
+            loaded = bars::loadBarFile(path, options);
+        }
+    }
+    if (loaded.needsLayout) {
+        // One line: what was found, and the options that would read it, pasted as they stand.
+        const bars::Layout& guess = loaded.layout;
+        const bool guessed = bars::layoutFault(guess).isEmpty();
         QString read = QStringLiteral("--columns ")
-                       + (guessed ? bars::columnsText(loaded.layout.columns) : QStringLiteral("date,open,high,low,close"));
-        if (guessed && loaded.layout.dates != bars::DateForm::Auto)
-            read += QStringLiteral(" --date-format ") + bars::dateFormName(loaded.layout.dates);
+                       + (guessed ? bars::columnsText(guess.columns) : QStringLiteral("date,open,high,low,close"));
+        if (guess.decimalMark == ',')
+            read += QStringLiteral(" --decimal-mark ,");
+        if (!shapeOf(loaded, options.locale).dateReadings.empty())
+            throw InputError{QStringLiteral("%1; say how its dates are written, such as %2 --date-format %3 (day "
+                                            "first) or --date-format %4 (month first)")
+                                 .arg(loaded.error, read, bars::dateFormName(bars::DateForm::DayMonthYear),
+                                      bars::dateFormName(bars::DateForm::MonthDayYear))};
+        if (guessed && guess.dates != bars::DateForm::Auto)
+            read += QStringLiteral(" --date-format ") + bars::dateFormName(guess.dates);
         throw InputError{QStringLiteral("%1; name its columns, such as %2").arg(loaded.error, read)};
     }
     if (!loaded.ok())
@@ -163,10 +195,11 @@ Command swingsCommand()
     c.least = 1;
     c.most = 2; // FILE THRESHOLD, the form a batch line could always take
     c.takes = "a file";
-    c.options = {Option::Threshold, Option::Decimals, Option::Columns, Option::DateFormat};
+    c.options = {Option::Threshold, Option::Decimals, Option::Columns, Option::DateFormat, Option::DecimalMark};
     c.summary = QStringLiteral("the swing points of a bar history (CSV with Date, Open, High, Low, "
                                "Close, or as trading terminals, charting and news sites, futures "
-                               "platforms and exchanges export it; --columns for other shapes) by "
+                               "platforms and exchanges export it; --columns, --date-format and "
+                               "--decimal-mark for other shapes) by "
                                "the zigzag rule: a reversal of at least the threshold from the last "
                                "extreme; the last point stays open");
     c.examples = QStringList{QStringLiteral("swings prices.csv --threshold 8%")};
@@ -178,7 +211,8 @@ Command withSwingFrom(Command page, core::projection::Trend trend)
 {
     const bool up = trend == core::projection::Trend::Up;
     page.forms << QStringLiteral("--from FILE [--threshold 5%]");
-    page.options.insert(page.options.begin(), {Option::From, Option::Threshold, Option::Columns, Option::DateFormat});
+    page.options.insert(page.options.begin(),
+                        {Option::From, Option::Threshold, Option::Columns, Option::DateFormat, Option::DecimalMark});
     page.summary += up ? QStringLiteral("; with --from, of the latest upward swing of a bar history")
                        : QStringLiteral("; with --from, of the latest downward swing of a bar history");
     page.examples << QStringLiteral("%1 --from prices.csv").arg(QLatin1String(page.name));
@@ -186,7 +220,7 @@ Command withSwingFrom(Command page, core::projection::Trend trend)
     page.run = [typed, name = page.name, sheet = page.sheet, set = page.set, up](const Call& call) {
         if (call.has(Option::From))
             return fromSwing(name, *sheet, set, up, call);
-        for (Option o : {Option::Threshold, Option::Columns, Option::DateFormat})
+        for (Option o : {Option::Threshold, Option::Columns, Option::DateFormat, Option::DecimalMark})
             if (call.has(o))
                 throw UsageError{QStringLiteral("%1 goes with swings or --from").arg(optionName(o))};
         return typed(call);

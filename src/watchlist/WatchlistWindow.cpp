@@ -12,10 +12,13 @@
 #include <QLocale>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QThreadPool>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <mutex>
 
 namespace watchlist {
 namespace {
@@ -42,19 +45,33 @@ constexpr int kErrorsListed = 5;
 
 } // namespace
 
-// A scan on its worker thread. The thread hands each file's result to the window through its
-// event loop; stop() asks it to end and waits for it, after which nothing more arrives.
+// A scan on a worker of the application's thread pool, shared by the worker and the window.
+// The worker hands each file's result to the window through its event loop, for as long as
+// the window is there. Stopping only asks: a file that takes long to give up (a device, a FIFO
+// fed without end) never holds the window, and the application waits for its workers as it
+// ends.
 struct WatchlistWindow::Run {
     std::atomic<bool> stopping{false};
-    std::thread worker;
 
-    void stop()
+    // Called by the worker: `call` runs on the window's thread, if the window is still there.
+    template <typename Call>
+    void hand(Call call)
     {
-        stopping = true;
-        if (worker.joinable())
-            worker.join();
+        const std::lock_guard<std::mutex> lock(guard);
+        if (window)
+            QMetaObject::invokeMethod(window, [w = window, call = std::move(call)] { call(*w); },
+                                      Qt::QueuedConnection);
     }
-    ~Run() { stop(); }
+    // The window going: nothing more is handed to it (what was handed and not yet taken goes
+    // with it).
+    void leave()
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        window = nullptr;
+    }
+
+    std::mutex guard;
+    WatchlistWindow* window = nullptr;
 };
 
 WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -184,6 +201,9 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 WatchlistWindow::~WatchlistWindow()
 {
     stopRun();
+    for (const std::weak_ptr<Run>& r : runs_)
+        if (const auto run = r.lock())
+            run->leave();
     if (isVisible()) // the program ends with the window open
         toolkit::saveWindowPlace(*this, kPlace);
 }
@@ -289,7 +309,7 @@ void WatchlistWindow::chooseFiles()
 void WatchlistWindow::stopRun()
 {
     if (running_)
-        running_->stop();
+        running_->stopping = true;
     running_.reset();
 }
 
@@ -312,25 +332,27 @@ void WatchlistWindow::scan(const QStringList& paths)
     cancel_->show();
     describe();
 
-    running_ = std::make_unique<Run>();
-    Run* run = running_.get();
+    const auto run = std::make_shared<Run>();
+    run->window = this;
+    runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [](const std::weak_ptr<Run>& r) { return r.expired(); }),
+                runs_.end());
+    runs_.push_back(run);
+    running_ = run;
     const bool recursive = recursive_->isChecked();
     const QLocale locale;
-    // The worker lists the folders too: a folder on a slow disk never holds the window. It
-    // hands over through queued calls, which the window takes in its own thread; the window
-    // waits for the worker before it goes, so `this` outlives every call it posts.
-    run->worker = std::thread([this, run, paths, recursive, locale, generation, settings = scanned_] {
+    // The worker lists the folders too: a folder on a slow disk never holds the window. What
+    // it hands over is taken on the window's thread, by its generation: a run stopped or
+    // replaced hands over nothing the window keeps.
+    QThreadPool::globalInstance()->start([run, paths, recursive, locale, generation, settings = scanned_] {
         const QStringList files = scan::historyFiles(paths, recursive);
-        QMetaObject::invokeMethod(this, [this, generation, count = int(files.size())] { begin(generation, count); },
-                                  Qt::QueuedConnection);
+        run->hand([generation, count = int(files.size())](WatchlistWindow& w) { w.begin(generation, count); });
         scan::scanFiles(files, settings, locale, [&](int, scan::FileResult result) {
             if (run->stopping)
                 return false;
-            QMetaObject::invokeMethod(this, [this, generation, r = std::move(result)] { arrive(generation, r); },
-                                      Qt::QueuedConnection);
+            run->hand([generation, r = std::move(result)](WatchlistWindow& w) { w.arrive(generation, r); });
             return !run->stopping;
         }, 0, &run->stopping);
-        QMetaObject::invokeMethod(this, [this, generation] { end(generation); }, Qt::QueuedConnection);
+        run->hand([generation](WatchlistWindow& w) { w.end(generation); });
     });
 }
 

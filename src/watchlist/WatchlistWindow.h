@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <vector>
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -25,7 +25,7 @@ namespace watchlist {
 // The watchlist window, beside the calculator and not modal: the bar histories of a folder or
 // of chosen files scanned by the scan rule (zones/Scan.h), one row each, nearest zone first. The
 // rows come in as the files are read, on worker threads, under a progress bar with Cancel;
-// the window never waits on a file. Any column sorts; "Within" keeps the rows whose zone lies
+// the window never waits on a file nor on a worker: Cancel returns at once. Any column sorts; "Within" keeps the rows whose zone lies
 // that near the close. A double-click on a row hands it on: the window knows nothing of the
 // prices window or the pages. The watchlist, the scan's settings and the window's place are
 // the trader's settings, found again at the next start.
@@ -113,7 +113,8 @@ private:
     int files_ = 0;
     int arrived_ = 0;
     bool cancelled_ = false;
-    std::unique_ptr<Run> running_;
+    std::shared_ptr<Run> running_;          // the run shown
+    std::vector<std::weak_ptr<Run>> runs_;  // every run begun, its worker perhaps still at work
     std::function<void(const zones::scan::Row&, const zones::scan::Settings&)> onOpen_;
 };
 

@@ -36,42 +36,14 @@ QString percentText(double fraction)
     return QString::number(fraction * 100, 'g', 6) + QStringLiteral(" %");
 }
 
-// A file read and scanned; `going` is asked now and then while it is read, and a false
-// answer stops the read.
-FileResult readAndScan(const QString& path, const Settings& settings, const QLocale& locale,
-                       const std::function<bool()>& going)
+std::size_t wantedLegs(const Settings& settings)
 {
-    FileResult result;
-    result.path = path;
-    bars::LoadOptions options;
-    options.locale = locale;
-    options.layout = settings.layout;
-    options.dates = settings.dates;
-    options.decimalMark = settings.decimalMark;
-    if (going)
-        options.progress = [&going](qint64, qint64) { return going(); };
-    bars::LoadResult loaded = bars::loadBarFile(path, options);
-    if (loaded.cancelled) {
-        result.error = QStringLiteral("the scan was stopped");
-        return result;
-    }
-    if (!loaded.ok()) {
-        result.error = loaded.error;
-        return result;
-    }
-    result.row = scanHistory(loaded.history, settings);
-    result.row->path = path;
-    result.badRows = std::move(loaded.badRows);
-    return result;
+    return static_cast<std::size_t>(std::max(settings.legs, 1));
 }
 
-} // namespace
-
-const QStringList kHistoryPatterns{QStringLiteral("*.csv"), QStringLiteral("*.txt"), QStringLiteral("*.tsv")};
-
-int levelDecimals(const bars::History& history, const Settings& settings)
+// The decimals of the levels for a history quoted to `quoted` decimals.
+int decimalsFor(int quoted, const Settings& settings)
 {
-    const int quoted = bars::historyDecimals(history.bars);
     // As the window does on opening a file: one quoted to more than two decimals is written
     // as it is quoted, any other with the standard two.
     if (!settings.decimals)
@@ -79,35 +51,14 @@ int levelDecimals(const bars::History& history, const Settings& settings)
     return core::decimals::resolve(*settings.decimals, quoted, 0);
 }
 
-QString Row::note(const Settings& settings) const
+// Steps 2 to 6 of the rule on a history's swing points: `points` the last of them (all, or
+// at least the legs' worth), `pointCount` how many it has in all; `row` has its bars' part.
+Row legsAndZone(Row row, int quoted, const std::vector<bars::swings::Point>& points, std::size_t pointCount,
+                const Settings& settings)
 {
-    switch (status) {
-    case Status::Zone: return {};
-    case Status::NoBars: return QStringLiteral("no bars");
-    case Status::TooFewLegs:
-        return QStringLiteral("too few swings: %1 of %2 legs at %3")
-            .arg(legsFound)
-            .arg(settings.legs)
-            .arg(percentText(settings.threshold));
-    case Status::NoCluster: return QStringLiteral("no cluster");
-    case Status::Fault: break;
-    }
-    return fault;
-}
-
-Row scanHistory(const bars::History& history, const Settings& settings)
-{
-    Row row;
-    row.symbol = history.symbol;
-    row.withTimes = history.withTimes;
-    if (history.bars.empty())
-        return row;
-    row.last = history.bars.back();
-    row.decimals = levelDecimals(history, settings);
-
-    const std::vector<bars::swings::Point> points = bars::swings::findSwings(history.bars, settings.threshold);
-    const std::size_t available = points.empty() ? 0 : points.size() - 1;
-    const std::size_t wanted = static_cast<std::size_t>(std::max(settings.legs, 1));
+    row.decimals = decimalsFor(quoted, settings);
+    const std::size_t available = pointCount == 0 ? 0 : pointCount - 1;
+    const std::size_t wanted = wantedLegs(settings);
     const std::size_t taken = std::min(available, wanted);
     row.legsFound = static_cast<int>(taken);
     if (taken > 0)
@@ -192,6 +143,135 @@ Row scanHistory(const bars::History& history, const Settings& settings)
     row.zone = std::move(zone);
     row.status = Status::Zone;
     return row;
+}
+
+// What the rule needs of a history whose bars go by (see the header): the zigzag with the
+// points the legs need, the last bars for the quoting, the last bar.
+class Following {
+public:
+    explicit Following(const Settings& settings)
+        : zigzag_(settings.threshold, wantedLegs(settings) + 1), recent_(std::size_t(core::decimals::kRecentBars))
+    {
+    }
+
+    void add(const bars::Bar& bar)
+    {
+        zigzag_.add(bar);
+        recent_[next_] = bar;
+        next_ = (next_ + 1) % recent_.size();
+    }
+
+    // The row once the last bar has come. `withTimes` is the load's word: a history whose
+    // every bar is at one time of day is a daily one, and the reader drops that time from the
+    // bars it holds, but the bars handed on as they came still carry it; the row's bar and
+    // its legs' points are dated as the history held whole dates them.
+    Row row(const QString& symbol, bool withTimes, const Settings& settings) const
+    {
+        Row row;
+        row.symbol = symbol;
+        row.withTimes = withTimes;
+        const std::size_t count = zigzag_.bars();
+        if (count == 0)
+            return row;
+        // The ring in the order of the bars: from the oldest one it holds.
+        std::vector<bars::Bar> recent;
+        const std::size_t held = std::min(count, recent_.size());
+        recent.reserve(held);
+        for (std::size_t k = 0; k < held; ++k)
+            recent.push_back(recent_[(next_ + recent_.size() - held + k) % recent_.size()]);
+        row.last = recent.back();
+        row = legsAndZone(std::move(row), bars::historyDecimals(recent), zigzag_.points(), zigzag_.count(), settings);
+        if (!withTimes) {
+            auto toTheDay = [](qint64& time) { time -= (time % 86400 + 86400) % 86400; };
+            toTheDay(row.last.time);
+            for (Leg& leg : row.legs) {
+                toTheDay(leg.from.time);
+                toTheDay(leg.to.time);
+            }
+        }
+        return row;
+    }
+
+private:
+    bars::swings::ZigZag zigzag_;
+    std::vector<bars::Bar> recent_; // a ring; next_ is where the next bar goes
+    std::size_t next_ = 0;
+};
+
+// A file read and scanned as its rows arrive; `going` is asked now and then while it is
+// read, and a false answer stops the read.
+FileResult readAndScan(const QString& path, const Settings& settings, const QLocale& locale,
+                       const std::function<bool()>& going)
+{
+    FileResult result;
+    result.path = path;
+    bars::LoadOptions options;
+    options.locale = locale;
+    options.layout = settings.layout;
+    options.dates = settings.dates;
+    options.decimalMark = settings.decimalMark;
+    if (going)
+        options.progress = [&going](qint64, qint64) { return going(); };
+    Following following(settings);
+    options.stream = [&following](const bars::Bar& bar) { following.add(bar); };
+    bars::LoadResult loaded = bars::loadBarFile(path, options);
+    const bool whole = loaded.unordered && !loaded.cancelled;
+    if (whole) {
+        // Rows out of time order cannot be followed: the file is read again, whole, and
+        // sorted by the reader.
+        options.stream = {};
+        loaded = bars::loadBarFile(path, options);
+    }
+    if (loaded.cancelled) {
+        result.error = QStringLiteral("the scan was stopped");
+        return result;
+    }
+    if (!loaded.ok()) {
+        result.error = loaded.error;
+        return result;
+    }
+    result.row = whole ? scanHistory(loaded.history, settings)
+                       : following.row(loaded.history.symbol, loaded.history.withTimes, settings);
+    result.row->path = path;
+    result.badRows = std::move(loaded.badRows);
+    return result;
+}
+
+} // namespace
+
+const QStringList kHistoryPatterns{QStringLiteral("*.csv"), QStringLiteral("*.txt"), QStringLiteral("*.tsv")};
+
+int levelDecimals(const bars::History& history, const Settings& settings)
+{
+    return decimalsFor(bars::historyDecimals(history.bars), settings);
+}
+
+QString Row::note(const Settings& settings) const
+{
+    switch (status) {
+    case Status::Zone: return {};
+    case Status::NoBars: return QStringLiteral("no bars");
+    case Status::TooFewLegs:
+        return QStringLiteral("too few swings: %1 of %2 legs at %3")
+            .arg(legsFound)
+            .arg(settings.legs)
+            .arg(percentText(settings.threshold));
+    case Status::NoCluster: return QStringLiteral("no cluster");
+    case Status::Fault: break;
+    }
+    return fault;
+}
+
+Row scanHistory(const bars::History& history, const Settings& settings)
+{
+    Row row;
+    row.symbol = history.symbol;
+    row.withTimes = history.withTimes;
+    if (history.bars.empty())
+        return row;
+    row.last = history.bars.back();
+    const std::vector<bars::swings::Point> points = bars::swings::findSwings(history.bars, settings.threshold);
+    return legsAndZone(std::move(row), bars::historyDecimals(history.bars), points, points.size(), settings);
 }
 
 bool rowBefore(const Row& a, const Row& b)

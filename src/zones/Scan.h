@@ -42,6 +42,21 @@
 //
 // Rows are ordered by the absolute distance (nearer first), then by more levels, more legs,
 // and by symbol; rows without a zone come last, by symbol.
+//
+// How a file is scanned: its rows are followed as they arrive (bars::LoadOptions::stream), so
+// that a watchlist of long intraday histories is scanned without holding them. Each bar moves
+// the zigzag on (bars::swings::ZigZag), which keeps only the last L + 1 swing points, all the
+// legs need, each with its bar's index and time so that the legs keep their dates; the bar is
+// then let go. Beside the zigzag the scan holds the last core::decimals::kRecentBars bars in a
+// ring, for the history's quoting (step 3), the last of them being the row's bar (its date and
+// close). A file of millions of bars is thus scanned in what one of a few hundred takes, beside
+// what the loader holds while it reads (bars/BarHistory.h). The load has the last word on the
+// dates: a history it finds daily at one time of day (14:30 on every bar) is dated by its days,
+// as it would hold them. A file whose rows do not come in rising time (a site's file written
+// newest first: LoadResult::unordered) cannot be followed: it is read again whole and scanned
+// as a history, so such a file is held whole while it is scanned. Either way a file's row is
+// the rule's on its whole history, field by field: the streamed scan and scanHistory give the
+// same rows.
 namespace zones::scan {
 
 struct Settings {
@@ -96,7 +111,7 @@ struct Row {
     QString note(const Settings& settings) const;
 };
 
-// The rule on one history.
+// The rule on one history held whole.
 Row scanHistory(const bars::History& history, const Settings& settings);
 
 // The decimals the scan writes a history's levels with.
@@ -114,7 +129,7 @@ bool within(const Row& row, double percent);
 extern const QStringList kHistoryPatterns; // "*.csv", "*.txt", "*.tsv": as File › Open Prices lists
 QStringList historyFiles(const QStringList& paths, bool recursive);
 
-// One file scanned: its row, or why it could not be read.
+// One file scanned, as its rows arrive (see above): its row, or why it could not be read.
 struct FileResult {
     QString path;
     std::optional<Row> row;
@@ -124,7 +139,8 @@ struct FileResult {
 FileResult scanFile(const QString& path, const Settings& settings, const QLocale& locale);
 
 // Scans the files on `threads` workers (0: one per core), each reading one file at a time, so
-// that what is held at once is a history per worker however many files there are. `done`
+// that what is held at once is a file's scan per worker however many files there are (and
+// however long they are, but for files written out of order, see above). `done`
 // gets each file's result with its index in `paths`, one call at a time, from the worker that
 // scanned it; returning false stops the scan (files already begun are finished, none other is
 // started). Setting `stop` stops it too, a file being read included, and hands nothing more

@@ -5,6 +5,7 @@
 #include "process/CalcProcess.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,6 +42,16 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+// What the reader says of a source no history is: a line beyond its limit (as its message may
+// write the limit), or bytes no text holds (/dev/zero's NULs).
+bool refusesAsNoHistory(const QString& text)
+{
+    for (const char* form : {"65536", "65,536", "64 KiB", "64 KB", "is not a text file"})
+        if (text.contains(QLatin1String(form)))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -92,6 +103,105 @@ TEST_F(HostileHistories, AnEndlessStreamOfBadRowsNeverGrowsTheProgram)
     EXPECT_FALSE(r.ended) << r; // nothing ends the stream: the time limit stops the program
     EXPECT_GT(r.peakKb, 0);
     EXPECT_LE(r.peakKb, kBoundedKb);
+}
+
+// Sources that never end a line, and some never end at all: each ends its read at once, with
+// one line naming the source and why (a line beyond the limit, or no text at all), before the
+// time and memory limits would stop it, and prints nothing on standard output.
+TEST_F(HostileHistories, ASourceWithoutLineEndsEndsTheReadWithOneLine)
+{
+    const struct {
+        const char* what;
+        const char* script;
+        const char* name; // as the message calls the source
+    } cases[] = {
+        {"/dev/zero", "exec $B swings /dev/zero", "zero"},
+        {"a FIFO fed without line ends", "mkfifo $D/p && { yes x | tr -d '\\n' > $D/p & } && exec $B swings $D/p", "p"},
+        {"a pipe fed without line ends", "exec $B swings /dev/stdin < <(yes x | tr -d '\\n')", "stdin"},
+        {"uptrend --from /dev/zero", "exec $B uptrend --from /dev/zero", "zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        Options o;
+        o.memoryLimitKb = kBoundedKb;
+        o.timeoutMs = 10000; // a read of 64 KiB takes milliseconds; a hang meets this
+        const calcprocess::Run r = calcprocess::shell(QString::fromUtf8(c.script), folder.path(), o);
+        EXPECT_TRUE(r.ended) << r;
+        if (!r.ended)
+            continue;
+        EXPECT_EQ(r.exitCode, 2) << r;
+        EXPECT_TRUE(r.out.isEmpty()) << r;
+        const QString message = r.errText().trimmed();
+        EXPECT_FALSE(message.contains(QLatin1Char('\n'))) << r;
+        EXPECT_TRUE(message.startsWith(QLatin1String(c.name))) << r;
+        EXPECT_TRUE(refusesAsNoHistory(message)) << r;
+    }
+}
+
+// A batch line reading /dev/zero fails as any bad line does, named by its number, and the
+// lines around it are answered.
+TEST_F(HostileHistories, ABatchLineFromDevZeroFailsAloneAndTheBatchGoesOn)
+{
+    write("batch.txt", "stf,50,40\nuptrend,--from,/dev/zero\nstf,40,50\n");
+    Options o;
+    o.memoryLimitKb = kBoundedKb;
+    o.timeoutMs = 10000;
+    const calcprocess::Run r = calcprocess::shell(QStringLiteral("exec $B --csv --batch $D/batch.txt"), dir.path(), o);
+    ASSERT_TRUE(r.ended) << r;
+    EXPECT_EQ(r.exitCode, 1) << r;
+    const QStringList errors = r.errText().trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(errors.size(), 1) << r;
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("line 2: zero"))) << r;
+    EXPECT_TRUE(refusesAsNoHistory(errors[0])) << r;
+    QStringList answered; // the batch line each output row answers
+    for (const QStringList& row : calcprocess::csvRows(r.outText()))
+        answered << row.value(0);
+    EXPECT_EQ(answered, (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")})) << r;
+}
+
+// A watchlist folder where one "history" is a link to /dev/zero: the good history is scanned,
+// the bad one named with why, and the scan says that a file was not read.
+TEST_F(HostileHistories, AScanReadsTheGoodHistoryBesideALinkToDevZero)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("list"));
+    write("list/GOOD.csv", (kHeader + QStringLiteral("2024-01-02,10,10,10,10\n2024-01-03,20,20,20,20\n"
+                                                    "2024-01-04,15,15,15,15\n"))
+                               .toUtf8());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("list/ZERO.csv"))));
+    Options o;
+    o.memoryLimitKb = kBoundedKb;
+    o.timeoutMs = 10000;
+    const calcprocess::Run r = calcprocess::shell(QStringLiteral("exec $B scan $D/list --csv"), dir.path(), o);
+    ASSERT_TRUE(r.ended) << r;
+    EXPECT_EQ(r.exitCode, 1) << r;
+    const auto rows = calcprocess::csvRows(r.outText());
+    ASSERT_EQ(rows.size(), 2u) << r; // the header and the good history
+    EXPECT_EQ(rows[1].value(0), QStringLiteral("GOOD")) << r;
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("ZERO.csv"))) << r;
+    EXPECT_TRUE(refusesAsNoHistory(r.errText())) << r;
+    EXPECT_FALSE(r.errText().contains(QStringLiteral("GOOD"))) << r;
+}
+
+// Ten million rows of one date through a pipe (some 190 MB), then a later bar: each row
+// replaces the one before it as it is read, so the memory stays where it starts however long
+// the stream, and the history is the last of them and the later bar.
+TEST_F(HostileHistories, AStreamOfOneRepeatedDateHoldsOneBar)
+{
+    Options o;
+    o.memoryLimitKb = kBoundedKb; // every row kept would take some 500 MB
+    o.timeoutMs = 60000;          // a few seconds' read, far more under the sanitizers
+    const calcprocess::Run r = calcprocess::shell(
+        QStringLiteral("exec $B swings /dev/stdin --csv --iso < <(printf 'Date,Open,High,Low,Close\\n'; "
+                       "yes 2020-01-01,1,2,1,1 | head -n 10000000; printf '2020-01-02,5,5,5,5\\n')"),
+        dir.path(), o);
+    ASSERT_TRUE(r.ended) << r;
+    EXPECT_GT(r.peakKb, 0);
+    EXPECT_LE(r.peakKb, kBoundedKb);
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.outText(), QStringLiteral("Date,Swing,Price,Change %,Bars\n2020-01-01,Low,1.00,,\n"
+                                          "2020-01-02,High (open),5.00,400.00,1\n"))
+        << r;
 }
 
 // A FIFO whose writer comes late and pauses: the history is read when it comes.

@@ -1,6 +1,7 @@
 // helixor-calc scan as a process: a row for a symbol is what swings and confluence give by hand
 // for the same legs; folders with and without --recursive; an unreadable file among readable
-// ones, and none readable; a history too short for its legs; --near; the three output forms.
+// ones, and none readable; a history too short for its legs; --near; the three output forms; a
+// history far larger than the memory the scan is given.
 #include "cases/RandomWalkCsv.h"
 #include "process/CalcProcess.h"
 
@@ -15,8 +16,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -276,6 +280,85 @@ TEST_F(ScanCli, OptionErrors)
     const Outcome legs = run({QStringLiteral("swings"), file, QStringLiteral("--legs"), QStringLiteral("2")});
     EXPECT_EQ(legs.exitCode, 2);
     EXPECT_TRUE(legs.errText().contains(QLatin1String("--legs goes with scan"))) << legs;
+}
+
+// A scan follows a file as its rows arrive: a history of some 300 MB of CSV (six million
+// five-minute bars, 288 MB as bars held whole) is scanned in 100 MB, and its row names the
+// file's last bar and a zone.
+TEST_F(ScanCli, AHistoryLargerThanItsMemoryIsScannedAsItsRowsArrive)
+{
+    const QString path = dir.filePath(QStringLiteral("BIG.csv"));
+    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    ASSERT_TRUE(out);
+    // Prices in cents, a seeded walk; the rows written by hand, for a test that writes 300 MB
+    // must not spend its seconds formatting them.
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> move(-40, 40), wick(0, 25);
+    auto cents = [](char* at, long long c) {
+        char* end = std::to_chars(at, at + 24, c / 100).ptr;
+        *end++ = '.';
+        *end++ = char('0' + c / 10 % 10);
+        *end++ = char('0' + c % 10);
+        return end;
+    };
+    std::string chunk;
+    chunk.reserve(1 << 22);
+    chunk += "Date,Open,High,Low,Close,Volume\n";
+    constexpr qint64 kBars = 6'000'000;
+    QDate day(1990, 1, 1);
+    QByteArray dayText = day.toString(Qt::ISODate).toLatin1();
+    long long price = 500000;
+    QString lastDate, lastClose;
+    qint64 written = 0;
+    for (qint64 i = 0; i < kBars; ++i) {
+        const int minute = int(i % 288) * 5;
+        if (i > 0 && minute == 0) {
+            day = day.addDays(1);
+            dayText = day.toString(Qt::ISODate).toLatin1();
+        }
+        const long long open = price;
+        price = std::max(1000LL, price + move(rng));
+        const long long high = std::max(open, price) + wick(rng), low = std::min(open, price) - wick(rng);
+        char row[128];
+        char* at = std::copy(dayText.begin(), dayText.end(), row);
+        *at++ = ' ';
+        *at++ = char('0' + minute / 600);
+        *at++ = char('0' + minute / 60 % 10);
+        *at++ = ':';
+        *at++ = char('0' + minute % 60 / 10);
+        *at++ = char('0' + minute % 10);
+        for (long long c : {open, high, low, price}) {
+            *at++ = ',';
+            at = cents(at, c);
+        }
+        at = std::copy_n(",1000\n", 6, at);
+        chunk.append(row, at);
+        if (i + 1 == kBars) {
+            lastDate = QString::fromLatin1(row, 16);
+            lastClose = QString::fromLatin1(row, int(at - row)).section(QLatin1Char(','), 4, 4);
+        }
+        if (chunk.size() > (1 << 22) - 256 || i + 1 == kBars) {
+            ASSERT_EQ(std::fwrite(chunk.data(), 1, chunk.size(), out), chunk.size());
+            written += qint64(chunk.size());
+            chunk.clear();
+        }
+    }
+    ASSERT_EQ(std::fclose(out), 0);
+    ASSERT_GT(written, qint64(280) << 20);
+
+    calcprocess::Options limits;
+    limits.memoryLimitKb = 100 * 1024 * calcprocess::kMemoryScale;
+    const Outcome r = calcprocess::run({QStringLiteral("scan"), path, QStringLiteral("--csv"), QStringLiteral("--iso"),
+                                        QStringLiteral("--threshold"), QStringLiteral("1%")},
+                                       limits);
+    ASSERT_TRUE(r.ended) << "peak " << r.peakKb / 1024 << " MB: " << r;
+    ASSERT_EQ(r.exitCode, 0) << r;
+    const auto rows = calcprocess::csvRows(r.outText());
+    ASSERT_EQ(rows.size(), 2u) << r;
+    EXPECT_EQ(rows[1][0], QStringLiteral("BIG"));
+    EXPECT_EQ(rows[1][1], lastDate);
+    EXPECT_EQ(rows[1][2], lastClose);
+    EXPECT_FALSE(rows[1][3].isEmpty()) << r; // a zone was found
 }
 
 int main(int argc, char** argv)

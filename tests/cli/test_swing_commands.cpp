@@ -197,9 +197,12 @@ TEST_F(SwingCommands, ColumnsNameWhatTheShapeDoesNotTell)
     const Outcome asked = run(QStringList{QStringLiteral("swings"), file} + options);
     EXPECT_EQ(asked.exitCode, 2);
     EXPECT_TRUE(asked.out.isEmpty());
-    EXPECT_EQ(asked.errText(), QStringLiteral("own.csv: 5 columns separated by commas, no header, and its first field "
-                                              "is no date in a form that tells day from month; name its columns, "
-                                              "such as --columns date,open,high,low,close --date-format DD/MM/YYYY\n"));
+    // Day first they are five trading days, month first five months' first days: no guess.
+    EXPECT_EQ(asked.errText(), QStringLiteral("own.csv: 5 columns separated by commas, no header: its dates read both "
+                                              "day-first and month-first (DD/MM/YYYY and MM/DD/YYYY), neither more "
+                                              "regularly than the other; say how its dates are written, such as "
+                                              "--columns date,open,high,low,close --date-format DD/MM/YYYY (day first) "
+                                              "or --date-format MM/DD/YYYY (month first)\n"));
     const struct {
         QString file;
         const char* columns;
@@ -252,6 +255,122 @@ TEST_F(SwingCommands, ColumnsNameWhatTheShapeDoesNotTell)
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.errText().contains(QLatin1String(c.message))) << r.errText().toStdString();
     }
+}
+
+// A German file under a header of words no platform writes, with decimal commas and day-first
+// dates: the options its message suggests, pasted as they stand, read it on every computer, as
+// a file of English words and decimal commas reads without them.
+TEST_F(SwingCommands, TheSuggestedOptionsReadTheFileInEveryLocale)
+{
+    const char* prices[] = {"1000,45", "2000,45", "1500,45", "2500,45", "2200,45"};
+    QByteArray german = "Tag;Anfang;Oben;Unten;Ende\n";
+    QByteArray commas = "Date;Time;Open;High;Low;Close\n";
+    QByteArray plain = "Date,Open,High,Low,Close\n";
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray p = prices[i];
+        const QByteArray stop = QByteArray(p).replace(',', '.');
+        german += QByteArray::number(15 + i) + ".01.2024;" + p + ';' + p + ';' + p + ';' + p + '\n';
+        commas += "2024-01-" + QByteArray::number(15 + i) + ";00:00;" + p + ';' + p + ';' + p + ';' + p + '\n';
+        plain += "2024-01-" + QByteArray::number(15 + i) + ',' + stop + ',' + stop + ',' + stop + ',' + stop + '\n';
+    }
+    write("german.csv", german);
+    write("commas.csv", commas);
+    write("plain.csv", plain);
+    calcprocess::Options o;
+    o.cLocale = false;
+    for (const char* locale : {"C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        auto swings = [&](const QString& file, const QString& options) {
+            const Outcome r = calcprocess::shell(
+                QStringLiteral("exec env LC_ALL=%1 $B swings $D/%2 --threshold 20% --csv --iso %3")
+                    .arg(QLatin1String(locale), file, options),
+                dir.path(), o);
+            EXPECT_TRUE(r.ended) << r;
+            return r;
+        };
+        const Outcome expected = swings(QStringLiteral("plain.csv"), {});
+        ASSERT_EQ(expected.exitCode, 0) << expected;
+        EXPECT_EQ(calcprocess::csvRows(expected.outText()).size(), 5);
+
+        const Outcome asked = swings(QStringLiteral("german.csv"), {});
+        EXPECT_EQ(asked.exitCode, 2);
+        const QString message = asked.errText().trimmed();
+        const QString suggested = message.mid(message.indexOf(QLatin1String("such as ")) + 8);
+        EXPECT_EQ(suggested, QStringLiteral("--columns date,open,high,low,close --decimal-mark , --date-format DD/MM/YYYY"))
+            << message.toStdString();
+        const Outcome pasted = swings(QStringLiteral("german.csv"), suggested);
+        EXPECT_EQ(pasted.exitCode, 0) << pasted;
+        EXPECT_EQ(pasted.outText(), expected.outText());
+
+        const Outcome read = swings(QStringLiteral("commas.csv"), {});
+        EXPECT_EQ(read.exitCode, 0) << read;
+        EXPECT_EQ(read.outText(), expected.outText());
+    }
+}
+
+// --decimal-mark goes with --columns and --date-format wherever they are taken, and takes . or ,.
+TEST_F(SwingCommands, TheDecimalMarkIsAFullStopOrAComma)
+{
+    // 1.050 reads as 1050 with the comma as the mark: swings of 1050 → 2050 → 1550 → 2550.
+    const QString grouped = write("grouped.txt", "2024-01-01;1.050;1.050;1.050;1.050\n2024-01-02;2.050;2.050;2.050;2.050\n"
+                                                 "2024-01-03;1.550;1.550;1.550;1.550\n2024-01-04;2.550;2.550;2.550;2.550\n");
+    const QStringList csv{QStringLiteral("--csv"), QStringLiteral("--iso"), QStringLiteral("--threshold"),
+                          QStringLiteral("20%")};
+    const Outcome comma = run(QStringList{QStringLiteral("swings"), grouped, QStringLiteral("--decimal-mark"),
+                                          QStringLiteral(",")} + csv);
+    EXPECT_EQ(comma.exitCode, 0) << comma.errText().toStdString();
+    EXPECT_TRUE(comma.outText().contains(QLatin1String("2024-01-04,High (open),2550.00"))) << comma.outText().toStdString();
+    const Outcome stop = run(QStringList{QStringLiteral("swings"), grouped, QStringLiteral("--decimal-mark"),
+                                         QStringLiteral(".")} + csv);
+    EXPECT_TRUE(stop.outText().contains(QLatin1String("2024-01-04,High (open),2.55"))) << stop.outText().toStdString();
+    const QString batch = write("marks.txt", ("swings," + grouped + ",--decimal-mark,\",\",--threshold,20%\n"
+                                              "uptrend,--from," + grouped + ",--decimal-mark,\",\"\n").toUtf8());
+    const Outcome inBatch = run({QStringLiteral("--batch"), batch, QStringLiteral("--csv"), QStringLiteral("--iso")});
+    EXPECT_EQ(inBatch.exitCode, 0) << inBatch.errText().toStdString();
+    EXPECT_TRUE(inBatch.outText().contains(QLatin1String("2024-01-04,High (open),2550.00"))) << inBatch.outText().toStdString();
+    EXPECT_EQ(run({QStringLiteral("uptrend"), QStringLiteral("--from"), grouped, QStringLiteral("--decimal-mark"),
+                   QStringLiteral(",")}).outText(),
+              run({QStringLiteral("uptrend"), QStringLiteral("1550"), QStringLiteral("2550")}).outText());
+
+    const struct {
+        QStringList args;
+        const char* message;
+    } refused[] = {
+        {{"swings", grouped, "--decimal-mark", ";"}, "--decimal-mark takes . or ,"},
+        {{"swings", grouped, "--decimal-mark", "comma"}, "--decimal-mark takes . or ,"},
+        {{"swings", grouped, "--decimal-mark"}, "--decimal-mark takes a decimal mark, . or ,"},
+        {{"uptrend", "1", "2", "--decimal-mark", ","}, "--decimal-mark goes with swings or --from"},
+        {{"stf", "2", "1", "--decimal-mark", ","}, "--decimal-mark goes with uptrend, downtrend, swings or scan"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.errText().contains(QLatin1String(c.message))) << r.errText().toStdString();
+    }
+}
+
+// A header that names every column over dates that read both ways: --date-format alone reads it.
+TEST_F(SwingCommands, DatesInDoubtAreReadAsTheDateFormatSays)
+{
+    const QString file = write("doubt.csv", "Date,Open,High,Low,Close\n01/01/2024,10,10,10,10\n02/01/2024,20,20,20,20\n"
+                                            "03/01/2024,15,15,15,15\n04/01/2024,25,25,25,25\n05/01/2024,22,22,22,22\n");
+    const QStringList options{QStringLiteral("--threshold"), QStringLiteral("20%"), QStringLiteral("--csv"),
+                              QStringLiteral("--iso")};
+    const Outcome asked = run(QStringList{QStringLiteral("swings"), file} + options);
+    EXPECT_EQ(asked.exitCode, 2);
+    EXPECT_TRUE(asked.errText().contains(QLatin1String("--date-format DD/MM/YYYY (day first) or --date-format "
+                                                        "MM/DD/YYYY (month first)")))
+        << asked.errText().toStdString();
+    const Outcome dayFirst = run(QStringList{QStringLiteral("swings"), file, QStringLiteral("--date-format"),
+                                             QStringLiteral("DD/MM/YYYY")} + options);
+    EXPECT_EQ(dayFirst.exitCode, 0) << dayFirst.errText().toStdString();
+    EXPECT_EQ(dayFirst.outText(), run(QStringList{QStringLiteral("swings"), zigzag()} + options).outText());
+    const Outcome monthFirst = run(QStringList{QStringLiteral("swings"), file, QStringLiteral("--date-format"),
+                                               QStringLiteral("MM/DD/YYYY")} + options);
+    EXPECT_EQ(monthFirst.exitCode, 0) << monthFirst.errText().toStdString();
+    EXPECT_TRUE(monthFirst.outText().contains(QLatin1String("2024-02-01,High,20.00,100.00,1\n")))
+        << monthFirst.outText().toStdString();
 }
 
 TEST_F(SwingCommands, PlainlyNoBarsIsOneLine)

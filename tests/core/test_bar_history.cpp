@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <random>
 #include <thread>
 
 using namespace bars;
@@ -266,6 +269,12 @@ TEST(BarHistory, AColumnWrittenBothWaysIsNoHistoryAndTheMessageSaysWhere)
     EXPECT_EQ(r.error, QStringLiteral("prices.csv: the High column writes its numbers two ways: \"10.25\" on line 3 "
                                       "reads only with a full stop as the decimal mark, \"10,5\" on line 4 only with "
                                       "a comma"));
+    // A column that took the mark of the others, and then writes the other one.
+    const LoadResult adopted = load("Date;Open;High;Low;Close\n2024-01-02;1.050;10,5;1;2\n2024-01-03;1.5;11;1;2\n",
+                                    QLocale::c());
+    EXPECT_FALSE(adopted.ok());
+    EXPECT_EQ(adopted.error, QStringLiteral("prices.csv: the Open column writes \"1.5\" on line 3 with a full stop as "
+                                            "the decimal mark, where the file's other numbers use a comma"));
 }
 
 // However many rows are bad, the load holds the first twenty and counts the others.
@@ -373,3 +382,175 @@ TEST(BarHistory, AFifoNeverHoldsTheLoadBeyondItsStop)
     EXPECT_EQ(r.history.bars.size(), 2u);
     EXPECT_EQ(r.history.symbol, QStringLiteral("prices"));
 }
+
+// The same file opens alike on every desk: its decimal mark is its own, not the reader's
+// locale's. Only a file whose every number reads both ways takes the locale's mark.
+TEST(BarHistory, TheDecimalMarkIsTheFilesInEveryLocale)
+{
+    struct MarkCase {
+        const char* name;
+        QByteArray text;
+        double open, high; // of the first bar, in every locale
+    };
+    const MarkCase cases[] = {
+        {"a semicolon file with decimal commas",
+         "Date;Open;High;Low;Close\n2024-01-02;1,10000;1,10250;1,09900;1,10100\n", 1.1, 1.1025},
+        {"thousands grouped before a full stop", "Date,Open,High,Low,Close\n2024-01-02,\"1,234.50\",\"1,240.00\",1200,1230\n",
+         1234.5, 1240},
+        {"a column read both ways follows the others' comma",
+         "Date;Open;High;Low;Close\n2024-01-02;1.050;1.100,25;1.000;1.100\n", 1050, 1100.25},
+        {"a column read both ways follows the others' full stop",
+         "Date;Open;High;Low;Close\n2024-01-02;1.050;1.1025;1;1.100\n", 1.05, 1.1025},
+    };
+    for (const MarkCase& c : cases) {
+        for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                      QLocale(QLocale::German, QLocale::Germany)}) {
+            SCOPED_TRACE(std::string(c.name) + " under " + locale.name().toStdString());
+            const LoadResult r = load(c.text, locale);
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            ASSERT_EQ(r.history.bars.size(), 1u);
+            EXPECT_DOUBLE_EQ(r.history.bars[0].open, c.open);
+            EXPECT_DOUBLE_EQ(r.history.bars[0].high, c.high);
+        }
+    }
+    // Every number of the file reads both ways: a true tie, which the locale breaks.
+    const QByteArray tie = "Date;Open;High;Low;Close\n2024-01-02;1.050;1.100;1.000;1.075\n";
+    EXPECT_DOUBLE_EQ(load(tie, QLocale::c()).history.bars.at(0).open, 1.05);
+    EXPECT_DOUBLE_EQ(load(tie, QLocale(QLocale::German, QLocale::Germany)).history.bars.at(0).open, 1050);
+}
+
+// A row repeating the time of the row before it replaces that bar as it comes, so an endless
+// repetition holds one bar; the note says how many rows were so replaced.
+TEST(BarHistory, RepeatedDatesAreReplacedAsTheyComeAndSaid)
+{
+    QByteArray text = "Date,Open,High,Low,Close\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "2020-01-01,1,2,1," + QByteArray::number(1 + i % 7) + "\n";
+    text += "2020-01-02,1,2,1,1.5\n";
+    const LoadResult r = load(text, QLocale::c());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.history.bars.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.history.bars[0].close, 1 + 99999 % 7); // the last of them stays
+    EXPECT_EQ(r.duplicates, 99999);
+    EXPECT_EQ(r.note, QStringLiteral("100001 rows, 2 bars: 99999 rows repeated a date"));
+    EXPECT_EQ(load("Date,Open,High,Low,Close\n2020-01-01,1,2,1,1\n2020-01-01,1,2,1,1\n", QLocale::c()).note,
+              QStringLiteral("2 rows, 1 bar: 1 row repeated a date"));
+}
+
+// Bars each at one and the same time of day are a daily history, as a chart exports its days
+// with the session's time; bars at several times of day stay intraday.
+TEST(BarHistory, BarsAtOneTimeOfDayAreDaily)
+{
+    const LoadResult daily = load("Date,Open,High,Low,Close\n2024-01-02 14:30,1,2,1,2\n2024-01-03 14:30,1,2,1,2\n"
+                                  "2024-01-05 14:30,1,2,1,2\n",
+                                  QLocale::c());
+    ASSERT_TRUE(daily.ok());
+    EXPECT_FALSE(daily.history.withTimes);
+    for (const Bar& b : daily.history.bars)
+        EXPECT_EQ(b.secondsOfDay(), 0);
+    EXPECT_EQ(daily.history.bars[2].date(), QDate(2024, 1, 5));
+    const LoadResult intraday = load("Date,Open,High,Low,Close\n2024-01-02 14:30,1,2,1,2\n2024-01-02 14:31,1,2,1,2\n"
+                                     "2024-01-03 14:30,1,2,1,2\n",
+                                     QLocale::c());
+    ASSERT_TRUE(intraday.ok());
+    EXPECT_TRUE(intraday.history.withTimes);
+    EXPECT_EQ(intraday.history.bars[1].secondsOfDay(), 14 * 3600 + 31 * 60);
+}
+
+// A streamed load hands on exactly the bars a whole load keeps, in their order, holding none:
+// also where a column's mark is settled only late in the file, a row repeats its time, or a
+// row is bad. A file out of time order is said to be, for the caller to read it whole.
+TEST(BarHistory, AStreamedLoadHandsOnTheBarsAWholeLoadKeeps)
+{
+    QByteArray text = "Date;Open;High;Low;Close;Volume\n";
+    QDate d(2001, 1, 1);
+    std::mt19937 random(3);
+    for (int i = 0; i < 5000; ++i, d = d.addDays(1)) {
+        const int low = 1000 + int(random() % 500);
+        // Three decimals read both ways until a value of the High's column settles it.
+        const QByteArray open = QByteArray::number(low / 1000) + "." + QByteArray::number(low % 1000).rightJustified(3, '0');
+        const QByteArray high = i == 4000 ? QByteArray("1.6005") : QByteArray("1.600");
+        const QByteArray row = d.toString(Qt::ISODate).toLatin1() + ";" + open + ";" + high + ";1.000;" + open + ";"
+                               + QByteArray::number(int(random() % 9000)) + "\n";
+        text += row;
+        if (i % 97 == 0)
+            text += row; // a repeat
+        if (i % 211 == 0)
+            text += d.toString(Qt::ISODate).toLatin1() + ";x;1;1;1;1\n";
+    }
+    const LoadResult whole = load(text, QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(whole.ok()) << whole.error.toStdString();
+    EXPECT_DOUBLE_EQ(whole.history.bars[0].high, 1.6); // the full stop, settled by line 4000's value
+    std::vector<Bar> streamed;
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    LoadOptions options;
+    options.locale = QLocale(QLocale::German, QLocale::Germany);
+    options.stream = [&](const Bar& b) { streamed.push_back(b); };
+    const LoadResult r = loadBars(buffer, QStringLiteral("prices.csv"), options);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(r.history.bars.empty());
+    EXPECT_EQ(r.streamed, qint64(streamed.size()));
+    EXPECT_EQ(r.duplicates, whole.duplicates);
+    EXPECT_EQ(r.badRows.count(), whole.badRows.count());
+    ASSERT_EQ(streamed.size(), whole.history.bars.size());
+    for (std::size_t i = 0; i < streamed.size(); ++i) {
+        ASSERT_EQ(streamed[i].time, whole.history.bars[i].time) << i;
+        ASSERT_EQ(streamed[i].open, whole.history.bars[i].open) << i;
+        ASSERT_EQ(streamed[i].high, whole.history.bars[i].high) << i;
+        ASSERT_EQ(streamed[i].volume, whole.history.bars[i].volume) << i;
+    }
+
+    QBuffer newestFirst;
+    newestFirst.setData("Date,Open,High,Low,Close\n2024-01-03,1,2,1,2\n2024-01-02,1,2,1,2\n");
+    newestFirst.open(QIODevice::ReadOnly);
+    const LoadResult turned = loadBars(newestFirst, QStringLiteral("prices.csv"), options);
+    EXPECT_TRUE(turned.unordered);
+    EXPECT_FALSE(turned.ok());
+}
+
+// Bars beyond the memory there is: the load says how much it needs, counted ahead from the
+// file's size, instead of ending the program. Run in a child with its address space bounded
+// (a sanitizer's shadow memory would not fit such a bound).
+#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+TEST(BarHistoryDeathTest, BarsBeyondTheMemoryThereIsAreNamedNotFatal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Open,High,Low,Close\n");
+        QByteArray block;
+        QDate d(1000, 1, 1);
+        for (int i = 0; i < 3000000; ++i, d = d.addDays(1)) {
+            block += d.toString(Qt::ISODate).toLatin1() + ",1,2,1,2\n";
+            if (block.size() > (1 << 20)) {
+                f.write(block);
+                block.clear();
+            }
+        }
+        f.write(block);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            // What the child holds now and 64 MB more: the 144 MB of bars cannot fit.
+            QFile status(QStringLiteral("/proc/self/statm"));
+            status.open(QIODevice::ReadOnly);
+            const qint64 pages = status.readAll().split(' ').value(0).toLongLong();
+            limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (64 << 20));
+            setrlimit(RLIMIT_AS, &limit);
+            const LoadResult r = loadBarFile(path);
+            const bool named = !r.ok() && r.error.startsWith(QStringLiteral("big.csv needs "))
+                               && r.error.contains(QStringLiteral(" MB to hold "))
+                               && r.error.endsWith(QStringLiteral(" bars"));
+            std::fprintf(stderr, "%s\n", qPrintable(r.error));
+            std::_Exit(named ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "needs [0-9]+ MB to hold [0-9]+ bars");
+}
+#endif

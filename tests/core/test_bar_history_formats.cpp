@@ -162,6 +162,16 @@ std::vector<FormCase> formCases()
         return p.date.toString(Qt::ISODate).toLatin1() + "T00:00:00+02:00," + num(p.open) + ',' + num(p.high) + ','
                + num(p.low) + ',' + num(p.close) + ',' + QByteArray::number(p.volume);
     };
+    // A broker's export in a trader's own language: its words, day-first dates, decimal commas.
+    auto european = [](const char* date, char sep, bool time) {
+        return [=](const Price& p) {
+            QByteArray row = p.date.toString(QLatin1String(date)).toLatin1();
+            if (time)
+                row += sep + QByteArray("00:00");
+            return row + sep + germanNumber(p.open) + sep + germanNumber(p.high) + sep + germanNumber(p.low) + sep
+                   + germanNumber(p.close) + sep + QByteArray::number(p.volume);
+        };
+    };
     const QByteArray newHeader = "<DATE>\t<TIME>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\t<SPREAD>";
     const QByteArray newsHeader = "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"";
     return {
@@ -186,6 +196,22 @@ std::vector<FormCase> formCases()
         {"exchange klines: 12 columns, Unix milliseconds", write({}, klines),
          "read as: date, open, high, low, close, volume; dates as Unix milliseconds (UTC)"},
         {"ISO times with a zone keep the date written", write("Date,Open,High,Low,Close,Volume", isoZone), ""},
+        {"German header, semicolons and decimal commas",
+         write("Datum;Zeit;Eröffnung;Hoch;Tief;Schluss;Volumen", european("dd.MM.yyyy", ';', true)),
+         "read as: date, time, open, high, low, close, volume; dates as DD/MM/YYYY; the comma as the decimal mark"},
+        {"German header in Latin-1, as a Windows platform writes it",
+         write(QString::fromUtf8("DATUM;ERÖFFNUNG;HOCH;TIEF;SCHLUSS;VOLUMEN").toLatin1(),
+               european("dd.MM.yyyy", ';', false)),
+         "read as: date, open, high, low, close, volume; dates as DD/MM/YYYY; the comma as the decimal mark"},
+        {"French header, tabs", write("Date\tHeure\tOuverture\tPlus haut\tPlus bas\tClôture\tVolume",
+                                      european("dd/MM/yyyy", '\t', true)),
+         "read as: date, time, open, high, low, close, volume; dates as DD/MM/YYYY; the comma as the decimal mark"},
+        {"Spanish header in capitals", write("FECHA;HORA;APERTURA;MÁXIMO;MÍNIMO;CIERRE;VOLUMEN",
+                                             european("dd/MM/yyyy", ';', true)),
+         "read as: date, time, open, high, low, close, volume; dates as DD/MM/YYYY; the comma as the decimal mark"},
+        {"Italian header without its accents", write("Data;Ora;Apertura;Massimo;Minimo;Chiusura;Volume",
+                                                     european("dd-MM-yyyy", ';', true)),
+         "read as: date, time, open, high, low, close, volume; dates as DD/MM/YYYY; the comma as the decimal mark"},
         {"plain, newest first", write("Date,Open,High,Low,Close,Volume", [](const Price& p) {
              return p.date.toString(Qt::ISODate).toLatin1() + ',' + num(p.open) + ',' + num(p.high) + ',' + num(p.low)
                     + ',' + num(p.close) + ',' + QByteArray::number(p.volume);
@@ -227,7 +253,7 @@ TEST(BarHistoryFormats, AHeaderlessFileOfMoreThanOneReadingAsksForItsLayout)
         const char* guess; // the likeliest columns, offered to the trader
     } cases[] = {
         {"day and month cannot be told apart", "01/02/2014,1,2,1,2\n02/03/2014,1,2,1,2\n",
-         "day from month", "date,open,high,low,close"},
+         "its dates read both day-first and month-first", "date,open,high,low,close"},
         {"the numbers are not open, high, low, close", "2014-01-02,2,1,1,2\n2014-01-03,2,1,1,2\n",
          "do not read as open, high, low and close", "date,open,high,low,close"},
         {"six numbers after the date", "2014-01-02,1,2,1,2,100,7\n2014-01-03,1,2,1,2,100,7\n",
@@ -371,7 +397,12 @@ TEST(BarHistoryFormats, DatesInEachFormAndUnixTimesAsUtc)
         {DateForm::UnixSeconds, "1420070399", "2014-12-31T23:59:59"},
         {DateForm::UnixMilliseconds, "1419984000000", "2014-12-31T00:00:00"},
         {DateForm::UnixSeconds, "99999999999999999", ""},
-        {DateForm::UnixSeconds, "-5", ""},
+        {DateForm::UnixSeconds, "-5", "1969-12-31T23:59:55"},
+        {DateForm::UnixSeconds, "-86400", "1969-12-31T00:00:00"},
+        {DateForm::UnixMilliseconds, "-1500", "1969-12-31T23:59:58"},
+        {DateForm::UnixMilliseconds, "-2208988800000", "1900-01-01T00:00:00"},
+        {DateForm::UnixSeconds, "-99999999999999", ""},
+        {DateForm::UnixSeconds, "--5", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -406,5 +437,239 @@ TEST(BarHistoryFormats, ABadDateAmongTheFirstRowsDoesNotDecideTheirForm)
         EXPECT_EQ(r.history.bars[0].date().toString(Qt::ISODate).toStdString(), c.first);
         ASSERT_EQ(r.badRows.count(), 1);
         EXPECT_EQ(r.badRows.first()[0].line, 3);
+    }
+}
+
+namespace {
+
+std::vector<QByteArray> firstRows(const QByteArray& text)
+{
+    std::vector<QByteArray> rows;
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            rows.push_back(line);
+    return rows;
+}
+
+const QLocale kLocales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                            QLocale(QLocale::English, QLocale::UnitedStates)};
+
+} // namespace
+
+// Each platform's export by its first rows: the recogniser that knows it and the layout it
+// means, the same in every locale.
+TEST(BarHistoryFormats, EachPlatformsFirstRowsAreToldByItsRecogniser)
+{
+    const struct {
+        const char* platform;
+        QByteArray rows;
+        const char* recogniser;
+        const char* columns;
+        char separator;
+        DateForm dates;
+        char decimalMark;
+        HeaderRow header;
+    } cases[] = {
+        {"trading terminal, newer", "<DATE>\t<TIME>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\t<SPREAD>\n"
+                                    "2014.12.30\t00:00:00\t1.2\t1.3\t1.1\t1.25\t120\t5000\t12\n",
+         "terminal header", "date,time,open,high,low,close,-,volume", '\t', DateForm::YearMonthDayDots, 0, HeaderRow::Yes},
+        {"trading terminal, newer, VOL all 0", "<DATE>\t<TIME>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\n"
+                                               "2014.12.30\t00:00:00\t1.2\t1.3\t1.1\t1.25\t120\t0\n",
+         "terminal header", "date,time,open,high,low,close,volume", '\t', DateForm::YearMonthDayDots, 0, HeaderRow::Yes},
+        {"charting site", "time,open,high,low,close,Volume\n1419897600,1,2,1,2,10\n1419984000,1,2,1,2,10\n",
+         "chart header", "date,open,high,low,close,volume", ',', DateForm::UnixSeconds, 0, HeaderRow::Yes},
+        {"charting site, seconds before 1970", "time,open,high,low,close\n-172800,1,2,1,2\n-86400,1,2,1,2\n0,1,2,1,2\n",
+         "chart header", "date,open,high,low,close", ',', DateForm::UnixSeconds, 0, HeaderRow::Yes},
+        {"charting site, milliseconds before 1970", "time,open,high,low,close\n-172800000,1,2,1,2\n-86400000,1,2,1,2\n",
+         "chart header", "date,open,high,low,close", ',', DateForm::UnixMilliseconds, 0, HeaderRow::Yes},
+        {"news site", "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change %\"\n"
+                      "\"12/31/2014\",\"1,234.50\",\"1,230.00\",\"1,240.00\",\"1,220.00\",\"13.27M\",\"0.37%\"\n",
+         "news header", "date,close,open,high,low,volume", ',', DateForm::MonthDayYear, 0, HeaderRow::Yes},
+        {"news site, dates that read both ways: month first, as those sites write them",
+         "\"Date\",\"Price\",\"Open\",\"High\",\"Low\"\n\"01/05/2024\",\"22\",\"22\",\"22\",\"22\"\n"
+         "\"01/04/2024\",\"25\",\"25\",\"25\",\"25\"\n\"01/03/2024\",\"15\",\"15\",\"15\",\"15\"\n",
+         "news header", "date,close,open,high,low", ',', DateForm::MonthDayYear, 0, HeaderRow::Yes},
+        {"data site", "Date,Open,High,Low,Close,Adj Close,Volume\n2014-12-30,1,2,1,2,2,10\n",
+         "named header", "date,open,high,low,close,-,volume", ',', DateForm::Auto, 0, HeaderRow::Yes},
+        {"broker, decimal commas under an English header",
+         "Date;Time;Open;High;Low;Close\n2014.12.30;09:00;1,10000;1,20000;1,00000;1,15000\n",
+         "named header", "date,time,open,high,low,close", ';', DateForm::YearMonthDayDots, ',', HeaderRow::Yes},
+        {"broker, German, grouped thousands", "Datum\tEröffnung\tHoch\tTief\tSchluss\n"
+                                              "30.12.2014\t1.234,50\t1.240,00\t1.220,00\t1.230,00\n",
+         "named header", "date,open,high,low,close", '\t', DateForm::DayMonthYear, ',', HeaderRow::Yes},
+        {"exchange klines", "1419897600000,1,2,1,2,10,1419983999999,5,6,7,8,0\n"
+                            "1419984000000,1,2,1,2,10,1420070399999,5,6,7,8,0\n",
+         "klines", "date,open,high,low,close,volume", ',', DateForm::UnixMilliseconds, 0, HeaderRow::No},
+        {"trading terminal, older", "2014.12.30,00:00,1.2,1.3,1.1,1.25,100\n2014.12.31,00:00,1.2,1.3,1.1,1.25,100\n",
+         "date, time, prices", "date,time,open,high,low,close,volume", ',', DateForm::YearMonthDayDots, 0,
+         HeaderRow::No},
+        {"futures platform", "20141230 000000;1.2;1.3;1.1;1.25;5\n20141231 000000;1.2;1.3;1.1;1.25;5\n",
+         "date, prices", "date,open,high,low,close,volume", ';', DateForm::YearMonthDayDigits, 0, HeaderRow::No},
+        {"futures platform, decimal commas and a grouped volume",
+         "20141230 000000;1,2;1,3;1,1;1,25;5.000\n20141231 000000;1,2;1,3;1,1;1,25;5.000\n",
+         "date, prices", "date,open,high,low,close,volume", ';', DateForm::YearMonthDayDigits, ',', HeaderRow::No},
+        {"day first, told by a day above 12", "30/12/2014\t1\t2\t1\t2\n31/12/2014\t1\t2\t1\t2\n",
+         "date, prices", "date,open,high,low,close", '\t', DateForm::DayMonthYear, 0, HeaderRow::No},
+    };
+    for (const QLocale& locale : kLocales) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.platform);
+            SCOPED_TRACE(locale.name().toStdString());
+            const Shape shape = detectShape(firstRows(c.rows), locale);
+            ASSERT_EQ(shape.kind, Shape::Bars) << shape.found.toStdString();
+            EXPECT_EQ(shape.recogniser.toStdString(), c.recogniser);
+            EXPECT_EQ(columnsText(shape.layout.columns).toStdString(), c.columns);
+            EXPECT_EQ(shape.layout.separator, c.separator);
+            EXPECT_EQ(dateFormName(shape.layout.dates), dateFormName(c.dates));
+            EXPECT_EQ(shape.layout.decimalMark, c.decimalMark);
+            EXPECT_EQ(shape.layout.header, c.header);
+            EXPECT_EQ(shape.fromHeader, c.header == HeaderRow::Yes);
+        }
+    }
+}
+
+// A German intraday export, as the trader's platform writes it: its words, its day-first dates
+// and its decimal commas read on every computer.
+TEST(BarHistoryFormats, AGermanIntradayFileReadsInEveryLocale)
+{
+    QByteArray text = "Datum;Zeit;Eröffnung;Hoch;Tief;Schluss;Volumen\n";
+    for (int day = 2; day <= 4; ++day)
+        for (int hour = 9; hour <= 16; ++hour)
+            text += QStringLiteral("%1.02.2015;%2:00;1200,45;1210,%3;1190,10;1205,30;1500\n")
+                        .arg(day, 2, 10, QLatin1Char('0'))
+                        .arg(hour, 2, 10, QLatin1Char('0'))
+                        .arg(hour, 2, 10, QLatin1Char('0'))
+                        .toLatin1();
+    for (const QLocale& locale : kLocales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        LoadOptions options;
+        options.locale = locale;
+        const LoadResult r = load(text, options);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_TRUE(r.badRows.empty()) << badRowReport(r.badRows).toStdString();
+        EXPECT_EQ(r.layout.dates, DateForm::DayMonthYear);
+        EXPECT_EQ(r.layout.decimalMark, ',');
+        ASSERT_EQ(r.history.bars.size(), 24u);
+        EXPECT_TRUE(r.history.withTimes);
+        const Bar& first = r.history.bars.front();
+        EXPECT_EQ(first.date(), QDate(2015, 2, 2));
+        EXPECT_EQ(first.secondsOfDay(), 9 * 3600);
+        EXPECT_EQ(first.open, 1200.45);
+        EXPECT_EQ(first.high, 1210.09);
+        EXPECT_EQ(r.history.bars.back().date(), QDate(2015, 2, 4));
+    }
+}
+
+// Of day-first and month-first, the reading whose dates step regularly from one to the next:
+// monthly bars on the 1st are months, not days of January with weekends among them.
+TEST(BarHistoryFormats, DayOrMonthFirstIsTheReadingWhoseDatesStepRegularly)
+{
+    auto every = [](QDate from, int count, const std::function<QDate(QDate, int)>& step) {
+        std::vector<QDate> dates;
+        for (int i = 0; i < count; ++i)
+            dates.push_back(step(from, i));
+        return dates;
+    };
+    const auto months = [](QDate d, int i) { return d.addMonths(i); };
+    const auto weeks = [](QDate d, int i) { return d.addDays(7 * i); };
+    const auto quarters = [](QDate d, int i) { return d.addMonths(3 * i); };
+    const auto tradingDays = [](QDate d, int i) { // Monday to Friday
+        for (int n = 0; n < i; d = d.addDays(1))
+            if (d.addDays(1).dayOfWeek() <= 5)
+                ++n;
+        return d;
+    };
+    const struct {
+        const char* name;
+        std::vector<QDate> dates;
+        const char* format;
+        DateForm expected;
+    } cases[] = {
+        {"monthly on the 1st, day first", every(QDate(2015, 1, 1), 12, months), "dd/MM/yyyy", DateForm::DayMonthYear},
+        {"monthly on the 1st, month first", every(QDate(2015, 1, 1), 12, months), "MM/dd/yyyy", DateForm::MonthDayYear},
+        {"monthly across a year's end, full stops", every(QDate(2014, 7, 1), 12, months), "dd.MM.yyyy",
+         DateForm::DayMonthYear},
+        {"monthly, full stops, month first", every(QDate(2014, 7, 1), 12, months), "MM.dd.yyyy",
+         DateForm::MonthDayYear},
+        {"weekly, day first", every(QDate(2015, 1, 5), 13, weeks), "dd/MM/yyyy", DateForm::DayMonthYear},
+        {"weekly, month first", every(QDate(2015, 1, 5), 13, weeks), "MM/dd/yyyy", DateForm::MonthDayYear},
+        {"weekly on the days a month shares with its number", every(QDate(2015, 2, 2), 2, weeks), "dd-MM-yyyy",
+         DateForm::DayMonthYear},
+        {"quarterly, dashes", every(QDate(2014, 1, 1), 8, quarters), "dd-MM-yyyy", DateForm::DayMonthYear},
+        {"trading days at a month's start, month first", every(QDate(2015, 3, 2), 9, tradingDays), "MM/dd/yyyy",
+         DateForm::MonthDayYear},
+        {"trading days at a month's start, day first", every(QDate(2015, 3, 2), 9, tradingDays), "dd/MM/yyyy",
+         DateForm::DayMonthYear},
+    };
+    for (const QLocale& locale : kLocales) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(locale.name().toStdString());
+            QByteArray text = "Date,Open,High,Low,Close\n";
+            for (const QDate& d : c.dates)
+                text += d.toString(QLatin1String(c.format)).toLatin1() + ",1,2,1,2\n";
+            LoadOptions options;
+            options.locale = locale;
+            const LoadResult r = load(text, options);
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_EQ(dateFormName(r.layout.dates), dateFormName(c.expected));
+            ASSERT_EQ(r.history.bars.size(), c.dates.size());
+            for (std::size_t i = 0; i < c.dates.size(); ++i)
+                EXPECT_EQ(r.history.bars[i].date(), c.dates[i]);
+        }
+    }
+}
+
+// Day first, the third of February, March and April; month first, three trading days of March.
+// Neither steps more regularly: the file is not guessed at, and given its form it reads.
+TEST(BarHistoryFormats, DatesThatReadBothWaysAlikeAreNotGuessedAt)
+{
+    const QByteArray withHeader = "Date,Open,High,Low,Close\n03-02-2015,1,2,1,2\n03-03-2015,1,2,1,2\n03-04-2015,1,2,1,2\n";
+    const QByteArray headerless = "03-02-2015,1,2,1,2\n03-03-2015,1,2,1,2\n03-04-2015,1,2,1,2\n";
+    for (const QLocale& locale : kLocales) {
+        for (const QByteArray& text : {withHeader, headerless}) {
+            SCOPED_TRACE(locale.name().toStdString());
+            SCOPED_TRACE(text.left(10).toStdString());
+            const Shape shape = detectShape(firstRows(text), locale);
+            EXPECT_EQ(shape.kind, Shape::Unrecognised);
+            EXPECT_EQ(shape.dateReadings, (std::vector<DateForm>{DateForm::DayMonthYear, DateForm::MonthDayYear}));
+            EXPECT_TRUE(shape.found.contains(QLatin1String("its dates read both day-first and month-first")))
+                << shape.found.toStdString();
+            EXPECT_EQ(columnsText(shape.layout.columns), QStringLiteral("date,open,high,low,close"));
+
+            LoadOptions options;
+            options.locale = locale;
+            const LoadResult asked = load(text, options);
+            EXPECT_TRUE(asked.needsLayout);
+            EXPECT_TRUE(asked.history.bars.empty());
+            EXPECT_EQ(asked.error, QStringLiteral("prices.csv: ") + shape.found);
+            for (DateForm form : shape.dateReadings) {
+                Layout layout = asked.layout;
+                layout.dates = form;
+                options.layout = layout;
+                const LoadResult r = load(text, options);
+                ASSERT_TRUE(r.ok()) << r.error.toStdString();
+                ASSERT_EQ(r.history.bars.size(), 3u);
+                EXPECT_EQ(r.history.bars[0].date(),
+                          form == DateForm::DayMonthYear ? QDate(2015, 2, 3) : QDate(2015, 3, 2));
+            }
+        }
+    }
+    // Written as the reader's computer writes dates, its order tells them.
+    const struct {
+        QLocale locale;
+        QByteArray text;
+        DateForm expected;
+    } own[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "03.02.2015,1,2,1,2\n03.03.2015,1,2,1,2\n", DateForm::DayMonthYear},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "03/02/2015,1,2,1,2\n03/03/2015,1,2,1,2\n",
+         DateForm::MonthDayYear},
+    };
+    for (const auto& c : own) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        const Shape shape = detectShape(firstRows(c.text), c.locale);
+        EXPECT_EQ(shape.kind, Shape::Bars) << shape.found.toStdString();
+        EXPECT_EQ(shape.layout.dates, c.expected);
+        EXPECT_EQ(detectShape(firstRows(c.text), QLocale::c()).kind, Shape::Unrecognised);
     }
 }

@@ -2,15 +2,20 @@
 // upward leg 100 → 200 puts its UpTrend levels at 200.00 (11 of them), 188.20 (4), 185.40 (2),
 // 159.60 (2), 161.80 (5) …; a downward leg 200 → 100 puts 11 DownTrend levels at 100.00. The
 // close lies inside a cluster, above or below one, between two at the same distance; too few
-// legs give a row that says so. Then which files a folder holds for a scan, and a scan of many
-// files on several workers.
+// legs give a row that says so. Then which files a folder holds for a scan, a scan of many
+// files on several workers, and a file scanned as its rows arrive against the rule on its
+// whole history.
 #include "zones/Scan.h"
 
+#include "cases/RandomWalkCsv.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <set>
@@ -282,4 +287,171 @@ TEST(Scan, ManyFilesOnSeveralWorkers)
     int handed = 0;
     scanFiles(paths, s, QLocale::c(), [&](int, FileResult) { return ++handed < 5; }, 3);
     EXPECT_EQ(handed, 5);
+}
+
+namespace {
+
+// A history's file in other forms than the plain walk's.
+QByteArray withTimes(const QByteArray& csv) // five-minute bars, from 09:30
+{
+    QList<QByteArray> lines = csv.split('\n');
+    const QDateTime first(QDate(2023, 3, 1), QTime(9, 30));
+    for (int i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            lines[i] = first.addSecs(300 * (i - 1)).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1()
+                       + lines[i].mid(lines[i].indexOf(','));
+    return lines.join('\n');
+}
+
+QByteArray atOneTimeOfDay(const QByteArray& csv) // daily bars as a chart writes them, at 14:30
+{
+    QList<QByteArray> lines = csv.split('\n');
+    for (int i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            lines[i].insert(lines[i].indexOf(','), " 14:30");
+    return lines.join('\n');
+}
+
+QByteArray newestFirst(const QByteArray& csv)
+{
+    QList<QByteArray> lines = csv.trimmed().split('\n');
+    std::reverse(lines.begin() + 1, lines.end());
+    return lines.join('\n') + '\n';
+}
+
+// The row of a bar `fromEnd` bars before the last one (1: the last) quoted to four decimals:
+// its prices moved by a hundredth of a cent.
+QByteArray finerAt(const QByteArray& csv, int fromEnd)
+{
+    QList<QByteArray> lines = csv.trimmed().split('\n');
+    QList<QByteArray> fields = lines[lines.size() - fromEnd].split(',');
+    for (int f = 1; f <= 4; ++f)
+        fields[f] += "01";
+    lines[lines.size() - fromEnd] = fields.join(',');
+    return lines.join('\n') + '\n';
+}
+
+// A row written twice, the second with another close (the later one stays), and a bad row.
+QByteArray withDuplicateAndBadRow(const QByteArray& csv)
+{
+    QList<QByteArray> lines = csv.trimmed().split('\n');
+    QList<QByteArray> again = lines[lines.size() - 3].split(',');
+    again[4] = again[2]; // closes at its High
+    lines.insert(lines.size() - 2, again.join(','));
+    lines.insert(100, "2020-13-45,1,2,3,4,5");
+    return lines.join('\n') + '\n';
+}
+
+void expectSamePoint(const bars::swings::Point& a, const bars::swings::Point& b)
+{
+    EXPECT_EQ(a.bar, b.bar);
+    EXPECT_EQ(a.time, b.time);
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.price, b.price);
+    EXPECT_EQ(a.confirmed, b.confirmed);
+}
+
+} // namespace
+
+// The scan follows a file as its rows arrive and keeps only the last points, the last bars
+// and the last bar; its row must be, field by field, the rule's on the whole history read at
+// once: the swing points of findSwings on all the bars, the last legs of them, their levels.
+TEST(Scan, AFileScannedAsItsRowsArriveGivesTheRowOfItsWholeHistory)
+{
+    struct File {
+        const char* name;
+        QByteArray csv;
+    };
+    std::vector<File> files;
+    for (unsigned seed = 1; seed <= 5; ++seed)
+        files.push_back({"walk", cases::randomWalkCsv(seed, 1500, 10.0 + 37 * seed)});
+    const QByteArray base = cases::randomWalkCsv(11, 1200, 80);
+    files.push_back({"five-minute bars", withTimes(base)});
+    files.push_back({"daily bars at one time of day", atOneTimeOfDay(base)});
+    files.push_back({"written newest first", newestFirst(base)});
+    files.push_back({"a duplicate and a bad row", withDuplicateAndBadRow(base)});
+    // The quoting is that of the last 250 bars: a finer bar just inside them counts, one just
+    // before them does not.
+    files.push_back({"a finer bar the 250th from the end", finerAt(base, 250)});
+    files.push_back({"a finer bar the 251st from the end", finerAt(base, 251)});
+    files.push_back({"a finer last bar", finerAt(base, 1)});
+    files.push_back({"too short for the legs", cases::randomWalkCsv(3, 12, 50)});
+
+    struct Setting {
+        double threshold;
+        int legs;
+        double tolerance;
+        std::optional<core::decimals::Choice> decimals;
+    };
+    const Setting settings[] = {{0.05, 3, 0.25, std::nullopt},
+                                {0.08, 2, 0.5, core::decimals::Choice::fixed(3)},
+                                {0.03, 6, 0.1, core::decimals::Choice::asPrices()},
+                                {0.15, 1, 1.0, std::nullopt}};
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int zones = 0, finer = 0;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("F%1.csv").arg(f));
+        write(path, files[f].csv);
+        const bars::LoadResult whole = bars::loadBarFile(path);
+        ASSERT_TRUE(whole.ok()) << whole.error.toStdString();
+        for (const Setting& set : settings) {
+            SCOPED_TRACE(std::string(files[f].name) + " at " + std::to_string(set.threshold) + ", "
+                         + std::to_string(set.legs) + " legs");
+            Settings s;
+            s.threshold = set.threshold;
+            s.legs = set.legs;
+            s.tolerance = zones::confluence::Tolerance::percent(set.tolerance);
+            s.decimals = set.decimals;
+            const FileResult streamed = scanFile(path, s, QLocale::c());
+            ASSERT_TRUE(streamed.row) << streamed.error.toStdString();
+            const Row& got = *streamed.row;
+            const Row wanted = scanHistory(whole.history, s);
+
+            EXPECT_EQ(got.symbol, wanted.symbol);
+            EXPECT_EQ(got.path, path);
+            EXPECT_EQ(got.last.time, wanted.last.time);
+            EXPECT_EQ(got.last.close, wanted.last.close);
+            EXPECT_EQ(got.withTimes, wanted.withTimes);
+            EXPECT_EQ(got.decimals, wanted.decimals);
+            EXPECT_EQ(got.status, wanted.status);
+            EXPECT_EQ(got.legsFound, wanted.legsFound);
+            EXPECT_EQ(got.fault, wanted.fault);
+            EXPECT_EQ(streamed.badRows.count(), whole.badRows.count());
+
+            // The legs are the last of the whole history's swing points, dated by their bars.
+            const auto points = bars::swings::findSwings(whole.history.bars, s.threshold);
+            ASSERT_EQ(got.legs.size(), std::size_t(got.legsFound));
+            ASSERT_EQ(got.legs.size(), wanted.legs.size());
+            for (std::size_t k = 0; k < got.legs.size(); ++k) {
+                SCOPED_TRACE("leg " + std::to_string(k));
+                const std::size_t to = points.size() - got.legs.size() + k;
+                expectSamePoint(got.legs[k].from, points[to - 1]);
+                expectSamePoint(got.legs[k].to, points[to]);
+                expectSamePoint(got.legs[k].to, wanted.legs[k].to);
+                EXPECT_EQ(got.legs[k].from.date(), whole.history.bars[got.legs[k].from.bar].date());
+                EXPECT_EQ(got.legs[k].to.time, whole.history.bars[got.legs[k].to.bar].time);
+            }
+
+            ASSERT_EQ(got.zone.has_value(), wanted.zone.has_value());
+            if (got.zone) {
+                ++zones;
+                EXPECT_EQ(got.zone->low, wanted.zone->low);
+                EXPECT_EQ(got.zone->high, wanted.zone->high);
+                EXPECT_EQ(got.zone->lowText, wanted.zone->lowText);
+                EXPECT_EQ(got.zone->highText, wanted.zone->highText);
+                EXPECT_EQ(got.zone->levels, wanted.zone->levels);
+                EXPECT_EQ(got.zone->legs, wanted.zone->legs);
+                EXPECT_EQ(got.zone->distance, wanted.zone->distance);
+                EXPECT_EQ(got.zone->names, wanted.zone->names);
+            }
+            if (!set.decimals && got.decimals == 4)
+                ++finer;
+        }
+    }
+    // The cases reach what they are for: zones on most files, the finer quoting where it counts
+    // (the 250th bar from the end and the last bar, at the two settings that follow the quoting).
+    EXPECT_GT(zones, 20);
+    EXPECT_EQ(finer, 4);
 }

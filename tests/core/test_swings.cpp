@@ -1,11 +1,13 @@
 // The zigzag rule on small histories: thresholds at the boundary, flat runs, a single bar,
-// equal highs, a bar that reverses both ways; the latest swing, thresholds as typed, and
-// prices written as the boxes read them.
+// equal highs, a bar that reverses both ways; the rule run bar by bar keeping only its last
+// points; the latest swing, thresholds as typed, and prices written as the boxes read them.
 #include "bars/Swings.h"
 
 #include "core/PriceText.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <random>
 #include <string>
 
 using namespace bars::swings;
@@ -85,6 +87,63 @@ TEST(Swings, PointsCarryTheirBarsPrices)
     EXPECT_EQ(points[1].price, 15);
     EXPECT_EQ(points[2].price, 11);
     EXPECT_EQ(points[3].price, 16);
+}
+
+// Bar by bar, keeping only the last few points, the zigzag gives after every bar the tail of
+// what the whole rule gives on the bars so far, and counts every point: on seeded walks in
+// cents (so that equal highs and lows come often), with wide bars that reach both ways, at
+// thresholds that make a point every few bars, so that points are let go many times over.
+TEST(Swings, ZigZagKeepsTheLastPointsAsTheBarsArrive)
+{
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> move(-60, 60), wick(0, 40);
+        std::vector<Bar> bars;
+        qint64 cents = 10000;
+        for (int i = 0; i < 3000; ++i) {
+            const qint64 open = cents;
+            cents = std::max<qint64>(100, cents + move(rng));
+            const double high = double(std::max(open, cents) + wick(rng)) / 100;
+            const double low = double(std::min(open, cents) - wick(rng)) / 100;
+            bars.push_back({(2460000 + qint64(i)) * 86400 + 3600 * (i % 7), open / 100.0, high, low, cents / 100.0, 0});
+        }
+        for (double threshold : {0.003, 0.006, 0.012}) {
+            std::vector<std::pair<std::size_t, ZigZag>> zigzags;
+            for (std::size_t keep : {1, 3, 7})
+                zigzags.emplace_back(keep, ZigZag(threshold, keep));
+            std::size_t checked = 0;
+            for (std::size_t n = 0; n < bars.size(); ++n) {
+                for (auto& [keep, zigzag] : zigzags)
+                    zigzag.add(bars[n]);
+                if (n % 97 != 0 && n + 1 != bars.size())
+                    continue;
+                SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(threshold) + ", after bar "
+                             + std::to_string(n));
+                const std::vector<Point> whole =
+                    findSwings(std::vector<Bar>(bars.begin(), bars.begin() + std::ptrdiff_t(n) + 1), threshold);
+                for (const auto& [keep, zigzag] : zigzags) {
+                    SCOPED_TRACE("keeping " + std::to_string(keep));
+                    const std::vector<Point> kept = zigzag.points();
+                    ASSERT_EQ(zigzag.count(), whole.size());
+                    ASSERT_EQ(kept.size(), std::min(keep, whole.size()));
+                    ASSERT_EQ(describe(kept), describe(std::vector<Point>(whole.end() - std::ptrdiff_t(kept.size()),
+                                                                          whole.end())));
+                    ASSERT_EQ(zigzag.bars(), n + 1);
+                }
+                ++checked;
+            }
+            EXPECT_GT(checked, 30u);
+            // Each point carries its bar's price, time and date: the legs are dated without the bars.
+            const std::vector<Point> points = findSwings(bars, threshold);
+            EXPECT_GT(points.size(), 300u) << "too few swings for the case";
+            for (const Point& p : points) {
+                const Bar& b = bars[p.bar];
+                ASSERT_EQ(p.price, p.kind == Kind::High ? b.high : b.low);
+                ASSERT_EQ(p.time, b.time);
+                ASSERT_EQ(p.date(), b.date());
+            }
+        }
+    }
 }
 
 TEST(Swings, LatestSwing)

@@ -37,6 +37,8 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <map>
@@ -610,6 +612,135 @@ TEST_F(PricesWindow, AnEndlessStreamOfBadRowsNeitherGrowsNorHoldsTheWindow)
     // Every bad row kept would take some 100 bytes: 2 million rows, 200 MB.
     EXPECT_LT(peakGrowthKb, 32 * 1024 * calcprocess::kMemoryScale) << written << " bytes read";
     EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// A writer feeding a FIFO 'x' without a line end, as fast as the reader takes it, until it is
+// stopped, the reader closes its end, or a deadline passes (so that a reader that never stops
+// fails its test instead of holding it).
+class EndlessLineWriter {
+public:
+    explicit EndlessLineWriter(const QString& fifo) : name_(QFile::encodeName(fifo))
+    {
+        std::signal(SIGPIPE, SIG_IGN); // the writer learns of the closed end from its write
+        thread_ = std::thread([this] { run(); });
+    }
+    ~EndlessLineWriter()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    qint64 written() const { return written_; }
+
+private:
+    void run()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto late = [&] { return stop_ || clock.elapsed() > 30000; };
+        int fd = -1;
+        while (fd < 0 && !late()) { // no reader yet: tried again, never blocked on
+            fd = ::open(name_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (fd < 0)
+            return;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const QByteArray xs(64 * 1024, 'x');
+        while (!late()) {
+            const ssize_t n = ::write(fd, xs.constData(), std::size_t(xs.size()));
+            if (n <= 0)
+                break;
+            written_ += n;
+        }
+        ::close(fd);
+    }
+
+    QByteArray name_;
+    std::atomic<bool> stop_{false};
+    std::atomic<qint64> written_{0};
+    std::thread thread_;
+};
+
+// Reads that never end a line: a FIFO fed without end, /dev/zero from the Recent Prices. Cancel
+// is pressed as soon as the progress shows, unless the read has ended first with its one
+// message naming the file and why (a line beyond the limit, or no text at all). Either way the window answers within a limit:
+// the progress gone, the window's event loop running, nothing loaded, and what was shown stays.
+TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    const QString fifo = dir.filePath(QStringLiteral("long.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::optional<EndlessLineWriter> writer;
+    toolkit::UserSettings().setValue(QStringLiteral("Prices/recent"), QStringList{QStringLiteral("/dev/zero")});
+    QMenu* file = form->findChild<QMenu*>(QStringLiteral("File1"));
+
+    const struct {
+        const char* what;
+        QString name; // as the message calls the source
+        std::function<bool()> open;
+    } cases[] = {
+        {"a FIFO fed without line ends", QStringLiteral("long.fifo"),
+         [&] {
+             writer.emplace(fifo);
+             return form->openPrices(fifo);
+         }},
+        {"/dev/zero from the Recent Prices", QStringLiteral("zero"),
+         [&] {
+             emit file->aboutToShow();
+             const QList<QAction*> entries = form->findChild<QMenu*>(QStringLiteral("RecentPrices1"))->actions();
+             EXPECT_EQ(entries.value(0)->text(), QStringLiteral("&1 /dev/zero"));
+             entries.value(0)->trigger();
+             return form->chartWindow()->history().symbol != QLatin1String("HLX");
+         }},
+    };
+    dialogs.leftOpen << QStringLiteral("PricesProgress");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        int ticks = 0; // the window's event loop at work while the file is read
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(1);
+        QElapsedTimer sinceCancel;
+        QTimer pressCancel;
+        QObject::connect(&pressCancel, &QTimer::timeout, [&] {
+            auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("PricesProgress"));
+            if (progress && progress->isVisible() && !sinceCancel.isValid()) {
+                sinceCancel.start();
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+        });
+        pressCancel.start(0);
+        QElapsedTimer clock;
+        clock.start();
+        const bool loaded = c.open();
+        const qint64 took = clock.elapsed();
+        pressCancel.stop();
+        // Time limits, not speed goals: either end comes in milliseconds.
+        EXPECT_LT(took, 10000);
+        if (sinceCancel.isValid()) {
+            EXPECT_LT(sinceCancel.elapsed(), 2000) << "Cancel held the window";
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_GT(ticks, 0);
+        const auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("PricesProgress"));
+        EXPECT_TRUE(!progress || !progress->isVisible());
+        const int before = ticks;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > before + 5; }, 2000)) << "the event loop runs on";
+        writer.reset();
+        EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("HLX")); // what was shown stays
+        // The read may end before Cancel: one message, naming the file and why.
+        EXPECT_LE(dialogs.seen.size(), 1u);
+        for (const auto& seen : dialogs.seen) {
+            EXPECT_EQ(seen.title, QStringLiteral("Open Prices"));
+            EXPECT_TRUE(seen.text.startsWith(c.name)) << seen.text.toStdString();
+            EXPECT_TRUE(seen.text.contains(QString::number(bars::kLineLimit))
+                        || seen.text.contains(QStringLiteral("is not a text file")))
+                << seen.text.toStdString();
+        }
+        EXPECT_TRUE(sinceCancel.isValid() || !dialogs.seen.empty()) << "the read ended by Cancel or by itself";
+    }
 }
 
 // A file whose columns its shape does not tell opens the import preview with the load's

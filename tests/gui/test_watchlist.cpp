@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -295,4 +297,46 @@ TEST_F(Watchlist, TheWatchlistAndItsSettingsAreThereAfterARestartAndRescanReadsA
             EXPECT_EQ(w->view()->row(r).last.date(), QDate(2030, 1, 2));
         }
     EXPECT_TRUE(found);
+}
+
+// A watchlist holding /dev/zero beside a history: Cancel, pressed while the device is read,
+// returns at once and the window goes on with its events; scanned to its end, the history has
+// its row and the device is named with why it is none, within a time limit.
+TEST_F(Watchlist, DevZeroInTheListNeverHoldsTheWindow)
+{
+    const QString good = dir.filePath(QStringLiteral("list/W01.csv"));
+    const QStringList list{QStringLiteral("/dev/zero"), good};
+    form->scanWatchlist(list);
+    WatchlistWindow* w = form->watchlistWindow();
+    ASSERT_TRUE(w->scanning());
+    QSignalSpy done(w, &WatchlistWindow::finished);
+    QElapsedTimer clock;
+    clock.start();
+    w->findChild<QPushButton*>(QStringLiteral("WatchlistCancel"))->click();
+    EXPECT_LT(clock.elapsed(), 2000) << "Cancel held the window"; // a limit: it takes microseconds
+    EXPECT_FALSE(w->scanning());
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_TRUE(w->status().startsWith(QLatin1String("Cancelled"))) << w->status().toStdString();
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 5; }, 2000)) << "the event loop runs on";
+    EXPECT_EQ(w->view()->rowCount(), 0);
+
+    // To its end: the read of the device ends at once.
+    done.clear();
+    form->scanWatchlist(list);
+    ASSERT_TRUE(w->scanning());
+    EXPECT_TRUE(done.wait(20000));
+    if (w->scanning())
+        w->cancel();
+    ASSERT_EQ(w->view()->rowCount(), 1);
+    EXPECT_EQ(w->view()->row(0).symbol, QStringLiteral("W01"));
+    ASSERT_EQ(w->errors().size(), 1);
+    EXPECT_TRUE(w->errors().first().startsWith(QLatin1String("zero"))) << w->errors().first().toStdString();
+    EXPECT_TRUE(w->errors().first().contains(QString::number(bars::kLineLimit))
+                || w->errors().first().contains(QLatin1String("is not a text file")))
+        << w->errors().first().toStdString();
+    EXPECT_TRUE(dialogs.seen.empty());
 }

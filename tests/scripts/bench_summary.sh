@@ -21,12 +21,14 @@ row ladder.tsv ladder "cluster rule" 30000000 0 0 0 50000000 31000000 0 referenc
 row scan.tsv "scan of 2000 files, every core" 9000 7000 1.2857 1.5 met "reading them on one thread / 2 cores"
 row scan.tsv "scan, peak memory" 30000 28000 1.07 39096 met "the same scan of 200 files"
 row batchprocess.tsv "batch process" "stf, 1000 lines" 0.52 0.60 30000
+row histories.tsv "swings, 1 M rows, dot" 219.17 4.70 46.68 10 ms MISSED "wc -l of the same file"
+row histories.tsv "scan, one 2 GB history" 40960 - - 102400 kB met "limit 100 MB"
 row startup.tsv start-up window 120000 100000 1.3 wall
 row startup.tsv start-up "one-label window" 101000 100000 0 rss
 
 cd "$rows"
 "$awk" -F"$tab" -f "$summary" core.tsv presses.tsv batch.tsv prices.tsv pricesmemory.tsv \
-  ladder.tsv scan.tsv batchprocess.tsv startup.tsv >table 2>errors
+  ladder.tsv scan.tsv batchprocess.tsv histories.tsv startup.tsv >table 2>errors
 cat table
 if [ -s errors ]; then
   echo "the summary complained:" >&2
@@ -45,6 +47,9 @@ for expected in \
   "  UpTrend                      1.50 us     1.00 us   1.50  1.5x     1.60 us  met     floor: texts" \
   "  load, peak memory            19.5 MB           -      - 30 MB              met     peak growth while loading (10.0 MB file)" \
   "  window, wall time           120.0 ms    100.0 ms   1.20  1.3x              met     the empty window, same measure" \
+  "helixor-calc on bar histories as a whole process (goals: the ratio to the floor named; peak memory limits)" \
+  "  swings, 1 M rows, dot      219.17 ms     4.70 ms  46.68 10.0x              MISSED  wc -l of the same file" \
+  "  scan, one 2 GB history       40.0 MB           -      - 100 MB              met     limit 100 MB" \
   "  UpTrend: median 2.50 ms, limit 3.00 ms"; do
   grep -qxF -- "$expected" table || { echo "missing: $expected" >&2; exit 1; }
 done
