@@ -232,8 +232,8 @@ QString percentText(double percent, const QString& point)
 
 int pDecimals(int trials)
 {
-    int d = 3;
-    for (long long t = 1000; t < static_cast<long long>(trials) + 1; t *= 10)
+    int d = 3; // 1 / (1 + N) shows at least one digit
+    for (long long t = 1000; t < trials; t *= 10)
         ++d;
     return d;
 }
