@@ -17,9 +17,11 @@ namespace scan = zones::scan;
 
 constexpr int kMostLegs = 100;
 
-scan::Settings settingsOf(const Call& call)
+} // namespace
+
+zones::scan::Settings scanSettings(const Call& call)
 {
-    scan::Settings s;
+    zones::scan::Settings s;
     s.decimalPoint = call.output.formatting.decimalPoint;
     s.decimals = decimalsChoice(call);
     const bars::LoadOptions reading = historyOptions(call);
@@ -51,6 +53,8 @@ scan::Settings settingsOf(const Call& call)
     }
     return s;
 }
+
+namespace {
 
 // --near 1% (or 1): a percentage of the close, 0 or more.
 std::optional<double> nearOf(const Call& call)
@@ -104,7 +108,7 @@ QStringList cellsOf(const scan::Row& row, const scan::Settings& s, const Output&
 
 Block scanPaths(const Call& call)
 {
-    const scan::Settings settings = settingsOf(call);
+    const scan::Settings settings = scanSettings(call);
     const std::optional<double> near = nearOf(call);
     for (const QString& a : call.arguments)
         if (a.isEmpty())
