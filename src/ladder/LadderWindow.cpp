@@ -3,6 +3,7 @@
 #include "ladder/ClusterModel.h"
 #include "ladder/LadderView.h"
 #include "toolkit/FileMenu.h"
+#include "toolkit/PlainText.h"
 #include "toolkit/UserSettings.h"
 
 #include <QComboBox>
@@ -376,7 +377,7 @@ void LadderWindow::save()
     if (QFileInfo(path).suffix().isEmpty())
         path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
     if (!saveTo(path))
-        QMessageBox::warning(this, QStringLiteral("Price Ladder"),
+        toolkit::plainWarning(this, QStringLiteral("Price Ladder"),
                              QStringLiteral("The file %1 could not be written.").arg(path));
 }
 

@@ -82,7 +82,7 @@ protected:
     std::vector<scan::Row> expected(const scan::Settings& settings) const
     {
         std::vector<scan::Row> rows;
-        for (const QString& path : scan::historyFiles({folder}, false)) {
+        for (const QString& path : scan::historyFiles({folder}, false).files) {
             scan::FileResult r = scan::scanFile(path, settings, QLocale());
             if (r.row)
                 rows.push_back(std::move(*r.row));
@@ -147,7 +147,7 @@ TEST_F(Watchlist, AFolderFillsTheWindowNearestFirst)
     EXPECT_TRUE(note->text().contains(QLatin1String("broken.csv")));
     EXPECT_TRUE(w->status().startsWith(QStringLiteral("12 histories scanned"))) << w->status().toStdString();
     // One file alone is said in the singular.
-    w = scanned({scan::historyFiles({folder}, false).first()});
+    w = scanned({scan::historyFiles({folder}, false).files.first()});
     EXPECT_TRUE(w->status().startsWith(QStringLiteral("1 history scanned at"))) << w->status().toStdString();
 }
 
