@@ -68,7 +68,7 @@ void TCalcForm::fillRecentPrices()
     const QStringList paths = recentPrices();
     for (int i = 0; i < paths.size(); ++i) {
         const QString path = paths[i];
-        QAction* open = recentPrices_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        QAction* open = recentPrices_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(toolkit::plainMenuText(QDir::toNativeSeparators(path))));
         connect(open, &QAction::triggered, this, [this, path] {
             if (!openPrices(path) && !QFileInfo::exists(path)) {
                 QStringList kept = recentPrices();

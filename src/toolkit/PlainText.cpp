@@ -23,6 +23,8 @@ QString plainTip(const QString& text)
     return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
+QString plainMenuText(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
+
 void plainWarning(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);

@@ -18,6 +18,9 @@ QLabel* plainLabel(QWidget* parent, const QString& text = QString());
 // that its markup shows literally, its line breaks kept.
 QString plainTip(const QString& text);
 
+// A menu item's text that shows an ampersand as one, not as a mark under the next letter.
+QString plainMenuText(QString text);
+
 // A warning with an OK button, its text plain; returns once it is closed.
 void plainWarning(QWidget* parent, const QString& title, const QString& text);
 

@@ -857,6 +857,12 @@ TEST_F(PricesWindow, NamesAndSymbolsThatLookLikeMarkupShowAsWritten)
     ASSERT_TRUE(note);
     EXPECT_EQ(note->textFormat(), Qt::PlainText);
     EXPECT_TRUE(note->text().startsWith(symbol + QStringLiteral(": 2 bars"))) << note->text().toStdString();
+    // An ampersand in the Recent Prices list is one, not the mark of a shortcut.
+    const QString amp = writeFile("A&B.csv", "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n");
+    ASSERT_TRUE(form->openPrices(amp));
+    emit form->findChild<QMenu*>(QStringLiteral("File1"))->aboutToShow();
+    EXPECT_EQ(form->findChild<QMenu*>(QStringLiteral("RecentPrices1"))->actions().value(0)->text(),
+              QStringLiteral("&1 ") + QDir::toNativeSeparators(amp).replace(QStringLiteral("&"), QStringLiteral("&&")));
 
     // The import preview of a file of that name says what it found in plain text.
     dialogs.clear();
@@ -904,6 +910,7 @@ TEST_F(PricesWindow, AWrongImportChoiceCanBeUndone)
     std::vector<Step> steps;
     std::vector<QString> offered;
     std::vector<bool> forgetShown;
+    QStringList found;
     QTimer answer;
     answer.setInterval(5);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -914,6 +921,7 @@ TEST_F(PricesWindow, AWrongImportChoiceCanBeUndone)
         steps.erase(steps.begin());
         offered.push_back(bars::columnsText(preview->layout().columns) + QLatin1Char(' ')
                           + preview->dateFormBox()->currentText());
+        found.push_back(preview->findChild<QLabel*>(QStringLiteral("ImportFound"))->text());
         auto* forget = preview->findChild<QPushButton*>(QStringLiteral("ForgetLayout"));
         ASSERT_TRUE(forget);
         forgetShown.push_back(forget->isVisibleTo(preview) && forget->isEnabled());
@@ -960,6 +968,8 @@ TEST_F(PricesWindow, AWrongImportChoiceCanBeUndone)
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[2], QStringLiteral("date,high,low,open,close DD/MM/YYYY"));
     EXPECT_TRUE(forgetShown[2]);
+    EXPECT_TRUE(found[2].startsWith(QStringLiteral("iso.csv: no row could be read with the layout kept for files like it.")))
+        << found[2].toStdString();
     EXPECT_EQ(kept(), 0u);
     EXPECT_EQ(form->chartWindow()->history().bars.size(), 2u); // what was shown stays
 
