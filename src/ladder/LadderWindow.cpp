@@ -454,7 +454,7 @@ void LadderWindow::showSources()
         auto* item = new QListWidgetItem(row.text, sources_);
         item->setFlags(row.checkable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
         item->setCheckState(row.taken ? Qt::Checked : Qt::Unchecked);
-        item->setToolTip(row.text);
+        item->setToolTip(toolkit::plainTip(row.text)); // it quotes the page's note, a symbol
         item->setData(Qt::UserRole, row.taken);
         if (!row.taken)
             item->setForeground(grey); // left out

@@ -344,8 +344,9 @@ TEST_F(Watchlist, FilesAreNamedAsWrittenAndByTheirPathInTheFolder)
     const QString good = write(QStringLiteral("marked/<i>bold<br>.csv"), walk(3, 300, 20));
     // Root lists a folder whatever its mode: there the locked folder reads as any other.
     const bool locking = ::geteuid() != 0;
-    if (locking)
+    if (locking) {
         ASSERT_EQ(::chmod(QFile::encodeName(marked + QStringLiteral("/locked")).constData(), 0), 0);
+    }
     toolkit::UserSettings().setValue(QStringLiteral("Watchlist/recursive"), true);
     WatchlistWindow* w = scanned({marked});
     if (locking)
@@ -359,8 +360,9 @@ TEST_F(Watchlist, FilesAreNamedAsWrittenAndByTheirPathInTheFolder)
     EXPECT_TRUE(errors[0].startsWith(hacked)) << errors[0].toStdString();
     EXPECT_TRUE(errors[1].startsWith(QLatin1String("a/X.csv"))) << errors[1].toStdString();
     EXPECT_TRUE(errors[2].startsWith(QLatin1String("b/X.csv"))) << errors[2].toStdString();
-    if (locking)
+    if (locking) {
         EXPECT_EQ(errors[3], QStringLiteral("cannot read locked: Permission denied"));
+    }
     const auto* note = w->findChild<QLabel*>(QStringLiteral("WatchlistErrors"));
     EXPECT_EQ(note->textFormat(), Qt::PlainText);
     EXPECT_TRUE(note->text().contains(hacked)) << note->text().toStdString();
