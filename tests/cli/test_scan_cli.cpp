@@ -331,7 +331,7 @@ TEST_F(ScanCli, NamesAndSymbolsThatDriveTheTerminalPrintEscaped)
     ASSERT_EQ(rows.size(), 4u) << csv;
     QStringList read;
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].size(), 8) << rows[i].join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rows[i].size(), rows[0].size()) << rows[i].join(QLatin1Char('|')).toStdString();
         read << rows[i][0];
     }
     read.sort();
