@@ -1,6 +1,7 @@
 #include "chart/ChartWindow.h"
 
 #include "toolkit/FileMenu.h"
+#include "toolkit/PlainText.h"
 #include "toolkit/UserSettings.h"
 
 #include <QCheckBox>
@@ -84,7 +85,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     controls->addWidget(latest_);
 
     view_ = new ChartView(this);
-    note_ = new QLabel(this);
+    note_ = toolkit::plainLabel(this); // it names the history's symbol
     note_->setObjectName(QStringLiteral("ChartNote"));
     note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -354,7 +355,7 @@ void ChartWindow::save()
     if (QFileInfo(path).suffix().isEmpty())
         path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
     if (!saveTo(path))
-        QMessageBox::warning(this, QStringLiteral("Prices"), QStringLiteral("The file %1 could not be written.").arg(path));
+        toolkit::plainWarning(this, QStringLiteral("Prices"), QStringLiteral("The file %1 could not be written.").arg(path));
 }
 
 } // namespace chart

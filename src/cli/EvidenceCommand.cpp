@@ -41,7 +41,10 @@ Block evidencePaths(const Call& call)
     for (const QString& a : call.arguments)
         if (a.isEmpty())
             throw UsageError{QStringLiteral("evidence takes file and folder names")};
-    const QStringList files = zones::scan::historyFiles(call.arguments, call.has(Option::Recursive));
+    const zones::scan::Listing listing = zones::scan::historyFiles(call.arguments, call.has(Option::Recursive));
+    const QStringList& files = listing.files;
+    if (files.isEmpty() && !listing.errors.isEmpty())
+        throw InputError{listing.errors.join(QLatin1Char('\n'))};
     if (files.isEmpty())
         throw InputError{QStringLiteral("no bar histories (%1) in %2")
                              .arg(zones::scan::kHistoryPatterns.join(QStringLiteral(", ")),
@@ -57,7 +60,7 @@ Block evidencePaths(const Call& call)
     block.header = byRatio ? QStringList{QStringLiteral("Symbol")} + evidence::ratioHeader() : evidence::header();
     block.textLast = !byRatio; // the p, or the words of a row without figures
     std::vector<const evidence::Result*> rows;
-    QStringList errors;
+    QStringList errors = listing.errors; // a folder unread is said as a file unread is
     for (const evidence::FileResult& r : results) {
         if (!r.result) {
             errors << r.error;

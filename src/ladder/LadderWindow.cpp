@@ -3,6 +3,7 @@
 #include "ladder/ClusterModel.h"
 #include "ladder/LadderView.h"
 #include "toolkit/FileMenu.h"
+#include "toolkit/PlainText.h"
 #include "toolkit/UserSettings.h"
 
 #include <QComboBox>
@@ -453,7 +454,7 @@ void LadderWindow::showSources()
         auto* item = new QListWidgetItem(row.text, sources_);
         item->setFlags(row.checkable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
         item->setCheckState(row.taken ? Qt::Checked : Qt::Unchecked);
-        item->setToolTip(row.text);
+        item->setToolTip(toolkit::plainTip(row.text)); // it quotes the page's note, a symbol
         item->setData(Qt::UserRole, row.taken);
         if (!row.taken)
             item->setForeground(grey); // left out
@@ -647,7 +648,7 @@ void LadderWindow::save()
     if (QFileInfo(path).suffix().isEmpty())
         path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
     if (!saveTo(path))
-        QMessageBox::warning(this, QStringLiteral("Price Ladder"),
+        toolkit::plainWarning(this, QStringLiteral("Price Ladder"),
                              QStringLiteral("The file %1 could not be written.").arg(path));
 }
 
