@@ -7,6 +7,7 @@
 #include "core/CsvFields.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QIODevice>
 #include <algorithm>
 #include <array>
@@ -890,8 +891,18 @@ LoadResult loadBarFile(const QString& path, const LoadOptions& options)
     progress = &fileProgress;
     result = Loader(name, options).load(source, fileProgress);
     if (result.ok() && result.history.symbol.isEmpty())
-        result.history.symbol = info.completeBaseName();
+        result.history.symbol = symbolFromFileName(info.completeBaseName());
     return result;
+}
+
+QString symbolFromFileName(const QString& baseName)
+{
+    static const QRegularExpression dated(
+        QStringLiteral("^([A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*)[-_]((?:19|20)\\d\\d[-_.0-9]*)$"));
+    const QRegularExpressionMatch m = dated.match(baseName);
+    if (!m.hasMatch())
+        return baseName;
+    return m.captured(1).toUpper();
 }
 
 QString badRowReport(const BadRows& rows, int maxListed)

@@ -154,6 +154,16 @@ LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& o
 // reported as "cannot read NAME: " and the system's reason.
 LoadResult loadBarFile(const QString& path, const LoadOptions& options = {});
 
+// The symbol a file's name gives (its name without the last extension). Data sites name a
+// download after the ticker and the years it covers: a name of letters and digits, then a
+// dash or an underscore and a year or a date range (digits and dashes, underscores or full
+// stops between them, starting with a four-digit year), gives the leading letters and digits
+// upper-cased: orcl-1995-2014 → ORCL, spy_2010 → SPY, ibm-20100104-20141231 → IBM,
+// aapl_2010-01-04_2014-12-31 → AAPL. Any other name is the symbol as it is: HLX, ACME.daily,
+// EURUSD_M1 (M1 is the bars' period, no date: the name is kept whole rather than guessed at),
+// and a name of digits only (1995-2014), which names no ticker.
+QString symbolFromFileName(const QString& baseName);
+
 // The bad rows as one message: how many were skipped and, line by line, why (at most
 // `maxListed` lines, then how many more).
 QString badRowReport(const BadRows& rows, int maxListed = BadRows::kKept);

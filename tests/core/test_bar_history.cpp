@@ -215,8 +215,36 @@ TEST(BarHistory, SymbolFromItsColumnElseTheFileName)
     f.write("Date,Open,High,Low,Close\n2024-01-02,1,2,1,2\n");
     f.close();
     EXPECT_EQ(loadBarFile(f.fileName()).history.symbol, QStringLiteral("ACME.daily"));
+    QFile dated(dir.filePath(QStringLiteral("orcl-1995-2014.csv")));
+    ASSERT_TRUE(dated.open(QIODevice::WriteOnly));
+    dated.write("Date,Open,High,Low,Close\n2024-01-02,1,2,1,2\n");
+    dated.close();
+    EXPECT_EQ(loadBarFile(dated.fileName()).history.symbol, QStringLiteral("ORCL"));
     EXPECT_EQ(load("Ticker,Date,Open,High,Low,Close\nXYZ,2024-01-02,1,2,1,2\n", QLocale::c()).history.symbol,
               QStringLiteral("XYZ"));
+}
+
+TEST(BarHistory, SymbolFromAFileNamedAfterTickerAndYears)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"orcl-1995-2014", "ORCL"},
+        {"spy_2010", "SPY"},
+        {"ibm-20100104-20141231", "IBM"},
+        {"aapl_2010-01-04_2014-12-31", "AAPL"},
+        {"Dax40-2020.01.02", "DAX40"},
+        {"HLX", "HLX"},
+        {"ACME.daily", "ACME.daily"},
+        {"EURUSD_M1", "EURUSD_M1"},
+        {"1995-2014", "1995-2014"},
+        {"2020_2021", "2020_2021"},
+        {"orcl-1995x", "orcl-1995x"},
+        {"orcl-95", "orcl-95"},
+        {"orcl-1995-2014-", "ORCL"},
+        {"my.orcl-1995", "my.orcl-1995"},
+        {"-1995", "-1995"},
+    };
+    for (const auto& [name, symbol] : cases)
+        EXPECT_EQ(symbolFromFileName(QString::fromLatin1(name)), QString::fromLatin1(symbol)) << name;
 }
 
 TEST(BarHistory, ProgressIsReportedAndCancelLoadsNothing)
