@@ -205,12 +205,14 @@ void ChartWindow::describe()
         note_->clear();
         return;
     }
-    note_->setText(QStringLiteral("%1: %2 bars, %3 to %4; %5 swing points of %6 %. Click a low and then a high, or a high and then a low.")
-                       .arg(history_.symbol)
-                       .arg(history_.bars.size())
+    const auto counted = [](std::size_t n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    note_->setText(QStringLiteral("%1: %2, %3 to %4; %5 of %6 %. Click a low and then a high, or a high and then a low.")
+                       .arg(history_.symbol, counted(history_.bars.size(), "bar", "bars"))
                        .arg(locale.toString(history_.bars.front().date(), QLocale::ShortFormat),
                             locale.toString(history_.bars.back().date(), QLocale::ShortFormat))
-                       .arg(points_.size())
+                       .arg(counted(points_.size(), "swing point", "swing points"))
                        .arg(locale.toString(threshold_->value(), 'g', 3))
                    + (readAs_.isEmpty() ? QString() : QStringLiteral(" (File %1.)").arg(readAs_)));
 }

@@ -223,8 +223,11 @@ QWidget* LadderWindow::buildTimeTab()
     days_->setAccessibleName(QStringLiteral("Dates within so many days"));
     days_->setRange(0, 3650);
     days_->setPrefix(QStringLiteral("± "));
-    days_->setSuffix(QStringLiteral(" days"));
     days_->setValue(1);
+    // "± 1 day", "± 2 days": the suffix follows the number.
+    const auto daysSuffix = [this](int days) { days_->setSuffix(days == 1 ? QStringLiteral(" day") : QStringLiteral(" days")); };
+    daysSuffix(days_->value());
+    connect(days_, qOverload<int>(&QSpinBox::valueChanged), this, daysSuffix);
     daysCaption->setBuddy(days_);
     daysRow->addWidget(daysCaption);
     daysRow->addWidget(days_);

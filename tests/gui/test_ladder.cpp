@@ -601,7 +601,9 @@ TEST_F(Ladder, TimeConfluenceFollowsTheDatesPage)
     auto* days = window->findChild<QSpinBox*>(QStringLiteral("ConfluenceDays"));
     ASSERT_TRUE(days);
     EXPECT_EQ(days->value(), 1);
+    EXPECT_EQ(days->text(), QStringLiteral("± 1 day"));
     days->setValue(30);
+    EXPECT_EQ(days->text(), QStringLiteral("± 30 days"));
     ASSERT_FALSE(window->dateRows().empty());
     EXPECT_GT(window->dateRows()[0][3].toInt(), rows[0][3].toInt());
     const calcprocess::Run wide = runCalc({QStringLiteral("--csv"), QStringLiteral("--iso"), QStringLiteral("time-confluence"),

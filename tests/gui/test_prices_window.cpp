@@ -520,6 +520,9 @@ TEST_F(PricesWindow, OneBarLoadedIsSaidInTheSingular)
     ASSERT_TRUE(form->openPrices(path));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].text, QStringLiteral("ONE.csv: 1 bar loaded.\n1 row was skipped:\nline 3: High below Low"));
+    const QString note = form->chartWindow()->note();
+    EXPECT_TRUE(note.startsWith(QStringLiteral("ONE: 1 bar, "))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("; 0 swing points of "))) << note.toStdString();
 }
 
 // A swing from 1.5e-9 to 3.123e-9: "Latest swing" writes texts the boxes read back as the
