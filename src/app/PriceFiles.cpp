@@ -228,8 +228,13 @@ void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)
     const bool up = choice.swing.up();
     const double low = up ? choice.swing.from.price : choice.swing.to.price;
     const double high = up ? choice.swing.to.price : choice.swing.from.price;
-    const QString lowText = bars::swings::priceBoxText(low, sep);
-    const QString highText = bars::swings::priceBoxText(high, sep);
+    // At the quoting of the history on screen: 42.51, not the file's 42.509998.
+    const auto boxText = [this, &sep](double price) {
+        return historyDecimals_ ? bars::swings::priceBoxText(price, *historyDecimals_, sep)
+                                : bars::swings::priceBoxText(price, sep);
+    };
+    const QString lowText = boxText(low);
+    const QString highText = boxText(high);
 
     dates::DatesPage* dates = datesPage_;
     buildPage(dates);

@@ -1,5 +1,6 @@
 #include "bars/Swings.h"
 
+#include "core/PriceDecimals.h"
 #include "core/PriceText.h"
 
 #include <charconv>
@@ -206,6 +207,19 @@ QString priceBoxText(double price, QStringView decimalSeparator)
     if (fixed.isEmpty() || (!exponent.isEmpty() && error(exponent) < error(fixed)))
         return withSeparator(exponent.isEmpty() ? QString::number(price, 'E', 0) : exponent);
     return withSeparator(fixed);
+}
+
+QString priceBoxText(double price, int quotedDecimals, QStringView decimalSeparator)
+{
+    const int own = core::decimals::quotedDecimals({price});
+    if (own <= quotedDecimals && own < core::decimals::kMost) {
+        // The whole number of units over an exact power of ten: the double nearest the quote.
+        const double unit = std::pow(10.0, own);
+        const double quoted = std::round(price * unit) / unit;
+        if (std::isfinite(quoted))
+            price = quoted;
+    }
+    return priceBoxText(price, decimalSeparator);
 }
 
 std::optional<double> changePercent(double from, double to)

@@ -108,6 +108,11 @@ std::optional<double> parseThreshold(QString text);
 // back (with decimals where they do, else with an exponent, 3.123E-09), or else as many
 // decimals as ten characters hold, or the exponent form when that comes nearer.
 QString priceBoxText(double price, QStringView decimalSeparator);
+// A history's price as its boxes get it: at the history's quoting (core/PriceDecimals.h), so
+// that 42.509998, as data sites write 42.51, is "42.51" in a history quoted to two decimals.
+// A price the quoting would change by more than the file's noise (an old, split-adjusted bar
+// with long fractions) is written as above.
+QString priceBoxText(double price, int quotedDecimals, QStringView decimalSeparator);
 
 // The change from one swing point's price to the next in percent of the first price's
 // magnitude; nothing where there is none (from a price of zero) or where it is beyond what a

@@ -191,6 +191,19 @@ TEST(Swings, PriceBoxTexts)
         EXPECT_LE(priceBoxText(c.price, u".").size(), 10);
     }
     EXPECT_EQ(priceBoxText(12.5, u","), QStringLiteral("12,5"));
+    // At a history's quoting: the file's float noise gone, a price of more decimals as it is.
+    const struct {
+        double price;
+        int quoting;
+        const char* text;
+    } quoted[] = {
+        {42.509998, 2, "42.51"},   {44.970001, 2, "44.97"},     {1.0811000001, 5, "1.0811"},
+        {149.1240001, 3, "149.124"}, {12.345678, 2, "12.345678"}, {42.509998, 8, "42.51"},
+        {1.5e-9, 8, "1.5E-09"},    {1e300, 2, "1E+300"},        {-3.999999, 2, "-4"},
+    };
+    for (const auto& c : quoted)
+        EXPECT_EQ(priceBoxText(c.price, c.quoting, u"."), QLatin1String(c.text)) << c.price << " at " << c.quoting;
+    EXPECT_EQ(priceBoxText(42.509998, 2, u","), QStringLiteral("42,51"));
     EXPECT_EQ(priceBoxText(3.123e-9, u","), QStringLiteral("3,123E-09"));
     // Whatever the text, it is what the box reads: back as the price wherever ten characters
     // can hold it.

@@ -540,6 +540,23 @@ TEST_F(PricesWindow, LatestSwingOfTinyPricesFillsTextsThatReadBack)
     EXPECT_TRUE(dialogs.seen.empty()) << dialogs.seen.front().objectName.toStdString();
 }
 
+// A file as data sites write it, 42.51 as 42.509998: the swing's prices go into the boxes at
+// the history's quoting, two decimals.
+TEST_F(PricesWindow, LatestSwingWritesItsPricesAtTheHistorysQuoting)
+{
+    const QString path = writeFile("NOISY.csv", "Date,Open,High,Low,Close\n2024-01-02,40.200001,40.200001,40.200001,40.200001\n"
+                                                "2024-01-03,42.509998,42.509998,42.509998,42.509998\n"
+                                                "2024-01-04,38.970001,38.970001,38.970001,38.970001\n");
+    ASSERT_TRUE(form->openPrices(path));
+    ASSERT_EQ(form->historyDecimals(), 2);
+    chart::ChartWindow* chart = form->chartWindow();
+    chart->setChoiceHandler([this](const chart::SwingChoice& c) { form->fillFromSwing(c); });
+    QTest::mouseClick(chart->findChild<QPushButton*>(QStringLiteral("LatestSwing")), Qt::LeftButton);
+    EXPECT_EQ(text("DInputHigh"), QStringLiteral("42.51"));
+    EXPECT_EQ(text("DInputLow"), QStringLiteral("38.97"));
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.seen.front().objectName.toStdString();
+}
+
 // Open Prices on a FIFO nobody writes: the window goes on with its events under the progress,
 // whose Cancel (ENTER, as the harness answers) ends the load at once, and nothing is loaded.
 TEST_F(PricesWindow, AFifoWithNoWriterNeverFreezesTheWindow)
