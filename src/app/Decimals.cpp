@@ -73,9 +73,10 @@ void TCalcForm::buildDecimalsMenu(QMenu* mode)
         action->setChecked(choice == decimals_);
 }
 
-int TCalcForm::priceDecimals(int typedDecimals) const
+int TCalcForm::priceDecimals(int typedDecimals, std::optional<int> filledFromQuoting) const
 {
-    return decimals::resolve(decimals_, historyDecimals_, typedDecimals);
+    // A page filled from a history keeps its quoting when another history is opened.
+    return decimals::resolve(decimals_, filledFromQuoting ? filledFromQuoting : historyDecimals_, typedDecimals);
 }
 
 void TCalcForm::setDecimals(const decimals::Choice& choice, bool remember)

@@ -102,7 +102,9 @@ public:
     const toolkit::DesignScale& scale() const override { return scale_; }
     void selectNext(QWidget* from) override;
     void showOrderDialog(toolkit::OrderDialog which) override;
-    int priceDecimals(int typedDecimals) const override;
+    int priceDecimals(int typedDecimals, std::optional<int> filledFromQuoting) const override;
+    // Of prices typed, or of the history open now.
+    int priceDecimals(int typedDecimals) const { return priceDecimals(typedDecimals, std::nullopt); }
 
     // Mode › Decimals: the decimals of every price level the price pages, the Price Ladder and
     // the prices chart write. Setting it checks its menu item and writes the levels shown again

@@ -252,7 +252,7 @@ void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)
         if (ladder_)
             ladder_->setHistory(historyOnScreen_);
     }
-    trend->enterMove(choice.symbol, lowText, highText);
+    trend->enterMove(choice.symbol, lowText, highText, historyDecimals_);
     chartMove_ = ChartMove{trend->trend(), trend->bounceLevels(), core::priceText(lowText, sep),
                            core::priceText(highText, sep)};
     if (chart_)

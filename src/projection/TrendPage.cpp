@@ -220,11 +220,13 @@ void TrendPage::pressGrid()
     sheet_.run();
 }
 
-void TrendPage::enterMove(const QString& symbol, const QString& low, const QString& high)
+void TrendPage::enterMove(const QString& symbol, const QString& low, const QString& high, std::optional<int> quotedDecimals)
 {
     sheet_.note()->setText(symbol);
     sheet_.box(core::sheets::trendLowInput(trend_))->setText(low);
     sheet_.box(core::sheets::trendHighInput(trend_))->setText(high);
+    if (quotedDecimals)
+        sheet_.filledFromHistory(*quotedDecimals);
     computing_->pressEnter();
 }
 

@@ -25,8 +25,9 @@ public slots:
 
 public:
     // A move handed over whole (from a chart): the symbol into the note box, the two prices
-    // into their boxes, then ENTER in the computing box, as if typed.
-    void enterMove(const QString& symbol, const QString& low, const QString& high);
+    // into their boxes, then ENTER in the computing box, as if typed; the levels are written
+    // as prices of a history quoted to `quotedDecimals` while the boxes hold these prices.
+    void enterMove(const QString& symbol, const QString& low, const QString& high, std::optional<int> quotedDecimals);
 
     // The page's sheet laid out for the clipboard: a header row of retracement ratios, the
     // bounce row, then one row per projection ratio, with the page's symbol and its two prices

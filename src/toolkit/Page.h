@@ -64,11 +64,13 @@ public:
     // Shows one of the order-check dialogs modally and returns when it is closed.
     virtual void showOrderDialog(OrderDialog which) = 0;
     // The decimals a calculation writes its price levels with, given the most decimals typed
-    // into its boxes (what "as the prices" follows): the standard two unless the window's
-    // Mode › Decimals says otherwise.
-    virtual int priceDecimals(int typedDecimals) const
+    // into its boxes and the quoting of the history whose prices fill them, if they still hold
+    // those (what "as the prices" follows): the standard two unless the window's Mode ›
+    // Decimals says otherwise.
+    virtual int priceDecimals(int typedDecimals, std::optional<int> filledFromQuoting) const
     {
         (void)typedDecimals;
+        (void)filledFromQuoting;
         return core::decimals::kStandard;
     }
 };

@@ -80,7 +80,9 @@ void SheetSet::run(core::sheets::Purpose purpose)
         for (const core::sheets::Entry& entry : entries)
             typed << entry.text;
         typedDecimals_ = core::decimals::mostTyped(typed, formatting.decimalPoint);
-        formatting.priceDecimals = page_.host().priceDecimals(typedDecimals_);
+        if (filled_ && filled_->texts != typed)
+            filled_.reset();
+        formatting.priceDecimals = page_.host().priceDecimals(typedDecimals_, filledQuoting());
     }
     // The page announces the end of the run, also when a fault ends it.
     struct Announce {
@@ -92,10 +94,24 @@ void SheetSet::run(core::sheets::Purpose purpose)
                         == core::sheets::Outcome::Completed;
 }
 
+void SheetSet::filledFromHistory(int quotedDecimals)
+{
+    QStringList texts;
+    for (QWidget* input : inputs_)
+        if (const auto* box = qobject_cast<QLineEdit*>(input))
+            texts << box->text();
+    filled_ = Filled{texts, quotedDecimals};
+}
+
+std::optional<int> SheetSet::filledQuoting() const
+{
+    return filled_ ? std::optional<int>(filled_->quotedDecimals) : std::nullopt;
+}
+
 void SheetSet::rewritePrices()
 {
     core::sheets::Formatting formatting{QLocale()};
-    formatting.priceDecimals = page_.host().priceDecimals(typedDecimals_);
+    formatting.priceDecimals = page_.host().priceDecimals(typedDecimals_, filledQuoting());
     for (std::size_t i = 0; i < labels_.size(); ++i)
         if (values_[i] && sheet_.formats[i] == core::sheets::Format::Price)
             write_(labels_[i], core::sheets::formatted(core::sheets::Format::Price, *values_[i], formatting));

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -48,6 +50,11 @@ public:
     // How a text reaches its label: toolkit::writeResult unless the page writes otherwise.
     void setWriter(std::function<void(QLabel*, const QString&)> write) { write_ = std::move(write); }
 
+    // The boxes now hold prices of a history quoted to this many decimals: as long as they hold
+    // them, the set writes its levels as that history's ("as the prices"), whichever history
+    // is opened later. Typing other prices ends it.
+    void filledFromHistory(int quotedDecimals);
+
     // Runs the set on what its inputs hold now.
     void run(core::sheets::Purpose purpose = core::sheets::Purpose::Press);
     // Writes the price levels shown again at the decimals the page's window asks for now, from
@@ -57,6 +64,7 @@ public:
     bool lastRunCompleted() const { return lastRunCompleted_; }
 
 private:
+    std::optional<int> filledQuoting() const;
     void result(int index, std::optional<double> value, const QString& text) override;
     void colour(int index, core::sheets::Colour colour) override;
     void failed(const core::sheets::Check& check) override;
@@ -74,6 +82,11 @@ private:
     std::vector<QString> blanks_; // what each label shows before its first result
     std::vector<std::optional<double>> values_;
     int typedDecimals_ = 0; // the most decimals typed into the boxes the last run read
+    struct Filled {
+        QStringList texts; // what the boxes held when filled
+        int quotedDecimals;
+    };
+    std::optional<Filled> filled_; // while the boxes hold a history's prices
     std::function<void(QLabel*, const QString&)> write_;
 };
 

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -216,6 +217,39 @@ TEST_F(Decimals, OpeningAFiveDecimalHistorySwitchesToAsThePrices)
     choose(-1);
     ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
     EXPECT_EQ(toolkit::UserSettings().value("Prices/Decimals").toString(), QStringLiteral("auto"));
+}
+
+// A page filled from a five-decimal history keeps its five decimals when a stock is opened
+// next; prices typed into it anew follow the history open now, and a count chosen in the menu
+// is every page's.
+TEST_F(Decimals, APageKeepsTheQuotingOfTheHistoryItWasFilledFrom)
+{
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
+    ASSERT_EQ(checkedItem(), QStringLiteral("DecimalsAsPrices"));
+    chart::ChartWindow* chart = form->chartWindow();
+    chart->setChoiceHandler([this](const chart::SwingChoice& c) { form->fillFromSwing(c); });
+    QTest::mouseClick(chart->findChild<QPushButton*>(QStringLiteral("LatestSwing")), Qt::LeftButton);
+    const bool up = form->pageControl()->currentWidget() == find("TabSheet1");
+    const char* level = up ? "UB24" : "DB24";
+    const QString filled = text(level);
+    EXPECT_EQ(decimals::shownDecimals(filled.trimmed(), u"."), 5) << filled.toStdString();
+
+    ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("stock.csv"), 2, 44.97)));
+    EXPECT_EQ(form->historyDecimals(), 2);
+    EXPECT_EQ(text(level), filled);
+    choose(3);
+    EXPECT_EQ(decimals::shownDecimals(text(level).trimmed(), u"."), 3);
+    choose(-1);
+    EXPECT_EQ(text(level), filled);
+
+    activate();
+    if (up)
+        typeAll({{"UInputLow", "10"}, {"UInputHigh", "20"}});
+    else
+        typeAll({{"DInputHigh", "20"}, {"DInputLow", "10"}});
+    EXPECT_EQ(text(level).trimmed(), up ? QStringLiteral("17.64") : QStringLiteral("12.36"));
+    EXPECT_TRUE(dialogs.seen.empty());
 }
 
 // Copy Page and the printout carry what the labels show, at five decimals.
