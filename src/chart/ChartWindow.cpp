@@ -20,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
@@ -154,6 +155,15 @@ void ChartWindow::hideEvent(QHideEvent* event)
     if (!isMinimized())
         toolkit::saveWindowPlace(*this, kPlace);
     QWidget::hideEvent(event);
+}
+
+void ChartWindow::showEvent(QShowEvent* event)
+{
+    // Opened, the chart has the keys (arrows, Home, + and -), not the threshold box, where a
+    // "+" would be typed into the percentage.
+    if (!event->spontaneous())
+        view_->setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(event);
 }
 
 void ChartWindow::setHistory(bars::History history)

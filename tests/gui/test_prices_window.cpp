@@ -305,6 +305,25 @@ TEST_F(PricesWindow, WheelZoomsAroundTheMouseDragPansHomeShowsAll)
     EXPECT_EQ(view->lastBar() - view->firstBar(), 500u);
 }
 
+// Opened, and opened again after it was closed, the chart has the keys: "+" zooms in and
+// leaves the swing threshold as it was.
+TEST_F(PricesWindow, TheChartHasTheKeysWhenItOpens)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ASSERT_TRUE(form->openPrices(kSample));
+        chart::ChartWindow* chart = form->chartWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
+        EXPECT_EQ(chart->focusWidget(), chart->view());
+        QTest::keyClick(chart->focusWidget(), Qt::Key_Plus);
+        EXPECT_LT(chart->view()->lastBar() - chart->view()->firstBar(), 500u);
+        EXPECT_DOUBLE_EQ(chart->threshold(), 0.05);
+        // Left in the threshold box, closed: the next opening gives the chart the keys again.
+        chart->findChild<QWidget*>(QStringLiteral("SwingThreshold"))->setFocus();
+        chart->close();
+    }
+}
+
 TEST_F(PricesWindow, BadRowsAreReportedInOneMessageNamingTheirLines)
 {
     const QString path = writeFile("ACME.csv",
