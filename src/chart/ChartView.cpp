@@ -851,8 +851,13 @@ void ChartView::drawReadout(QPainter& p, const Frame& f, const Colours& c) const
 void ChartView::wheelEvent(QWheelEvent* event)
 {
     const double notches = event->angleDelta().y() / 120.0;
-    if (notches != 0)
+    if (notches != 0) {
         zoom(std::pow(1.25, notches), int(event->position().x()));
+        // The scale has changed under the mouse: a crosshair that follows the mouse goes to
+        // the bar and the price it points at now (one moved by the keys stays on its bar).
+        if (crossBar_ && crossPrice_)
+            crosshairAt(event->position());
+    }
     event->accept();
 }
 
@@ -879,11 +884,18 @@ void ChartView::mouseMoveEvent(QMouseEvent* event)
             showBars(std::size_t(std::llround(first)), std::size_t(std::llround(first)) + span);
         }
     }
+    crosshairAt(event->position());
+}
+
+void ChartView::crosshairAt(QPointF position)
+{
+    if (!history_ || last_ <= first_)
+        return;
     // The crosshair on the bar under the mouse, its line at the mouse's price.
     const Frame f = frame();
-    const double at = (event->position().x() - f.plot.left()) / f.bars.perBar;
+    const double at = (position.x() - f.plot.left()) / f.bars.perBar;
     const std::size_t bar = first_ + std::size_t(std::clamp(std::floor(at), 0.0, double(last_ - first_ - 1)));
-    const double y = event->position().y();
+    const double y = position.y();
     if (y >= f.plot.top() && y <= f.plot.bottom())
         setCrosshair(bar, f.scale.price(y));
     else

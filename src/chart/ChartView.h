@@ -147,6 +147,7 @@ private:
     void drawReadout(QPainter& p, const Frame& f, const Colours& c) const;
     void findRange();
     void moveCrosshair(std::ptrdiff_t bars);
+    void crosshairAt(QPointF position);
 
     const bars::History* history_ = nullptr;
     const std::vector<bars::swings::Point>* points_ = nullptr;

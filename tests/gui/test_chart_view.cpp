@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -374,6 +375,39 @@ TEST_F(Chart, AStockFromTwoToFortySixFillsTheLogScale)
     view.setLogScale(true);
     EXPECT_TRUE(view.priceScale().logarithmic());
     EXPECT_NEAR(view.priceScale().y(mid), plot.center().y(), plot.height() * 0.02);
+}
+
+// A wheel zoom rescales the prices under a still mouse: the crosshair's line and its price are
+// where the mouse points on the new scale, on the bar under it.
+TEST_F(Chart, AfterAWheelZoomTheCrosshairIsWhereTheMousePoints)
+{
+    // A steady rise: a narrower view holds a narrower range of prices.
+    History h = walk(400, 5);
+    for (std::size_t i = 0; i < h.bars.size(); ++i) {
+        const double p = 10 + 0.1 * double(i);
+        h.bars[i] = bar(h.bars[i].date(), p, p + 0.3, p - 0.3, p + 0.1, 1000);
+    }
+    show(h, {760, 420});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QRectF plot = view.plotArea();
+    const QPoint mouse(int(plot.left() + plot.width() * 0.8), int(plot.top() + plot.height() * 0.75));
+    QTest::mouseMove(&view, mouse);
+    ASSERT_TRUE(view.crosshairBar());
+    double before = view.priceScale().price(mouse.y());
+    for (int notches : {4, -2}) {
+        QWheelEvent e(mouse, view.mapToGlobal(mouse), {}, {0, 120 * notches}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &e);
+        const double now = view.priceScale().price(mouse.y());
+        ASSERT_GT(std::fabs(now - before), 1) << "the zoom changed no prices";
+        before = now;
+        bool ok = false;
+        EXPECT_NEAR(view.crosshairPrice().toDouble(&ok), now, 0.01) << notches;
+        EXPECT_TRUE(ok);
+        const double at = (mouse.x() - view.plotArea().left()) / view.plotArea().width();
+        EXPECT_NEAR(double(*view.crosshairBar()), view.firstBar() + at * double(view.lastBar() - view.firstBar()), 1.5)
+            << notches;
+    }
 }
 
 TEST_F(Chart, TheCrosshairReadsOutTheBarUnderTheMouseAndTheArrowsMoveIt)
