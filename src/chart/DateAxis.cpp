@@ -113,6 +113,40 @@ QString caption(const Unit& u, const bars::Bar& bar, const bars::Bar& before, co
     return year;
 }
 
+// Whether the caption under the first bar of a period names its year.
+bool namesYear(const Unit& u, const bars::Bar& bar, const bars::Bar& before)
+{
+    return u.kind == Kind::Year || (u.kind != Kind::Hour && bar.date().year() != before.date().year());
+}
+
+// The caption that names the year as well, for a view within one year: "3 Jun 2002",
+// "Jun 2002", "3 Jun 2002 10:00".
+QString captionWithYear(const Unit& u, const bars::Bar& bar, const bars::Bar& before, const QLocale& locale)
+{
+    if (namesYear(u, bar, before))
+        return caption(u, bar, before, locale);
+    const QDate d = bar.date();
+    const QString month = locale.monthName(d.month(), QLocale::ShortFormat);
+    switch (u.kind) {
+    case Kind::Hour:
+        if (d != before.date())
+            return QStringLiteral("%1 %2 %3").arg(d.day()).arg(month).arg(d.year());
+        return QStringLiteral("%1 %2 %3 %4").arg(d.day()).arg(month).arg(d.year())
+            .arg(locale.toString(QTime(0, 0).addSecs(bar.secondsOfDay()), QStringLiteral("HH:mm")));
+    case Kind::Day:
+        if (d.month() != before.date().month())
+            return QStringLiteral("%1 %2").arg(month).arg(d.year());
+        return QStringLiteral("%1 %2 %3").arg(d.day()).arg(month).arg(d.year());
+    case Kind::Week:
+        return QStringLiteral("%1 %2 %3").arg(d.day()).arg(month).arg(d.year());
+    case Kind::Month:
+        return QStringLiteral("%1 %2").arg(month).arg(d.year());
+    case Kind::Year:
+        break;
+    }
+    return QString::number(d.year());
+}
+
 // Where each period of the unit begins among the bars in view, at most `limit` of them.
 // False when there would be more.
 bool periodStarts(const std::vector<bars::Bar>& bars, const BarPlacement& at, const Unit& u,
@@ -182,12 +216,34 @@ DateAxis dateAxis(const std::vector<bars::Bar>& bars, const BarPlacement& at, bo
             continue;
         axis.unit = QLatin1String(u.name);
         double freeFrom = minX;
+        bool yearNamed = false;
         for (DateTick& t : ticks) {
             const double left = t.x - t.width / 2;
             if (left < freeFrom || t.x + t.width / 2 > maxX)
                 continue;
             freeFrom = t.x + t.width / 2 + gap;
+            yearNamed = yearNamed || namesYear(u, bars[t.bar], bars[t.bar - 1]);
             axis.ticks.push_back(std::move(t));
+        }
+        // Zoomed into part of a year, which no caption names: the first caption with room for
+        // it on the axis names the year as well, the captions it would cover left out.
+        for (std::size_t k = 0; !yearNamed && k < axis.ticks.size(); ++k) {
+            DateTick t = axis.ticks[k];
+            t.caption = captionWithYear(u, bars[t.bar], bars[t.bar - 1], locale);
+            t.width = captionWidth(t.caption);
+            const double left = t.x - t.width / 2, right = t.x + t.width / 2;
+            if (left < minX || right > maxX)
+                continue;
+            std::vector<DateTick> kept;
+            for (std::size_t n = 0; n < axis.ticks.size(); ++n) {
+                const DateTick& o = axis.ticks[n];
+                if (n == k)
+                    kept.push_back(t);
+                else if (o.x + o.width / 2 + gap <= left || o.x - o.width / 2 >= right + gap)
+                    kept.push_back(o);
+            }
+            axis.ticks = std::move(kept);
+            yearNamed = true;
         }
         return axis;
     }

@@ -34,9 +34,10 @@ struct BarPlacement {
 // The date axis by the calendar: the finest of hours (for bars with times of day), days,
 // weeks, months, quarters, years and their multiples whose captions fit side by side, each
 // caption under the first bar of its period and naming it (a day's number, a month, a year
-// where a new one begins). Captions are `gap` pixels apart at least, never overlap, and lie
-// wholly between minX and maxX; the first bar of the history marks no period, since the
-// period may have begun before it.
+// where a new one begins; in a view within one year, the first caption with room for it
+// names the year as well: "3 Jun 2002", "Jun 2002"). Captions are `gap` pixels apart at
+// least, never overlap, and lie wholly between minX and maxX; the first bar of the history
+// marks no period, since the period may have begun before it.
 DateAxis dateAxis(const std::vector<bars::Bar>& bars, const BarPlacement& placement, bool intraday,
                   double minX, double maxX, const std::function<double(const QString&)>& captionWidth,
                   const QLocale& locale = QLocale(), double gap = 14);

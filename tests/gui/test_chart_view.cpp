@@ -280,8 +280,29 @@ TEST_F(Chart, DateCaptionsFollowTheCalendarAndNeverOverlap)
             if (r.bars >= 21) {
                 EXPECT_GE(axis.ticks.size(), 2u) << axis.unit.toStdString();
             }
+            // However far in, some caption says which year the bars are of.
+            if (!axis.ticks.empty()) {
+                const bool year = std::any_of(axis.ticks.begin(), axis.ticks.end(), [&](const chart::DateTick& t) {
+                    return t.caption.contains(QString::number(history.bars[t.bar].date().year()));
+                });
+                EXPECT_TRUE(year) << axis.unit.toStdString() << " " << axis.ticks.front().caption.toStdString();
+            }
         }
     }
+    // Zoomed into three weeks of June: the first caption names the year too ("4 Jun 2002").
+    show(walk(400, 3, false, QDate(2002, 1, 2)), {760, 300});
+    std::size_t june = 0;
+    while (history.bars[june].date() < QDate(2002, 6, 3))
+        ++june;
+    view.showBars(june + 1, june + 16); // from the second of its days: day numbers only
+    const chart::DateAxis days = view.dateTicks();
+    ASSERT_GE(days.ticks.size(), 3u) << days.unit.toStdString();
+    const QString month = QLocale().monthName(6, QLocale::ShortFormat);
+    const QDate first = history.bars[days.ticks[0].bar].date();
+    EXPECT_EQ(days.ticks[0].caption, QStringLiteral("%1 %2 2002").arg(first.day()).arg(month));
+    for (std::size_t k = 1; k < days.ticks.size(); ++k)
+        EXPECT_FALSE(days.ticks[k].caption.contains(QStringLiteral("2002"))) << days.ticks[k].caption.toStdString();
+
     // Twenty years of days on a window's width: years, the first two clear of each other.
     show(walk(5036, 3, false), {760, 420});
     const chart::DateAxis axis = view.dateTicks();
