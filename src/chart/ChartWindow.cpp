@@ -23,6 +23,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace chart {
@@ -89,6 +90,8 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     note_ = toolkit::plainLabel(this); // it names the history's symbol
     note_->setObjectName(QStringLiteral("ChartNote"));
     note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // However long a note, it never widens the window: the window's size is the trader's.
+    note_->setSizePolicy(QSizePolicy::Ignored, note_->sizePolicy().verticalPolicy());
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
@@ -235,9 +238,9 @@ QString ChartWindow::choiceNote(const SwingChoice& choice) const
     const int decimals = view_->priceDecimals();
     return QStringLiteral("%1 from %2 on %3 to %4 on %5.")
         .arg(choice.swing.up() ? QStringLiteral("Up") : QStringLiteral("Down"))
-        .arg(locale.toString(choice.swing.from.price, 'f', decimals),
+        .arg(axisPrice(choice.swing.from.price, std::pow(10.0, -decimals), decimals, locale),
              locale.toString(choice.fromDate, QLocale::ShortFormat),
-             locale.toString(choice.swing.to.price, 'f', decimals),
+             axisPrice(choice.swing.to.price, std::pow(10.0, -decimals), decimals, locale),
              locale.toString(choice.toDate, QLocale::ShortFormat));
 }
 

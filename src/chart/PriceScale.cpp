@@ -28,7 +28,28 @@ int axisDecimals(double step, int instrumentDecimals)
 
 QString axisPrice(double price, double step, int instrumentDecimals, const QLocale& locale)
 {
-    return locale.toString(price, 'f', axisDecimals(step, instrumentDecimals));
+    const QString fixed = locale.toString(price, 'f', axisDecimals(step, instrumentDecimals));
+    if (fixed.size() <= kAxisPriceRoom || !std::isfinite(price) || price == 0)
+        return fixed;
+    // The significant digits from the price's first down to the step's, trailing zeros dropped.
+    const int first = int(std::floor(std::log10(std::fabs(price))));
+    const int last = step > 0 && std::isfinite(step) ? int(std::floor(std::log10(step) + 1e-9)) : first;
+    const int digits = std::clamp(first - last + 1, 1, 9);
+    QString mantissa = QString::number(price / std::pow(10.0, first), 'f', digits - 1);
+    int exponent = first;
+    if (mantissa.startsWith(QLatin1String("10")) || mantissa.startsWith(QLatin1String("-10"))) {
+        // Rounded up to the next power of ten: 9.99E5 at one digit is 1E6.
+        ++exponent;
+        mantissa = QString::number(price / std::pow(10.0, exponent), 'f', digits - 1);
+    }
+    if (mantissa.contains(QLatin1Char('.'))) {
+        while (mantissa.endsWith(QLatin1Char('0')))
+            mantissa.chop(1);
+        if (mantissa.endsWith(QLatin1Char('.')))
+            mantissa.chop(1);
+    }
+    mantissa.replace(QLatin1Char('.'), locale.decimalPoint());
+    return mantissa + QLatin1Char('E') + QString::number(exponent);
 }
 
 PriceScale::PriceScale(double low, double high, double top, double bottom, bool logarithmic)

@@ -21,7 +21,10 @@ double roundStep(double raw);
 // The decimals a price needs on the axis when the axis counts in `step`: what the step needs,
 // never fewer than the instrument's.
 int axisDecimals(double step, int instrumentDecimals = kPriceDecimals);
-// A price as the axis, the crosshair and the level captions write it.
+// A price as the axis, the crosshair, the readout and the swing's note write it: at its
+// decimals, or beyond kAxisPriceRoom characters in the short form with the digits the step
+// tells apart (1.5E300, not 309 digits).
+constexpr int kAxisPriceRoom = 14;
 QString axisPrice(double price, double step, int instrumentDecimals = kPriceDecimals,
                   const QLocale& locale = QLocale());
 

@@ -366,9 +366,17 @@ TEST_F(Chart, AxisPricesCarryTheDecimalsTheirStepNeeds)
         const char* text;
     };
     const Case cases[] = {{12.5, 0.5, 2, "12.50"}, {40, 10, 2, "40.00"},      {0.125, 0.005, 2, "0.125"},
-                          {1.2, 0.1, 2, "1.20"},   {0.0004, 0.0001, 2, "0.0004"}, {3, 1, 4, "3.0000"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(chart::axisPrice(c.price, c.step, c.decimals), QLatin1String(c.text)) << c.text;
+                          {1.2, 0.1, 2, "1.20"},   {0.0004, 0.0001, 2, "0.0004"}, {3, 1, 4, "3.0000"},
+                          {12345678901.25, 0.01, 2, "12345678901.25"},
+                          // Beyond the room, the short form to the step's digit.
+                          {1e300, 5e299, 2, "1E300"}, {1.5e300, 5e299, 2, "1.5E300"}, {1.25e300, 0.01, 2, "1.25E300"},
+                          {-2.5e20, 1e19, 2, "-2.5E20"}, {9.96e20, 1e20, 2, "1E21"}, {123456789012345.0, 0.01, 2, "1.23456789E14"}};
+    for (const Case& c : cases) {
+        const QString text = chart::axisPrice(c.price, c.step, c.decimals, QLocale::c());
+        EXPECT_EQ(text, QLatin1String(c.text)) << c.text;
+        EXPECT_LE(text.size(), chart::kAxisPriceRoom) << c.text;
+    }
+    EXPECT_EQ(chart::axisPrice(1.5e300, 5e299, 2, QLocale(QLocale::German)), QStringLiteral("1,5E300"));
     // On a chart of cents no tick is finer than a cent, even where a tick every tenth of a
     // cent would fit.
     for (bool log : {false, true}) {

@@ -576,6 +576,38 @@ TEST_F(PricesWindow, LatestSwingWritesItsPricesAtTheHistorysQuoting)
     EXPECT_TRUE(dialogs.seen.empty()) << dialogs.seen.front().objectName.toStdString();
 }
 
+// Prices of 1e300: the note, the axis, the readout and the levels write them short, and the
+// window keeps the size it opened at.
+TEST_F(PricesWindow, HugePricesAreWrittenShortAndSizeNoWindow)
+{
+    const QString path = writeFile("HUGE.csv", "Date,Open,High,Low,Close\n2024-01-02,1e300,1e300,1e300,1e300\n"
+                                               "2024-01-03,2e300,2e300,2e300,2e300\n2024-01-04,1.5e300,1.5e300,1.5e300,1.5e300\n");
+    ASSERT_TRUE(form->openPrices(path));
+    chart::ChartWindow* chart = form->chartWindow();
+    const QSize opened = chart->size();
+    chart->setChoiceHandler([this](const chart::SwingChoice& c) { form->fillFromSwing(c); });
+    QTest::mouseClick(chart->findChild<QPushButton*>(QStringLiteral("LatestSwing")), Qt::LeftButton);
+    EXPECT_EQ(chart->note(), QStringLiteral("Down from 2E300 on %1 to 1.5E300 on %2.")
+                                 .arg(QLocale().toString(QDate(2024, 1, 3), QLocale::ShortFormat),
+                                      QLocale().toString(QDate(2024, 1, 4), QLocale::ShortFormat)));
+    EXPECT_TRUE(chart->view()->readout().endsWith(QStringLiteral("C 1.5E300"))) << chart->view()->readout().toStdString();
+    for (const chart::PriceTick& t : chart->view()->priceTicks())
+        EXPECT_LE(chart::axisPrice(t.price, t.step, chart->priceDecimals()).size(), chart::kAxisPriceRoom);
+    for (const chart::Level& l : chart->view()->levels())
+        EXPECT_LE(l.caption.size(), 20) << l.caption.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart->size(), opened);
+    EXPECT_LE(chart->minimumSizeHint().width(), opened.width());
+    // A note longer than the window (a symbol of 150 letters) is cut at its edge rather than
+    // widening it.
+    const QByteArray name = QByteArray(150, 'W') + ".csv";
+    ASSERT_TRUE(form->openPrices(writeFile(name.constData(), "Date,Open,High,Low,Close\n2024-01-02,1,2,1,2\n")));
+    ASSERT_TRUE(chart->note().startsWith(QString(150, QLatin1Char('W'))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart->size(), opened);
+    EXPECT_LE(chart->minimumSizeHint().width(), opened.width());
+}
+
 // Open Prices on a FIFO nobody writes: the window goes on with its events under the progress,
 // whose Cancel (ENTER, as the harness answers) ends the load at once, and nothing is loaded.
 TEST_F(PricesWindow, AFifoWithNoWriterNeverFreezesTheWindow)
