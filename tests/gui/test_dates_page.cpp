@@ -454,6 +454,68 @@ TEST_F(DatesPageTest, TheMouseWheelNeverChangesAPickersDate)
     EXPECT_EQ(allResults(), before) << "no sequence date written, no ratio date changed";
 }
 
+// A date typed over a picker's whole text, in the forms traders write: ENTER runs the page on
+// it, and leaving the picker keeps it; a text that is no date leaves the date as it was.
+TEST_F(DatesPageTest, ADateTypedWholeIsThePickersDate)
+{
+    const struct {
+        const char* typed;
+        QDate date;
+    } cases[] = {
+        {"1 Jan 2002", {2002, 1, 1}},    {"01.03.2002", {2002, 3, 1}},   {"2002-03-01", {2002, 3, 1}},
+        {"15 march 2003", {2003, 3, 15}}, {"1.3.2002", {2002, 3, 1}},     {"29 FEB 2004", {2004, 2, 29}},
+    };
+    activate();
+    toolkit::DatePicker* p = picker("DateTimePicker2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        p->setDate(QDate(1999, 12, 31));
+        p->setFocus();
+        QApplication::processEvents();
+        p->selectAll();
+        QTest::keyClicks(p, QLatin1String(c.typed));
+        QTest::keyClick(p, Qt::Key_Return);
+        EXPECT_EQ(p->date(), c.date);
+        EXPECT_EQ(p->text(), QLocale::c().toString(c.date, QStringLiteral("d MMM yyyy")));
+    }
+    // Typed, then the focus elsewhere.
+    p->setFocus();
+    QApplication::processEvents();
+    p->selectAll();
+    QTest::keyClicks(p, QStringLiteral("2010-06-30"));
+    picker("DateTimePicker3")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(p->date(), QDate(2010, 6, 30));
+    // No date: the one before stays.
+    for (const char* bad : {"31.02.2002", "2002-13-01", "yesterday"}) {
+        p->setFocus();
+        p->selectAll();
+        QTest::keyClicks(p, QLatin1String(bad));
+        QTest::keyClick(p, Qt::Key_Return);
+        EXPECT_EQ(p->date(), QDate(2010, 6, 30)) << bad;
+    }
+}
+
+TEST(TypedDate, FormsAndLocales)
+{
+    const QLocale c = QLocale::c(), german(QLocale::German, QLocale::Germany), us(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        const char* typed;
+        const QLocale* locale;
+        QDate date;
+    } cases[] = {
+        {"1 Jan 2002", &c, {2002, 1, 1}},     {" 01.03.2002 ", &c, {2002, 3, 1}}, {"2002-03-01", &c, {2002, 3, 1}},
+        {"01.03.02", &german, {2002, 3, 1}},  {"01.03.95", &german, {1995, 3, 1}}, {"1. März 2002", &german, {2002, 3, 1}},
+        {"1 Jan 2002", &german, {2002, 1, 1}}, {"3/1/2002", &us, {2002, 3, 1}},    {"3/1/49", &us, {2049, 3, 1}},
+        {"2002-03-01", &us, {2002, 3, 1}},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(toolkit::typedDate(QString::fromUtf8(k.typed), *k.locale), std::optional<QDate>(k.date))
+            << k.typed << " in " << k.locale->name().toStdString();
+    for (const char* bad : {"", "Jan 2002", "31.02.2002", "2002-13-01", "32 Jan 2002", "soon"})
+        EXPECT_FALSE(toolkit::typedDate(QLatin1String(bad), c)) << bad;
+}
+
 // A locale whose own short format writes a two-digit year: pickers and results both show four.
 class GermanDatesPageTest : public DatesPageTest {
 protected:
