@@ -49,7 +49,10 @@ chart::ChartWindow* TCalcForm::chartWindow() const { return chart_; }
 
 QStringList TCalcForm::recentPrices() const
 {
-    return toolkit::UserSettings().value(kRecent).toStringList().mid(0, kRecentCount);
+    // An empty entry (an edited settings file) names no file: it is left out.
+    QStringList paths = toolkit::UserSettings().value(kRecent).toStringList();
+    paths.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
+    return paths.mid(0, kRecentCount);
 }
 
 void TCalcForm::buildRecentPrices(QMenu* file)

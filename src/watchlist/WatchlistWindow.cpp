@@ -44,6 +44,14 @@ constexpr double kDefaultWithin = 1;
 // The errors named under the table; the others are counted.
 constexpr int kErrorsListed = 5;
 
+// The paths that name something: an empty one (an edited settings file) would scan the
+// folder the program was started in.
+QStringList named(QStringList paths)
+{
+    paths.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
+    return paths;
+}
+
 } // namespace
 
 // A scan on a worker of the application's thread pool, shared by the worker and the window.
@@ -226,7 +234,7 @@ void WatchlistWindow::restoreSettings()
     within_->setValue(ok && within >= 0 && within <= within_->maximum() ? within : kDefaultWithin);
     withinOn_->setChecked(settings.value(kWithinOn, false).toBool());
     view_->setWithin(withinOn_->isChecked() ? std::optional<double>(within_->value()) : std::nullopt);
-    paths_ = settings.value(kPaths).toStringList();
+    paths_ = named(settings.value(kPaths).toStringList());
     describe();
 }
 
@@ -317,7 +325,7 @@ void WatchlistWindow::stopRun()
 void WatchlistWindow::scan(const QStringList& paths)
 {
     stopRun();
-    paths_ = paths;
+    paths_ = named(paths);
     saveSettings();
     scanned_ = settings();
     model_->clear();
@@ -344,7 +352,7 @@ void WatchlistWindow::scan(const QStringList& paths)
     // The worker lists the folders too: a folder on a slow disk never holds the window. What
     // it hands over is taken on the window's thread, by its generation: a run stopped or
     // replaced hands over nothing the window keeps.
-    QThreadPool::globalInstance()->start([run, paths, recursive, locale, generation, settings = scanned_] {
+    QThreadPool::globalInstance()->start([run, paths = paths_, recursive, locale, generation, settings = scanned_] {
         const scan::Listing files = scan::historyFiles(paths, recursive);
         run->hand([generation, count = int(files.files.size()), unread = files.errors](WatchlistWindow& w) {
             w.begin(generation, count, unread);

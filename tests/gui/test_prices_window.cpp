@@ -460,6 +460,21 @@ TEST_F(PricesWindow, RecentPricesListsTheLatestFilesFirstAndOpensThem)
     EXPECT_TRUE(form->recentPrices().isEmpty());
 }
 
+// Empty entries in the remembered list (a settings file edited by hand) are no files: the menu
+// lists the others only, numbered from 1.
+TEST_F(PricesWindow, RecentPricesLeavesOutEmptyEntries)
+{
+    const QString sample = QFileInfo(kSample).absoluteFilePath();
+    toolkit::UserSettings().setValue(QStringLiteral("Prices/recent"), QStringList{QString(), sample, QStringLiteral("  ")});
+    restart();
+    EXPECT_EQ(form->recentPrices(), QStringList{sample});
+    QMenu* file = form->findChild<QMenu*>(QStringLiteral("File1"));
+    emit file->aboutToShow();
+    const QList<QAction*> entries = form->findChild<QMenu*>(QStringLiteral("RecentPrices1"))->actions();
+    ASSERT_EQ(entries.size(), 3); // one file, a separator, Clear List
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(sample));
+}
+
 TEST_F(PricesWindow, TheWindowsComeBackWhereTheyWereWhileThatIsOnTheScreen)
 {
     ASSERT_TRUE(form->openPrices(kSample));

@@ -271,6 +271,30 @@ TEST_F(Watchlist, CancelLeavesNoLateRows)
     EXPECT_TRUE(w->status().startsWith(QLatin1String("Cancelled"))) << w->status().toStdString();
 }
 
+// Empty paths in the remembered watchlist (a settings file edited by hand) name nothing: the
+// folder alone is scanned again, not the folder the program started in.
+TEST_F(Watchlist, EmptyRememberedPathsAreLeftOut)
+{
+    toolkit::UserSettings().setValue(QStringLiteral("Watchlist/paths"), QStringList{QString(), folder, QStringLiteral(" ")});
+    restart();
+    form->actions().scanWatchlist->trigger();
+    WatchlistWindow* w = form->watchlistWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->paths(), QStringList{folder});
+    if (w->scanning()) {
+        QSignalSpy done(w, &WatchlistWindow::finished);
+        ASSERT_TRUE(done.wait(60000));
+    }
+    EXPECT_EQ(w->view()->rowCount(), kHistories);
+    EXPECT_TRUE(dialogs.seen.empty());
+    // Handed over directly, too.
+    QSignalSpy again(w, &WatchlistWindow::finished);
+    w->scan({QString(), folder});
+    EXPECT_EQ(w->paths(), QStringList{folder});
+    ASSERT_TRUE(again.wait(60000));
+    EXPECT_EQ(w->view()->rowCount(), kHistories);
+}
+
 TEST_F(Watchlist, TheWatchlistAndItsSettingsAreThereAfterARestartAndRescanReadsAgain)
 {
     WatchlistWindow* w = scanned({folder});
