@@ -147,6 +147,7 @@ bool TCalcForm::openPrices(const QString& path)
         chart_ = new chart::ChartWindow(this);
         chart_->setChoiceHandler([this](const chart::SwingChoice& choice) { fillFromSwing(choice); });
         chart_->setLevelsSource([this] { return chartLevels(); });
+        chart_->setEvidenceHandler([this] { evidenceOfPrices(); });
         linkChartAndLadder();
     }
     chartMove_.reset();

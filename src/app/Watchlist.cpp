@@ -26,6 +26,10 @@ watchlist::WatchlistWindow* TCalcForm::showWatchlist()
         watchlist_->setOpenHandler([this](const zones::scan::Row& row, const zones::scan::Settings& settings) {
             openFromWatchlist(row, settings);
         });
+        watchlist_->setEvidenceHandler([this](const QStringList& paths, bool recursive,
+                                              const zones::scan::Settings& settings) {
+            evidenceOfFiles(paths, recursive, settings);
+        });
         // Where the trader left it while that is still on a screen, else beside the main window.
         if (!watchlist_->restoreGeometryFromSettings())
             app::placeBeside(watchlist_, this);

@@ -98,6 +98,10 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->setMenuBar(toolkit::fileMenuBar(this, QStringLiteral("Chart"), {
         {"&Save As…", "SaveAction", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); }},
         {"&Print", "PrintAction", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); }},
+        {"&Evidence…", "EvidenceAction", QKeySequence(), [this] {
+             if (onEvidence_)
+                 onEvidence_();
+         }},
     }));
 
     restoreSettings();

@@ -58,6 +58,9 @@ public:
     int priceDecimals() const { return view_->priceDecimals(); }
 
     void setChoiceHandler(std::function<void(const SwingChoice&)> handler) { onChoice_ = std::move(handler); }
+    // What File › Evidence… does: the evidence of the history shown, which the application
+    // opens; the window knows nothing of it.
+    void setEvidenceHandler(std::function<void()> handler) { onEvidence_ = std::move(handler); }
     void setLevelsSource(std::function<std::vector<Level>()> source);
     void setBandsSource(std::function<std::vector<Band>()> source);
 
@@ -103,6 +106,7 @@ private:
     std::vector<bars::swings::Point> points_;
     std::optional<std::size_t> firstClick_;
     std::function<void(const SwingChoice&)> onChoice_;
+    std::function<void()> onEvidence_;
     ChartView* view_ = nullptr;
     QDoubleSpinBox* threshold_ = nullptr;
     QComboBox* style_ = nullptr;

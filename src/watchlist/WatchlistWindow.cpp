@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace watchlist {
@@ -45,6 +46,22 @@ constexpr double kDefaultWithin = 1;
 constexpr int kErrorsListed = 5;
 
 } // namespace
+
+scan::Settings keptSettings()
+{
+    // Read as the window's boxes take them, so a value they would refuse reads as its default.
+    const toolkit::UserSettings kept;
+    scan::Settings s;
+    bool ok = false;
+    const double percent = kept.value(kThreshold).toDouble(&ok);
+    s.threshold = (ok && percent >= 0.1 && percent <= 99 ? std::round(percent * 10) / 10 : kDefaultThreshold) / 100;
+    const int legs = kept.value(kLegs).toInt(&ok);
+    s.legs = ok && legs >= 1 && legs <= 100 ? legs : kDefaultLegs;
+    s.tolerance = zones::confluence::parseTolerance(kept.value(kTolerance).toString())
+                      .value_or(*zones::confluence::parseTolerance(kDefaultTolerance));
+    s.decimalPoint = QLocale().decimalPoint();
+    return s;
+}
 
 // A scan on a worker of the application's thread pool, shared by the worker and the window.
 // The worker hands each file's result to the window through its event loop, for as long as
@@ -108,6 +125,9 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     toleranceCaption->setBuddy(tolerance_);
     rescan_ = new QPushButton(QStringLiteral("&Rescan"), this);
     rescan_->setObjectName(QStringLiteral("WatchlistRescan"));
+    evidence_ = new QPushButton(QStringLiteral("&Evidence…"), this);
+    evidence_->setObjectName(QStringLiteral("WatchlistEvidence"));
+    evidence_->setToolTip(QStringLiteral("Whether the watchlist's turns came to the levels more often than chance"));
     controls->addWidget(folder);
     controls->addWidget(files);
     controls->addWidget(recursive_);
@@ -120,6 +140,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     controls->addWidget(tolerance_);
     controls->addStretch(1);
     controls->addWidget(rescan_);
+    controls->addWidget(evidence_);
 
     auto* filter = new QHBoxLayout;
     withinOn_ = new QCheckBox(QStringLiteral("Only &within"), this);
@@ -178,6 +199,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(folder, &QPushButton::clicked, this, [this] { chooseFolder(); });
     connect(files, &QPushButton::clicked, this, [this] { chooseFiles(); });
     connect(rescan_, &QPushButton::clicked, this, [this] { rescan(); });
+    connect(evidence_, &QPushButton::clicked, this, [this] { evidence(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     auto filterChanged = [this] {
         view_->setWithin(withinOn_->isChecked() ? std::optional<double>(within_->value()) : std::nullopt);
@@ -432,6 +454,7 @@ void WatchlistWindow::describe()
         text += QStringLiteral(" %1 within %2 %.").arg(locale.toString(view_->rowCount()),
                                                         locale.toString(*view_->within(), 'g', 4));
     status_->setText(text);
+    evidence_->setEnabled(!paths_.isEmpty());
     if (!errors_.isEmpty()) {
         QStringList shown = errors_.mid(0, kErrorsListed);
         if (errors_.size() > kErrorsListed)
@@ -440,6 +463,14 @@ void WatchlistWindow::describe()
         errorsNote_->setToolTip(toolkit::plainTip(errors_.join(QLatin1Char('\n'))));
         errorsNote_->show();
     }
+}
+
+void WatchlistWindow::evidence()
+{
+    if (paths_.isEmpty() || !onEvidence_)
+        return;
+    saveSettings();
+    onEvidence_(paths_, recursive_->isChecked(), settings());
 }
 
 void WatchlistWindow::openRow(int viewRow)
