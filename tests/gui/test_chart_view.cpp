@@ -539,7 +539,8 @@ TEST_F(Chart, TheWindowsFileMenuSavesAndPrintsTheChartOnPaper)
     for (QAction* a : window.findChild<QMenu*>(QStringLiteral("ChartFile"))->actions())
         if (!a->isSeparator())
             captions << a->text();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Save As…"), QStringLiteral("&Print"), QStringLiteral("&Close")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Save As…"), QStringLiteral("&Print"), QStringLiteral("&Evidence…"),
+                                     QStringLiteral("&Close")}));
     EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("ChartSaveAction"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("ChartPrintAction"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
 
