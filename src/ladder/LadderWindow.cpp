@@ -3,19 +3,20 @@
 #include "ladder/ClusterModel.h"
 #include "ladder/LadderView.h"
 #include "toolkit/FileMenu.h"
+#include "toolkit/Saver.h"
 #include "toolkit/UserSettings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -340,19 +341,29 @@ void LadderWindow::printTo(QPrinter& printer) const
     drawOnPaper(painter, painter.viewport());
 }
 
-bool LadderWindow::saveTo(const QString& path)
+bool LadderWindow::writeDocument(QIODevice& file, bool pdf)
 {
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        QPainter painter(&printer);
+    if (pdf) {
+        // The paper a printer would take by default.
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        QPdfWriter writer(&file);
+        writer.setResolution(paper.resolution());
+        writer.setPageLayout(paper.pageLayout());
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter(&writer);
         if (!painter.isActive())
             return false;
         drawOnPaper(painter, painter.viewport());
         return painter.end();
     }
-    return grab().save(path, "PNG");
+    return grab().save(&file, "PNG");
+}
+
+QString LadderWindow::saveTo(const QString& path)
+{
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
 }
 
 void LadderWindow::print()
@@ -360,24 +371,33 @@ void LadderWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print the Price Ladder"));
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString file = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || file.isEmpty()) {
         printTo(printer);
+        return;
+    }
+    // Printed into a file: made whole aside, then put in the file's place, or told why not.
+    const QString failure = toolkit::writeWholePdf(file, [&](const QString& scratch) {
+        printer.setOutputFileName(scratch);
+        printTo(printer);
+        return true;
+    });
+    printer.setOutputFileName(file);
+    if (!failure.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Price Ladder"), failure);
 }
 
 void LadderWindow::save()
 {
-    QString filter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the Price Ladder"),
-                                                QStringLiteral("price-ladder.png"),
-                                                QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"),
-                                                &filter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
-    if (!saveTo(path))
-        QMessageBox::warning(this, QStringLiteral("Price Ladder"),
-                             QStringLiteral("The file %1 could not be written.").arg(path));
+    toolkit::SaveAsRequest request;
+    request.dialogTitle = QStringLiteral("Save the Price Ladder");
+    request.messageTitle = QStringLiteral("Price Ladder");
+    request.suggestedName = QStringLiteral("price-ladder.png");
+    request.formats = toolkit::pictureAndDocument();
+    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    toolkit::saveAs(this, request);
 }
 
 } // namespace ladder

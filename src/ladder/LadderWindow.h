@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QIODevice;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
@@ -50,16 +51,18 @@ public:
 
     // The ladder and its list on paper: the printer's pages, a PDF file.
     void printTo(QPrinter& printer) const;
-    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen. False
-    // when it could not be written.
-    bool saveTo(const QString& path);
+    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen, written
+    // whole or not at all. The failure in one line (toolkit::writeWholeFile), or an empty text
+    // once the file is in place.
+    QString saveTo(const QString& path);
 
     // Puts the window where the trader last left it, when that place still lies wholly on a
     // screen's available area; false when it did not.
     bool restoreGeometryFromSettings();
 
 public slots:
-    // Print and Save buttons: the printer dialog, the file dialog.
+    // Print and Save buttons: the printer dialog, the file dialog. A printout into a file and a
+    // save are written whole or not at all, and a failure is told in a warning.
     void print();
     void save();
 
@@ -79,6 +82,8 @@ private:
     void followPages(const Pages& pages);
 
     void drawOnPaper(QPainter& painter, const QRect& area) const;
+    // The ladder into a file being saved: a PDF in paper colours or a PNG as on screen.
+    bool writeDocument(QIODevice& file, bool pdf);
     void restoreTolerance();
 
     LevelReader reader_;

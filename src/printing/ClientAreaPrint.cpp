@@ -1,9 +1,9 @@
 #include "printing/ClientAreaPrint.h"
 
-#include <QFile>
+#include "toolkit/Saver.h"
+
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QWidget>
 
 namespace printing {
@@ -12,11 +12,6 @@ namespace {
 QString cannotCreate(const QString& file)
 {
     return QStringLiteral("Cannot create file \"%1\".").arg(file);
-}
-
-QString cannotWrite(const QString& file, const QString& reason)
-{
-    return QStringLiteral("The file \"%1\" could not be written: %2.").arg(file, reason);
 }
 
 // Draws the area onto one page of the printer; returns the failure message or an empty text.
@@ -39,45 +34,36 @@ QString drawPage(QWidget& window, const QWidget& area, QPrinter& printer)
     return QString();
 }
 
-// A whole document: the PDF writer ends every file it finishes with this mark.
-bool isWholeDocument(const QByteArray& pdf)
+// A PDF printer for the scratch file with what the trader chose for the file: its paper,
+// margins, resolution, colours and names.
+void takeSettings(QPrinter& scratch, const QPrinter& chosen)
 {
-    return pdf.trimmed().endsWith("%%EOF");
+    scratch.setOutputFormat(QPrinter::PdfFormat);
+    scratch.setResolution(chosen.resolution());
+    scratch.setPageLayout(chosen.pageLayout());
+    scratch.setFullPage(chosen.fullPage());
+    scratch.setColorMode(chosen.colorMode());
+    scratch.setPageOrder(chosen.pageOrder());
+    scratch.setPdfVersion(chosen.pdfVersion());
+    scratch.setDocName(chosen.docName());
+    scratch.setCreator(chosen.creator());
 }
 
 // Printing into a file. The PDF writer does not notice when the file takes none of what it
 // writes (a full disk, a device such as /dev/full): it would report a page printed with
-// nothing saved. So the page is made in a scratch file first and then written to the
-// chosen file here, where every write is checked.
-QString printToFile(QWidget& window, const QWidget& area, QPrinter& printer)
+// nothing saved. So the page is made aside and put in the file's place whole, through the
+// saver every window saves with; a device, a pipe or a folder is refused before printing.
+// The page is made by a printer of its own each time: a PDF printer whose file once took only
+// part of a document writes nothing into any file after, and the window keeps its printer for
+// the whole run.
+QString printToFile(QWidget& window, const QWidget& area, const QPrinter& printer)
 {
-    const QString target = printer.outputFileName();
-    const QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return cannotWrite(target, QStringLiteral("no room for the page in the temporary folder"));
-    const QString made = scratch.filePath(QStringLiteral("page.pdf"));
-    printer.setOutputFileName(made);
-    const QString failure = drawPage(window, area, printer);
-    printer.setOutputFileName(target);
-    if (!failure.isEmpty())
-        return cannotWrite(target, QStringLiteral("the page could not be made"));
-
-    QFile page(made);
-    if (!page.open(QIODevice::ReadOnly))
-        return cannotWrite(target, page.errorString());
-    const QByteArray pdf = page.readAll();
-    if (!isWholeDocument(pdf))
-        return cannotWrite(target, QStringLiteral("the page could not be made"));
-
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return cannotCreate(target);
-    if (out.write(pdf) != pdf.size() || !out.flush())
-        return cannotWrite(target, out.errorString());
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        return cannotWrite(target, out.errorString());
-    return QString();
+    return toolkit::writeWholePdf(printer.outputFileName(), [&](const QString& scratch) {
+        QPrinter page(QPrinter::HighResolution);
+        takeSettings(page, printer);
+        page.setOutputFileName(scratch);
+        return drawPage(window, area, page).isEmpty();
+    });
 }
 
 } // namespace
