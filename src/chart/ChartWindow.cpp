@@ -335,7 +335,7 @@ bool ChartWindow::writeDocument(QIODevice& file, bool pdf) const
         QPainter painter(&image);
         view_->render(painter, QSizeF(view_->size()), Scheme::Screen, false);
     }
-    return image.save(&file, "PNG");
+    return toolkit::writePng(file, image);
 }
 
 QString ChartWindow::saveTo(const QString& path) const

@@ -357,7 +357,7 @@ bool LadderWindow::writeDocument(QIODevice& file, bool pdf)
         drawOnPaper(painter, painter.viewport());
         return painter.end();
     }
-    return grab().save(&file, "PNG");
+    return toolkit::writePng(file, grab().toImage());
 }
 
 QString LadderWindow::saveTo(const QString& path)

@@ -1,9 +1,11 @@
 #include "toolkit/Saver.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -136,6 +138,15 @@ QString writeWholeFile(const QString& path, const std::function<bool(QIODevice& 
     if (!file.commit())
         return cannotWrite(path, file.failure().isEmpty() ? file.errorString() : file.failure());
     return QString();
+}
+
+bool writePng(QIODevice& file, const QImage& image)
+{
+    QByteArray png;
+    QBuffer memory(&png);
+    if (!memory.open(QIODevice::WriteOnly) || !image.save(&memory, "PNG"))
+        return false;
+    return file.write(png) == png.size();
 }
 
 QString writeWholePdf(const QString& path, const std::function<bool(const QString& scratch)>& make)

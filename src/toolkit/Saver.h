@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+class QImage;
 class QIODevice;
 class QWidget;
 
@@ -43,6 +44,10 @@ QString refusalToWrite(const QString& path);
 // text once the new file is in place. `write` returns false when it could not make its
 // document.
 QString writeWholeFile(const QString& path, const std::function<bool(QIODevice& file)>& write);
+
+// A picture as a PNG into the file being saved. It is encoded in memory and then written in one
+// piece: the PNG encoder, stopped by a file that takes no more, would leave its buffers behind.
+bool writePng(QIODevice& file, const QImage& image);
 
 // The same for a PDF made by a writer that only writes to a named file (a printer set to print
 // into a file): `make` prints it at the scratch path it is given, in a folder of its own, and
