@@ -1,6 +1,6 @@
-// The price ladder: the cluster rule on 100,000 levels beside sorting their prices alone, and
-// the ladder's update after an UpTrend press beside the press alone, through the real window
-// on the offscreen platform.
+// The price ladder: the zone rule on 100,000 levels of 1,000 sources beside sorting their
+// prices alone, and the ladder's update after an UpTrend press beside the press alone, through
+// the real window on the offscreen platform.
 #include "Summary.h"
 
 #include "app/HelixorUnit1.h"
@@ -10,6 +10,8 @@
 #include "zones/Confluence.h"
 
 #include <QAction>
+#include <QDate>
+#include <QFile>
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,29 +28,31 @@ namespace {
 using zones::confluence::Level;
 
 constexpr int kLevels = 100000;
+constexpr int kSources = 1000;
 
 std::vector<Level> randomLevels()
 {
-    // Four pages' worth of prices between 1 and 1,000 in cents, many of them close together.
+    // A thousand sources' worth of prices between 1 and 1,000 in cents, many of them close
+    // together and some of one source at one price.
     std::mt19937 random(19);
     std::uniform_int_distribution<int> cents(100, 100000);
     std::vector<Level> levels(kLevels);
     for (int i = 0; i < kLevels; ++i)
-        levels[static_cast<std::size_t>(i)] = {cents(random) / 100.0, i % 4};
+        levels[static_cast<std::size_t>(i)] = {cents(random) / 100.0, i % kSources};
     return levels;
 }
 
-void clusterLevels(benchmark::State& state)
+void zoneLevels(benchmark::State& state)
 {
     const std::vector<Level> levels = randomLevels();
     const auto tolerance = zones::confluence::Tolerance::percent(0.25);
     std::size_t found = 0;
     for (auto _ : state) {
-        const auto clusters = zones::confluence::clusters(levels, tolerance);
-        found = clusters.size();
-        benchmark::DoNotOptimize(clusters.data());
+        const auto zones = zones::confluence::clusters(levels, tolerance);
+        found = zones.size();
+        benchmark::DoNotOptimize(zones.data());
     }
-    state.counters["clusters"] = static_cast<double>(found);
+    state.counters["zones"] = static_cast<double>(found);
 }
 
 void sortPrices(benchmark::State& state)
@@ -100,7 +104,31 @@ void ladderUpdate(benchmark::State& state)
         state.ResumeTiming();
         ladderWindow->refresh();
     }
-    state.counters["clusters"] = static_cast<double>(ladderWindow->priceRows().size());
+    state.counters["zones"] = static_cast<double>(ladderWindow->priceRows().size());
+}
+
+// A bar history with a few hundred swings, for the legs the ladder takes from it.
+QString writeHistory(const QTemporaryDir& dir)
+{
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> step(-0.03, 0.03);
+    QString csv = QStringLiteral("Date,Open,High,Low,Close\n");
+    double price = 15;
+    for (int day = 0; day < 2000; ++day) {
+        const double next = price * (1 + step(random));
+        csv += QStringLiteral("%1,%2,%3,%4,%5\n")
+                   .arg(QDate(2015, 1, 1).addDays(day).toString(Qt::ISODate))
+                   .arg(price, 0, 'f', 2)
+                   .arg(std::max(price, next) * 1.005, 0, 'f', 2)
+                   .arg(std::min(price, next) * 0.995, 0, 'f', 2)
+                   .arg(next, 0, 'f', 2);
+        price = next;
+    }
+    const QString path = dir.filePath(QStringLiteral("BENCH.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(csv.toUtf8());
+    return path;
 }
 
 } // namespace
@@ -128,18 +156,31 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("cluster 100,000 levels", clusterLevels);
+    benchmark::RegisterBenchmark("zones of 100,000 levels", zoneLevels);
     benchmark::RegisterBenchmark("sort 100,000 prices", sortPrices);
+    // A DownTrend move beside the pressed UpTrend page, so that the update finds zones.
+    form->findChild<QLineEdit*>(QStringLiteral("DInputHigh"))->setText(QStringLiteral("30"));
+    form->findChild<QLineEdit*>(QStringLiteral("DInputLow"))->setText(QStringLiteral("25"));
+    form->trendPage(core::projection::Trend::Down)->DInputLowKeyPress();
     benchmark::RegisterBenchmark("ladder update, UpTrend", ladderUpdate)->MinTime(0.1);
+    // Then with a history on screen, whose three last legs are sources too.
+    benchmark::RegisterBenchmark("ladder update, UpTrend and legs", [&settings](benchmark::State& state) {
+        static const bool opened = form->openPrices(writeHistory(settings));
+        if (!opened) {
+            state.SkipWithError("the history did not open");
+            return;
+        }
+        ladderUpdate(state);
+    })->MinTime(0.1);
     benchmark::RegisterBenchmark("UpTrend press alone", pressAlone)->MinTime(0.1);
 
     bench::Row cluster;
     cluster.group = "ladder";
-    cluster.measured = "cluster 100,000 levels";
+    cluster.measured = "zones of 100,000 levels";
     cluster.floor = "sort 100,000 prices";
     cluster.goalRatio = 10;
     cluster.limitNs = 50e6;
-    cluster.note = "sort and one sweep; limit 50 ms";
+    cluster.note = "1,000 sources: sort, two pointers, a queue of runs; limit 50 ms";
     bench::addRow(cluster);
 
     bench::Row update;
@@ -147,8 +188,16 @@ int main(int argc, char** argv)
     update.measured = "ladder update, UpTrend";
     update.floor = "UpTrend press alone";
     update.goalRatio = 2;
-    update.note = "reading 143 labels, clustering, filling the list";
+    update.note = "reading 286 labels, finding zones, filling the lists";
     bench::addRow(update);
+
+    bench::Row legs;
+    legs.group = "ladder";
+    legs.measured = "ladder update, UpTrend and legs";
+    legs.floor = "UpTrend press alone";
+    legs.goalRatio = 2;
+    legs.note = "the pages and a history's three legs as sources";
+    bench::addRow(legs);
 
     const int status = bench::runBenchmarks(argc, argv);
     app::destroyWindows(windows);

@@ -5,6 +5,7 @@
 #include "core/PageId.h"
 #include "core/PriceDecimals.h"
 #include "core/Projection.h"
+#include "ladder/LadderLevels.h"
 #include "projection/TrendPage.h"
 #include "toolkit/DesignScale.h"
 #include "toolkit/Page.h"
@@ -201,8 +202,12 @@ private:
     void buildMenu();
     void buildRecentPrices(QMenu* file);
     void fillRecentPrices();
-    // The prices window shades the Price Ladder's clusters while both are open.
+    // The prices window shades the Price Ladder's zones of its symbol while both are open.
     void linkChartAndLadder();
+    // The history on screen handed to the ladder: its symbol, its last legs at the scan's
+    // threshold (the watchlist's while it is open, else the scan's own), the sets its chart
+    // filled.
+    void showHistoryInLadder();
     void buildDecimalsMenu(QMenu* mode);
     // A history just read: its quoting is what "as the prices" follows from now on, and one
     // quoted to more than two decimals switches the decimals to "as the prices".
@@ -245,6 +250,7 @@ private:
         double low = 0, high = 0; // as written into the boxes
     };
     std::optional<ChartMove> chartMove_;
+    std::optional<ladder::HistoryOnScreen> historyOnScreen_;
     QPointer<ladder::LadderWindow> ladder_;
     // Made and placed when first asked for.
     watchlist::WatchlistWindow* showWatchlist();

@@ -73,6 +73,9 @@ void TCalcForm::PriceLadder1Click()
             pages.prices[static_cast<std::size_t>(p)] = pricePage(p);
         pages.dates = datesPage_;
         ladder_ = new ladder::LadderWindow(pages, this);
+        // The history's legs at the decimals the chart's levels are written with.
+        ladder_->setLegDecimals([this] { return priceDecimals(historyDecimals_.value_or(core::decimals::kStandard)); });
+        showHistoryInLadder();
         // Where the trader left it while that is still on a screen, else beside the main window.
         if (!ladder_->restoreGeometryFromSettings())
             app::placeBeside(ladder_, this);

@@ -16,6 +16,8 @@
 #include "ladder/LadderWindow.h"
 #include "projection/TrendPage.h"
 #include "toolkit/UserSettings.h"
+#include "watchlist/WatchlistWindow.h"
+#include "zones/Scan.h"
 
 #include <QLocale>
 #include <QApplication>
@@ -132,6 +134,8 @@ bool TCalcForm::openPrices(const QString& path)
     followHistoryDecimals(loaded.history.bars);
     chart_->setReadAs(loaded.note);
     chart_->setHistory(std::move(loaded.history));
+    historyOnScreen_.reset();
+    showHistoryInLadder();
     QStringList recent = recentPrices();
     recent.removeAll(info.absoluteFilePath());
     recent.prepend(info.absoluteFilePath());
@@ -151,18 +155,30 @@ bool TCalcForm::openPrices(const QString& path)
     return true;
 }
 
+void TCalcForm::showHistoryInLadder()
+{
+    if (!chart_)
+        return;
+    if (!historyOnScreen_) {
+        const zones::scan::Settings scan = watchlist_ ? watchlist_->settings() : zones::scan::Settings{};
+        const bars::History& history = chart_->history();
+        historyOnScreen_ = ladder::historyLegs(history.symbol, history.bars, scan.threshold, scan.legs);
+    }
+    if (ladder_)
+        ladder_->setHistory(historyOnScreen_);
+}
+
 void TCalcForm::linkChartAndLadder()
 {
     if (!chart_ || !ladder_)
         return;
-    // The ladder's clusters, strongest first, as bands numbered by rank.
+    // The ladder's zones of the chart's symbol, strongest first, as bands numbered by rank.
     chart_->setBandsSource([this] {
         std::vector<chart::Band> bands;
-        if (!ladder_ || !ladder_->isVisible())
+        if (!ladder_ || !ladder_->isVisible() || !chart_)
             return bands;
-        const auto& clusters = ladder_->view()->clusters();
-        for (std::size_t rank = 0; rank < clusters.size(); ++rank)
-            bands.push_back({clusters[rank].low, clusters[rank].high, QString::number(rank + 1)});
+        for (const ladder::LadderWindow::ZoneBand& zone : ladder_->zonesOfSymbol(chart_->history().symbol))
+            bands.push_back({zone.low, zone.high, QString::number(zone.rank)});
         return bands;
     });
     connect(ladder_, &ladder::LadderWindow::clustersChanged, chart_->view(), qOverload<>(&QWidget::update),
@@ -204,6 +220,14 @@ void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)
     buildPage(trend);
     pageControl_->setCurrentWidget(trend);
     chartMove_.reset();
+    // The set belongs to the history on screen, also where its symbol is empty.
+    if (historyOnScreen_) {
+        const auto set = std::make_pair(up ? zones::confluence::PricePage::UpTrend : zones::confluence::PricePage::DownTrend, 0);
+        if (std::find(historyOnScreen_->filled.begin(), historyOnScreen_->filled.end(), set) == historyOnScreen_->filled.end())
+            historyOnScreen_->filled.push_back(set);
+        if (ladder_)
+            ladder_->setHistory(historyOnScreen_);
+    }
     trend->enterMove(choice.symbol, lowText, highText);
     chartMove_ = ChartMove{trend->trend(), trend->bounceLevels(), core::priceText(lowText, sep),
                            core::priceText(highText, sep)};

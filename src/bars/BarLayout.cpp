@@ -125,6 +125,20 @@ bool readYearLast(QByteArrayView v, int& a, int& b, int& y, qsizetype& end)
 
 bool dayTime(int y, int mo, int d, int seconds, qint64& time)
 {
+    // The calendar's arithmetic for the years of four digits (as QDate counts them, the
+    // Gregorian calendar backwards too), without building a date for every row.
+    if (y >= 1 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1) {
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        if (d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0))
+            return false;
+        const int a = (14 - mo) / 12;
+        const qint64 yy = y + 4800 - a;
+        const qint64 mm = mo + 12 * a - 3;
+        const qint64 jd = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+        time = jd * 86400 + seconds;
+        return true;
+    }
     const QDate date(y, mo, d);
     if (!date.isValid())
         return false;
@@ -368,6 +382,16 @@ QString layoutFault(const Layout& layout)
 
 bool readTimeOfDay(QByteArrayView v, int& seconds)
 {
+    // HH:MM and HH:MM:SS, as nearly every intraday row writes its time.
+    if ((v.size() == 5 || v.size() == 8) && v[2] == ':' && (v.size() == 5 || v[5] == ':')) {
+        int h = 0, m = 0, s = 0;
+        if (digits(v, 0, 2, h) && digits(v, 3, 2, m) && (v.size() == 5 || digits(v, 6, 2, s))) {
+            if (h > 23 || m > 59 || s > 59)
+                return false;
+            seconds = h * 3600 + m * 60 + s;
+            return true;
+        }
+    }
     v = trimmed(v);
     // The zone a time is given in is dropped: the time stays as it is written.
     if (v.endsWith('Z'))

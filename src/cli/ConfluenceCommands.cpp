@@ -140,6 +140,15 @@ Block priceConfluence(const Call& call)
     block.header = confluence::priceHeader();
     block.textLast = true;
     block.rows = confluence::priceRows(levels, confluence::priceClusters(levels, tolerance), formatting);
+    // No zone: said why, in one line, the exit status unchanged.
+    int swingCount = 0;
+    for (const auto& [page, count] : swings)
+        swingCount += count;
+    if (swingCount == 1)
+        block.notes << QStringLiteral("no zone: one swing agrees only with itself; a zone needs the levels of two");
+    else if (block.rows.empty())
+        block.notes << QStringLiteral("no zone: no levels of two swings lie within %1 of each other")
+                           .arg(confluence::toleranceText(tolerance));
     return block;
 }
 
@@ -191,6 +200,11 @@ Block timeConfluence(const Call& call)
     block.header = confluence::dateHeader();
     block.textLast = true;
     block.rows = confluence::dateRows(dates, confluence::timeClusters(dates, days));
+    if (ratios + pivots == 1)
+        block.notes << QStringLiteral("no zone: one source of dates agrees only with itself; a zone needs the dates of two");
+    else if (block.rows.empty())
+        block.notes << QStringLiteral("no zone: no dates of two sources lie within %1 of each other")
+                           .arg(counted(days, "day", "days"));
     return block;
 }
 
@@ -203,7 +217,7 @@ Command priceConfluenceCommand()
     c.forms = QStringList{QStringLiteral("PAGE PRICES... [PAGE PRICES...] [--tolerance 0.25%]")};
     c.most = -1;
     c.options = {Option::Tolerance, Option::Decimals};
-    c.summary = QStringLiteral("clusters of the levels of several swings (pages: uptrend, downtrend, "
+    c.summary = QStringLiteral("zones where the levels of two or more swings meet (pages: uptrend, downtrend, "
                                "gap-up, gap-down; --tolerance 0.25% or an amount such as 0.05)");
     c.examples = QStringList{QStringLiteral("confluence uptrend 10 20 downtrend 30 25 gap-up 5 8 10")};
     c.run = priceConfluence;
@@ -217,7 +231,8 @@ Command timeConfluenceCommand()
     c.forms = QStringList{QStringLiteral("[ratio PIVOT1 PIVOT2] [pivot DATE]... [--days 1]")};
     c.most = -1;
     c.options = {Option::Days};
-    c.summary = QStringLiteral("ratio and sequence dates within ±N days of each other (--days N, 1 unless set)");
+    c.summary = QStringLiteral("zones of ratio and sequence dates of two or more sources within N days "
+                               "(--days N, 1 unless set)");
     c.examples = QStringList{QStringLiteral("time-confluence ratio 2002-01-01 2002-03-01 pivot 2002-02-01")};
     c.run = timeConfluence;
     return c;

@@ -84,11 +84,12 @@ QStringList cellsOf(const scan::Row& row, const scan::Settings& s, const Output&
 {
     const QString& sep = o.formatting.decimalPoint;
     if (row.status == scan::Status::NoBars)
-        return {row.symbol, QString(), QString(), QString(), QString(), QString(), QString(), row.note(s)};
+        return {row.symbol, QString(), QString(), QString(), QString(), QString(), QString(), QString(), row.note(s)};
     const QString date = dateOf(row, o);
     const QString close = core::price(row.last.close, row.decimals, sep);
     if (!row.zone)
-        return {row.symbol, date, close, QString(), QString(), QString(), QString::number(row.legsFound), row.note(s)};
+        return {row.symbol, date, close, QString(), QString(), QString(), QString::number(row.legsFound), QString(),
+                row.note(s)};
     const scan::Zone& z = *row.zone;
     return {row.symbol,
             date,
@@ -97,6 +98,7 @@ QStringList cellsOf(const scan::Row& row, const scan::Settings& s, const Output&
             z.highText,
             QString::number(z.levels),
             QString::number(z.legs),
+            QString::number(z.touches),
             z.distance ? scan::distanceText(*z.distance, sep) : QString()};
 }
 

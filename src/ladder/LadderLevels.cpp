@@ -1,21 +1,78 @@
 #include "ladder/LadderLevels.h"
 
+#include "core/CalcError.h"
 #include "core/Sheets.h"
 #include "toolkit/SheetSet.h"
+
+#include <algorithm>
 
 namespace ladder {
 
 namespace confluence = zones::confluence;
 
-std::vector<confluence::NamedLevel> LevelReader::prices(const core::sheets::Formatting& formatting)
+HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>& bars, double threshold, int wanted)
+{
+    HistoryOnScreen history;
+    history.symbol = symbol;
+    history.threshold = threshold;
+    history.wanted = std::max(wanted, 1);
+    const std::vector<bars::swings::Point> points = bars::swings::findSwings(bars, threshold);
+    const std::size_t available = points.empty() ? 0 : points.size() - 1;
+    const std::size_t taken = std::min(available, static_cast<std::size_t>(history.wanted));
+    if (taken > 0)
+        for (std::size_t k = points.size() - 1 - taken; k + 1 < points.size(); ++k)
+            history.legs.push_back({points[k], points[k + 1]});
+    return history;
+}
+
+bool namesSymbol(const QString& note, const QString& symbol)
+{
+    const QString n = note.trimmed();
+    return !n.isEmpty() && n.compare(symbol.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<confluence::NamedLevel> legLevels(const std::vector<bars::swings::Swing>& legs,
+                                              const core::sheets::Formatting& formatting)
 {
     std::vector<confluence::NamedLevel> levels;
+    for (std::size_t k = 0; k < legs.size(); ++k) {
+        const bars::swings::Swing& leg = legs[k];
+        const confluence::PricePage page = leg.up() ? confluence::PricePage::UpTrend : confluence::PricePage::DownTrend;
+        const std::vector<core::sheets::Entry> entries{bars::swings::priceBoxText(leg.from.price, formatting.decimalPoint),
+                                                       bars::swings::priceBoxText(leg.to.price, formatting.decimalPoint)};
+        try {
+            confluence::PageRun run = confluence::pageLevels(page, 0, entries, formatting);
+            if (run.stopped)
+                continue;
+            const QString prefix = QStringLiteral("Leg %1 ").arg(k + 1);
+            for (confluence::NamedLevel& level : run.levels) {
+                level.name.prepend(prefix);
+                level.page = kLegLane + static_cast<int>(k);
+                level.swing = 0;
+                levels.push_back(std::move(level));
+            }
+        } catch (const core::CalcError&) {
+            // A price beyond what the page computes: the leg gives no levels.
+        }
+    }
+    return levels;
+}
+
+std::vector<PageSource> LevelReader::priceSources(const core::sheets::Formatting& formatting)
+{
+    std::vector<PageSource> sources;
+    if (readPoint_ != formatting.decimalPoint) {
+        for (auto& page : read_)
+            page.clear();
+        readPoint_ = formatting.decimalPoint;
+    }
     for (int p = 0; p < confluence::kPricePages; ++p) {
         const toolkit::Page* page = pages_.prices[static_cast<std::size_t>(p)];
         if (!page)
             continue;
         const std::vector<const toolkit::SheetSet*> sets = page->sheetSets();
         auto& names = names_[static_cast<std::size_t>(p)];
+        auto& read = read_[static_cast<std::size_t>(p)];
         for (std::size_t s = names.size(); s < sets.size(); ++s) {
             names.emplace_back();
             for (std::size_t r = 0; r < sets[s]->labels().size(); ++r)
@@ -24,17 +81,33 @@ std::vector<confluence::NamedLevel> LevelReader::prices(const core::sheets::Form
         }
         for (std::size_t s = 0; s < sets.size(); ++s) {
             const toolkit::SheetSet& set = *sets[s];
+            PageSource source;
+            source.page = static_cast<confluence::PricePage>(p);
+            source.set = static_cast<int>(s);
+            source.completed = set.lastRunCompleted();
+            if (set.note())
+                source.note = set.note()->text().trimmed();
+            if (read.size() <= s)
+                read.resize(s + 1);
+            read[s].resize(set.labels().size());
             for (std::size_t r = 0; r < set.labels().size(); ++r) {
                 if (!set.value(static_cast<int>(r)))
                     continue;
                 const QLabel* label = set.labels()[r];
-                const QString text = label->text();
-                if (const auto price = confluence::shownPrice(text, formatting))
-                    levels.push_back({names[s][r], text, *price, p, label->objectName()});
+                Read& seen = read[s][r];
+                if (const QString text = label->text(); text != seen.text || seen.text.isNull()) {
+                    seen.text = text;
+                    seen.price = confluence::shownPrice(text, formatting);
+                }
+                if (seen.price)
+                    source.levels.push_back({names[s][r], seen.text, *seen.price, p, label->objectName(),
+                                             static_cast<int>(r), static_cast<int>(s)});
             }
+            if (!source.levels.empty())
+                sources.push_back(std::move(source));
         }
     }
-    return levels;
+    return sources;
 }
 
 std::vector<confluence::NamedLevel> LevelReader::dates()

@@ -1,5 +1,7 @@
 #include "ladder/LadderView.h"
 
+#include "ladder/LadderLevels.h"
+
 #include "core/NumberFormat.h"
 #include "core/PriceDecimals.h"
 
@@ -14,9 +16,11 @@ namespace ladder {
 namespace {
 
 constexpr int kAxisWidth = 64;  // room for the price captions left of the axis
-// The plot is split into four lanes, one per page, each a tick wide less a small gap.
-int laneWidth(const QRect& plot) { return std::max(6, (plot.width() - 6) / 4); }
-int laneLeft(const QRect& plot, int page) { return plot.left() + 4 + std::clamp(page, 0, 3) * laneWidth(plot); }
+// The plot is split into lanes, one per page and a fifth for the history's legs while the
+// ladder takes them, each a tick wide less a small gap.
+int laneOf(int page) { return std::clamp(page, 0, kLegLane); }
+int laneWidth(const QRect& plot, int lanes) { return std::max(6, (plot.width() - 6) / lanes); }
+int laneLeft(const QRect& plot, int page, int lanes) { return plot.left() + 4 + laneOf(page) * laneWidth(plot, lanes); }
 constexpr int kRankWidth = 26;
 constexpr int kHoverPixels = 3;
 
@@ -50,10 +54,10 @@ int captionDecimals(const std::vector<zones::confluence::NamedLevel>& levels)
 QColor pageColour(int page, Scheme scheme)
 {
     static const QColor screen[] = {QColor(0, 255, 0), QColor(255, 96, 96), QColor(0, 255, 255),
-                                    QColor(255, 255, 0)};
+                                    QColor(255, 255, 0), QColor(255, 128, 255)};
     static const QColor paper[] = {QColor(0, 120, 0), QColor(176, 0, 0), QColor(0, 110, 130),
-                                   QColor(140, 90, 0)};
-    const int k = std::clamp(page, 0, 3);
+                                   QColor(140, 90, 0), QColor(120, 0, 120)};
+    const int k = laneOf(page);
     return scheme == Scheme::Screen ? screen[k] : paper[k];
 }
 
@@ -70,6 +74,9 @@ void LadderView::setLevels(std::vector<zones::confluence::NamedLevel> levels,
 {
     levels_ = std::move(levels);
     clusters_ = std::move(clusters);
+    lanes_ = std::any_of(levels_.begin(), levels_.end(), [](const auto& l) { return l.page >= kLegLane; })
+                 ? kLegLane + 1
+                 : kLegLane;
     setAccessibleDescription(QStringLiteral("%1 levels, %2 clusters").arg(levels_.size()).arg(clusters_.size()));
     update();
 }
@@ -159,10 +166,10 @@ void LadderView::render(QPainter& painter, const QRect& area, Scheme scheme) con
 
     // One lane per page, a tick per level.
     for (const zones::confluence::NamedLevel& l : levels_) {
-        const int x = laneLeft(plot, l.page);
+        const int x = laneLeft(plot, l.page, lanes_);
         const int y = qRound(axis.y(l.value));
         painter.setPen(QPen(pageColour(l.page, scheme), 2));
-        painter.drawLine(x, y, x + laneWidth(plot) - 5, y);
+        painter.drawLine(x, y, x + laneWidth(plot, lanes_) - 5, y);
     }
     painter.restore();
 }
@@ -172,9 +179,9 @@ QString LadderView::levelsAt(const QPoint& point) const
     const Axis axis = axisFor(rect());
     QStringList names;
     for (const zones::confluence::NamedLevel& l : levels_) {
-        const int x = laneLeft(axis.plot, l.page);
+        const int x = laneLeft(axis.plot, l.page, lanes_);
         if (std::abs(qRound(axis.y(l.value)) - point.y()) <= kHoverPixels && point.x() >= x - 2
-            && point.x() <= x + laneWidth(axis.plot))
+            && point.x() <= x + laneWidth(axis.plot, lanes_))
             names << l.shown + QLatin1Char(' ') + l.name
                          + (l.label.isEmpty() ? QString() : QStringLiteral(" (") + l.label + QLatin1Char(')'));
     }

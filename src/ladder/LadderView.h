@@ -12,12 +12,13 @@ namespace ladder {
 enum class Scheme { Screen, Paper };
 
 // A page's tick colour: lime, light red, aqua and yellow on black; dark green, dark red, teal
-// and brown on paper.
+// and brown on paper. The history's legs (page kLegLane and on): pink on black, purple on
+// paper.
 QColor pageColour(int page, Scheme scheme);
 
 // The price ladder: a vertical price axis over every level, each level a tick in its page's
-// colour (one lane per page), the clusters shaded behind them with their rank beside. Hovering
-// a tick names its levels.
+// colour (one lane per page, and one for the history's legs while the ladder takes them), the
+// zones shaded behind them with their rank beside. Hovering a tick names its levels.
 class LadderView : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +61,7 @@ private:
 
     std::vector<zones::confluence::NamedLevel> levels_;
     std::vector<zones::confluence::Cluster> clusters_;
+    int lanes_ = 4;
 };
 
 } // namespace ladder

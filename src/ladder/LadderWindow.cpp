@@ -9,12 +9,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QEvent>
 #include <QDoubleSpinBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -23,9 +26,15 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include "core/PriceDecimals.h"
+#include "toolkit/SheetSet.h"
+
+#include <set>
 
 namespace ladder {
 namespace {
@@ -36,6 +45,21 @@ namespace confluence = zones::confluence;
 const QString kToleranceKind = QStringLiteral("Price Ladder/toleranceKind"); // "percent" or "absolute"
 const QString kToleranceAmount = QStringLiteral("Price Ladder/tolerance");
 const QString kPlace = QStringLiteral("Price Ladder/window");
+const QString kTakesLegs = QStringLiteral("Price Ladder/legs"); // the history's legs taken in
+
+// A set of a page as the trader calls it: "UpTrend", "50%Up #2".
+QString swingName(confluence::PricePage page, int set)
+{
+    QString name = confluence::pageName(page);
+    if (set > 0)
+        name += QStringLiteral(" #%1").arg(set + 1);
+    return name;
+}
+
+QString percentText(double fraction)
+{
+    return QLocale().toString(fraction * 100, 'g', 6) + QStringLiteral(" %");
+}
 
 // A cluster list: the rank, `values` columns of prices or dates as wide as `sample`, then
 // counts, and last the names of the members, which takes the rest of the width.
@@ -137,11 +161,31 @@ QWidget* LadderWindow::buildPriceTab()
 
     auto* splitter = new QSplitter(Qt::Horizontal, priceTab);
     view_ = new LadderView(splitter);
+    // Right of the ladder: its sources, each with its box, above the zones they make.
+    auto* lists = new QWidget(splitter);
+    lists->setObjectName(QStringLiteral("LadderLists"));
+    sources_ = new QListWidget(lists);
+    sources_->setObjectName(QStringLiteral("LadderSources"));
+    sources_->setAccessibleName(QStringLiteral("Sources of the zones"));
+    sources_->setSelectionMode(QAbstractItemView::NoSelection);
+    sources_->setUniformItemSizes(true);
+    sources_->setFixedHeight(sourceRowHeight() + 2 * sources_->frameWidth() + 2);
     priceModel_ = new ClusterModel(confluence::priceHeader(), this);
     clusters_ = makeTable("ClusterList", QStringLiteral("Price clusters"), priceModel_, 3,
-                         QStringLiteral("00000.00"), splitter);
+                         QStringLiteral("00000.00"), lists);
+    // Over the empty list: why it holds no zone.
+    noZone_ = new QLabel(clusters_->viewport());
+    noZone_->setObjectName(QStringLiteral("NoZoneNote"));
+    noZone_->setWordWrap(true);
+    noZone_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    noZone_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    clusters_->viewport()->installEventFilter(this);
+    auto* listsLayout = new QVBoxLayout(lists);
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    listsLayout->addWidget(sources_);
+    listsLayout->addWidget(clusters_, 1);
     splitter->addWidget(view_);
-    splitter->addWidget(clusters_);
+    splitter->addWidget(lists);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setChildrenCollapsible(false);
@@ -158,6 +202,12 @@ QWidget* LadderWindow::buildPriceTab()
         refreshPrices();
     });
     connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LadderWindow::refreshPrices);
+    connect(sources_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = sources_->row(item);
+        if (row >= 0 && static_cast<std::size_t>(row) < sourceRows_.size())
+            takeSource(static_cast<std::size_t>(row), item->checkState() == Qt::Checked);
+    });
+    takesLegs_ = toolkit::UserSettings().value(kTakesLegs, true).toBool();
     return priceTab;
 }
 
@@ -273,16 +323,236 @@ void LadderWindow::refresh()
     refreshDates();
 }
 
+void LadderWindow::setHistory(std::optional<HistoryOnScreen> history)
+{
+    history_ = std::move(history);
+    legCache_.valid = false;
+    if (isVisible())
+        refreshPrices();
+}
+
+void LadderWindow::takeSource(std::size_t row, bool take)
+{
+    if (row >= sourceRows_.size() || !sourceRows_[row].checkable)
+        return;
+    const SourceRow& source = sourceRows_[row];
+    if (source.kind == SourceRow::Kind::Legs) {
+        takesLegs_ = take;
+        toolkit::UserSettings().setValue(kTakesLegs, take);
+    } else {
+        const QString symbol = history_ ? history_->symbol : QString();
+        ticks_.erase(std::remove_if(ticks_.begin(), ticks_.end(),
+                                    [&](const Tick& t) { return t.page == source.page && t.set == source.set; }),
+                     ticks_.end());
+        ticks_.push_back({source.page, source.set, source.note, symbol, take});
+    }
+    refreshPrices();
+}
+
+const std::vector<confluence::NamedLevel>& LadderWindow::legLevels()
+{
+    core::sheets::Formatting formatting{QLocale()};
+    formatting.priceDecimals = legDecimals_ ? legDecimals_() : core::decimals::kStandard;
+    if (!legCache_.valid || legCache_.point != formatting.decimalPoint || legCache_.decimals != formatting.priceDecimals) {
+        legCache_.levels = history_ ? ladder::legLevels(history_->legs, formatting) : std::vector<confluence::NamedLevel>{};
+        legCache_.point = formatting.decimalPoint;
+        legCache_.decimals = formatting.priceDecimals;
+        legCache_.valid = true;
+    }
+    return legCache_.levels;
+}
+
+void LadderWindow::noteChanged()
+{
+    if (isVisible())
+        refreshPrices();
+}
+
+std::vector<confluence::NamedLevel> LadderWindow::takenLevels(const core::sheets::Formatting& formatting)
+{
+    // A note box names the set's symbol: what it says is read again as it changes.
+    for (toolkit::Page* page : reader_.pages().prices)
+        if (page)
+            for (const toolkit::SheetSet* set : page->sheetSets())
+                if (set->note())
+                    connect(set->note(), &QLineEdit::textChanged, this, &LadderWindow::noteChanged, Qt::UniqueConnection);
+
+    const QString symbol = history_ ? history_->symbol : QString();
+    std::vector<SourceRow> rows;
+    std::vector<confluence::NamedLevel> levels;
+    for (PageSource& source : reader_.priceSources(formatting)) {
+        SourceRow row;
+        row.page = source.page;
+        row.set = source.set;
+        row.note = source.note;
+        const QString name = swingName(source.page, source.set);
+        const bool filled = history_ && std::find(history_->filled.begin(), history_->filled.end(),
+                                                  std::make_pair(source.page, source.set)) != history_->filled.end();
+        row.own = !history_ || namesSymbol(source.note, symbol) || (source.note.isEmpty() && filled);
+        const QString whose = source.note.isEmpty() ? QStringLiteral("no symbol") : source.note;
+        if (!source.completed) {
+            row.checkable = false;
+            row.text = name + QStringLiteral(": ") + whose + QStringLiteral(" — its last press failed: left out until it computes again");
+        } else {
+            row.taken = row.own;
+            for (const Tick& t : ticks_)
+                if (t.page == source.page && t.set == source.set && t.note == source.note && t.symbol == symbol)
+                    row.taken = t.taken;
+            row.text = name + QStringLiteral(": ") + whose;
+            if (!row.own)
+                row.text += source.note.isEmpty() ? QStringLiteral(" — not from %1's chart").arg(symbol)
+                                                  : QStringLiteral(" — another symbol");
+            if (row.taken)
+                levels.insert(levels.end(), std::make_move_iterator(source.levels.begin()),
+                              std::make_move_iterator(source.levels.end()));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (history_) {
+        SourceRow row;
+        row.kind = SourceRow::Kind::Legs;
+        const std::size_t legs = history_->legs.size();
+        const QString at = percentText(history_->threshold);
+        if (legs == 0)
+            row.text = QStringLiteral("%1: no legs at %2").arg(symbol, at);
+        else if (static_cast<int>(legs) < history_->wanted)
+            row.text = QStringLiteral("%1: its only %2 at %3 (%4 asked for)")
+                           .arg(symbol, legs == 1 ? QStringLiteral("leg") : QStringLiteral("%1 legs").arg(legs), at)
+                           .arg(history_->wanted);
+        else
+            row.text = QStringLiteral("%1: its last %2 at %3")
+                           .arg(symbol, legs == 1 ? QStringLiteral("leg") : QStringLiteral("%1 legs").arg(legs), at);
+        row.checkable = legs > 0;
+        row.taken = takesLegs_ && legs > 0;
+        if (row.taken) {
+            const std::vector<confluence::NamedLevel>& legLevels = this->legLevels();
+            levels.insert(levels.end(), legLevels.begin(), legLevels.end());
+        }
+        rows.push_back(std::move(row));
+    }
+    sourceRows_ = std::move(rows);
+    return levels;
+}
+
+void LadderWindow::showSources()
+{
+    // Made again only when a row changed: a press that changes no source leaves the list be.
+    bool same = sources_->count() == static_cast<int>(sourceRows_.size());
+    for (int r = 0; same && r < sources_->count(); ++r) {
+        const QListWidgetItem* item = sources_->item(r);
+        const SourceRow& row = sourceRows_[static_cast<std::size_t>(r)];
+        same = item->text() == row.text && (item->checkState() == Qt::Checked) == row.taken
+               && item->data(Qt::UserRole).toBool() == row.taken // as it was drawn: greyed or not
+               && item->flags().testFlag(Qt::ItemIsUserCheckable) == row.checkable;
+    }
+    if (same)
+        return;
+    const QSignalBlocker quiet(sources_);
+    sources_->clear();
+    const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+    for (const SourceRow& row : sourceRows_) {
+        auto* item = new QListWidgetItem(row.text, sources_);
+        item->setFlags(row.checkable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+        item->setCheckState(row.taken ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(row.text);
+        item->setData(Qt::UserRole, row.taken);
+        if (!row.taken)
+            item->setForeground(grey); // left out
+    }
+    // As high as its rows, up to four; more scroll.
+    const int rows = std::clamp(sources_->count(), 1, 4);
+    sources_->setFixedHeight(rows * sourceRowHeight() + 2 * sources_->frameWidth() + 2);
+}
+
+int LadderWindow::sourceRowHeight() const
+{
+    // A row of the list: its text or its check box, whichever is higher, and the item's margins.
+    return std::max(sources_->fontMetrics().height(), sources_->style()->pixelMetric(QStyle::PM_IndicatorHeight)) + 4;
+}
+
+void LadderWindow::placeNoZoneNote()
+{
+    noZone_->setGeometry(clusters_->viewport()->rect().adjusted(8, 6, -8, -6));
+}
+
+bool LadderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == clusters_->viewport() && event->type() == QEvent::Resize)
+        placeNoZoneNote();
+    return QWidget::eventFilter(watched, event);
+}
+
 void LadderWindow::refreshPrices()
 {
     const core::sheets::Formatting formatting{QLocale()};
-    std::vector<confluence::NamedLevel> levels = reader_.prices(formatting);
+    std::vector<confluence::NamedLevel> levels = takenLevels(formatting);
     std::vector<confluence::Cluster> found = confluence::priceClusters(levels, tolerance());
     priceRows_ = confluence::priceRows(levels, found, formatting);
     priceModel_->setRows(priceRows_);
-    clusters_->setAccessibleDescription(QStringLiteral("%1 clusters of %2 levels").arg(priceRows_.size()).arg(levels.size()));
+
+    // Which zones are the symbol's own: those with a level of one of its sets or legs.
+    std::set<std::pair<int, int>> own;
+    int pageSources = 0, legSources = 0;
+    for (const SourceRow& row : sourceRows_) {
+        if (row.kind == SourceRow::Kind::Page && row.taken) {
+            ++pageSources;
+            if (row.own)
+                own.insert({static_cast<int>(row.page), row.set});
+        }
+    }
+    if (history_ && takesLegs_)
+        legSources = static_cast<int>(history_->legs.size());
+    ownZones_.clear();
+    for (const confluence::Cluster& c : found)
+        ownZones_.push_back(std::any_of(c.members.begin(), c.members.end(), [&](int m) {
+            const confluence::NamedLevel& l = levels[static_cast<std::size_t>(m)];
+            return l.page >= kLegLane || own.count({l.page, l.swing}) > 0;
+        }));
+
+    // Why there is no zone.
+    noZoneNote_.clear();
+    if (found.empty()) {
+        const bool legsToTake = history_ && !takesLegs_ && !history_->legs.empty();
+        if (levels.empty())
+            noZoneNote_ = history_ ? QStringLiteral("No levels: compute a page or take the history's legs")
+                                   : QStringLiteral("No levels yet: compute a page or open a history");
+        else if (pageSources + legSources == 1 && pageSources == 1)
+            noZoneNote_ = !history_   ? QStringLiteral("one page: fill another page or open a history")
+                          : legsToTake ? QStringLiteral("one page: fill another page or take the history's legs")
+                                       : QStringLiteral("one page: fill another page");
+        else if (pageSources + legSources == 1)
+            noZoneNote_ = QStringLiteral("one leg: fill a page or take more legs");
+        else
+            noZoneNote_ = QStringLiteral("no zone: no levels of two sources lie within %1 of each other")
+                              .arg(confluence::toleranceText(tolerance()));
+        const auto leftOut = std::count_if(sourceRows_.begin(), sourceRows_.end(), [](const SourceRow& r) {
+            return r.kind == SourceRow::Kind::Page && r.checkable && !r.taken;
+        });
+        if (leftOut > 0)
+            noZoneNote_ += leftOut == 1 ? QStringLiteral(" (one set left out above: tick it to take it in)")
+                                        : QStringLiteral(" (%1 sets left out above: tick one to take it in)").arg(leftOut);
+    }
+    noZone_->setText(noZoneNote_);
+    noZone_->setVisible(!noZoneNote_.isEmpty());
+    placeNoZoneNote();
+    showSources();
+    clusters_->setAccessibleDescription(noZoneNote_.isEmpty()
+                                            ? QStringLiteral("%1 zones of %2 levels").arg(priceRows_.size()).arg(levels.size())
+                                            : noZoneNote_);
     view_->setLevels(std::move(levels), std::move(found));
     emit clustersChanged();
+}
+
+std::vector<LadderWindow::ZoneBand> LadderWindow::zonesOfSymbol(const QString& symbol) const
+{
+    std::vector<ZoneBand> bands;
+    if (!history_ || symbol.trimmed().compare(history_->symbol.trimmed(), Qt::CaseInsensitive) != 0)
+        return bands;
+    const std::vector<confluence::Cluster>& zones = view_->clusters();
+    for (std::size_t k = 0; k < zones.size() && k < ownZones_.size() && int(bands.size()) < kChartZones; ++k)
+        if (ownZones_[k])
+            bands.push_back({zones[k].low, zones[k].high, static_cast<int>(k) + 1});
+    return bands;
 }
 
 void LadderWindow::refreshDates()
@@ -329,7 +599,8 @@ void LadderWindow::drawOnPaper(QPainter& painter, const QRect& device) const
         y += used.height() + line / 2;
     }
     if (priceRows_.empty())
-        painter.drawText(list, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("No clusters"));
+        painter.drawText(list, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         noZoneNote_.isEmpty() ? QStringLiteral("No zones") : noZoneNote_);
     painter.restore();
 }
 

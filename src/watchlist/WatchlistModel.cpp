@@ -47,6 +47,7 @@ QString WatchlistModel::cell(const scan::Row& row, int column) const
         if (row.zone)
             return QString::number(row.zone->legs);
         return bars ? QString::number(row.legsFound) : QString();
+    case Touches: return row.zone ? QString::number(row.zone->touches) : QString();
     case Distance:
         if (!row.zone)
             return row.note(settings_);
@@ -83,6 +84,7 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const
     case ClusterHigh: return r.zone ? r.zone->high : none;
     case Levels: return r.zone ? r.zone->levels : -1;
     case Legs: return r.zone ? r.zone->legs : -1;
+    case Touches: return r.zone ? r.zone->touches : std::numeric_limits<int>::max(); // fresh zones first, none last
     default: break;
     }
     return {};

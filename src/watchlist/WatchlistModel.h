@@ -12,7 +12,7 @@
 // zone lies within a distance of the close.
 namespace watchlist {
 
-enum Column { Symbol, Date, Close, ClusterLow, ClusterHigh, Levels, Legs, Distance, kColumnCount };
+enum Column { Symbol, Date, Close, ClusterLow, ClusterHigh, Levels, Legs, Touches, Distance, kColumnCount };
 
 class WatchlistModel : public QAbstractTableModel {
 public:

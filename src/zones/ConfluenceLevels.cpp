@@ -9,25 +9,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace zones::confluence {
 namespace {
 
+// The levels for the zone rule, each counting for its source: its page's swing.
 std::vector<Level> plain(const std::vector<NamedLevel>& levels)
 {
+    // Page and swing as one number where both are small (as they are), else numbered apart.
+    int pages = 0, swings = 0;
+    bool small = true;
+    for (const NamedLevel& l : levels) {
+        small = small && l.page >= 0 && l.swing >= 0 && l.page < (1 << 15) && l.swing < (1 << 15);
+        pages = std::max(pages, l.page + 1);
+        swings = std::max(swings, l.swing + 1);
+    }
     std::vector<Level> out;
     out.reserve(levels.size());
-    for (const NamedLevel& l : levels)
-        out.push_back({l.value, l.page});
+    if (small) {
+        for (const NamedLevel& l : levels)
+            out.push_back({l.value, l.page * swings + l.swing});
+        return out;
+    }
+    std::map<std::pair<int, int>, int> sources;
+    for (const NamedLevel& l : levels) {
+        const auto source = sources.emplace(std::make_pair(l.page, l.swing), static_cast<int>(sources.size())).first;
+        out.push_back({l.value, source->second});
+    }
     return out;
 }
 
-QString names(const std::vector<NamedLevel>& levels, const Cluster& c)
+// The names of a zone's levels, lowest first; a level its source shows for several results
+// by all of them.
+QString names(const std::vector<NamedLevel>& levels, const Cluster& c, bool wholeDays = false)
 {
-    QStringList out;
-    for (int m : c.members)
-        out << levels[static_cast<std::size_t>(m)].name;
-    return out.join(QStringLiteral("; "));
+    const auto same = [&](int a, int b) {
+        const NamedLevel& x = levels[static_cast<std::size_t>(a)];
+        const NamedLevel& y = levels[static_cast<std::size_t>(b)];
+        return x.page == y.page && x.swing == y.swing
+               && (wholeDays ? std::floor(x.value) == std::floor(y.value) : x.value == y.value);
+    };
+    QString out;
+    for (int m : c.members) {
+        if (!out.isEmpty())
+            out += QStringLiteral("; ");
+        out += levels[static_cast<std::size_t>(m)].name;
+        for (int a : c.alike) // in the given order
+            if (same(a, m))
+                out += QStringLiteral(" = ") + levels[static_cast<std::size_t>(a)].name;
+    }
+    return out;
 }
 
 // The middle of a cluster is written with as many decimals as its levels show: two on pages
@@ -72,7 +104,7 @@ PageRun pageLevels(PricePage page, int swing, const std::vector<core::sheets::En
         const QString& text = shown.texts[static_cast<std::size_t>(r)];
         if (const auto price = shownPrice(text, formatting))
             out.levels.push_back({naming == Naming::Named ? levelName(page, swing, r) : QString(), text, *price,
-                                  static_cast<int>(page), {}, r});
+                                  static_cast<int>(page), {}, r, swing});
     }
     return out;
 }
@@ -125,8 +157,50 @@ QString levelName(PricePage page, int swing, int result)
     return name + QLatin1Char(' ') + set.results[static_cast<std::size_t>(result)].caption;
 }
 
+namespace {
+
+// A label's usual text, digits with the decimal separator and perhaps a minus: its digits as
+// a whole number over a power of ten, both exact in a long double, whose quotient is the
+// correctly rounded long double that a full reading gives too. Nothing for any other text.
+std::optional<long double> plainDecimal(const QString& text, const QString& point)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    unsigned long long digits = 0;
+    int count = 0, decimals = -1;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (++count > 18)
+                return std::nullopt;
+            digits = digits * 10 + static_cast<unsigned>(c.unicode() - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (decimals < 0 && !point.isEmpty() && QStringView(text).mid(i).startsWith(point)) {
+            decimals = 0;
+            i += point.size() - 1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    long double scale = 1;
+    for (int k = 0; k < std::max(decimals, 0); ++k)
+        scale *= 10;
+    const long double value = static_cast<long double>(digits) / scale;
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::optional<double> shownPrice(const QString& text, const core::sheets::Formatting& formatting)
 {
+    if (const std::optional<long double> plain = plainDecimal(text, formatting.decimalPoint))
+        return static_cast<double>(*plain);
     if (text.trimmed().isEmpty())
         return std::nullopt;
     const std::optional<long double> v = core::parseExtended(text, formatting.decimalPoint);
@@ -192,7 +266,7 @@ std::vector<QStringList> dateRows(const std::vector<NamedLevel>& dates,
     for (const Cluster& c : clusters)
         rows.push_back({QString::number(++rank), dates[static_cast<std::size_t>(c.members.front())].shown,
                         dates[static_cast<std::size_t>(c.members.back())].shown,
-                        QString::number(c.count()), names(dates, c)});
+                        QString::number(c.count()), names(dates, c, true)});
     return rows;
 }
 

@@ -11,8 +11,10 @@
 #include <vector>
 
 // The levels the calculators' results give, named as the trader reads them, and the rows in
-// which the price ladder lists their clusters and helixor-calc prints them. Both front ends
-// name, cluster and write through here, so they list the same clusters in the same words.
+// which the price ladder lists their zones (zones/Confluence.h) and helixor-calc prints them.
+// Both front ends name, find zones and write through here, so they list the same zones in the
+// same words. A level's source is its page's swing (page and swing): each swing typed, each
+// gap set of a 50% page, each leg of a history is evidence of its own.
 namespace zones::confluence {
 
 // The pages whose results are price levels.
@@ -34,6 +36,7 @@ struct NamedLevel {
     int page = 0;  // a PricePage, or for dates the source group (0 the ratio dates, k pivot k)
     QString label; // the window's label that shows it ("UT3862"); empty where there is none
     int result = -1; // which result of its page's sheet it is, where it is one
+    int swing = 0;   // which swing of its page (the set it was typed into), with page its source
 };
 
 // The name of a result of a page's swing. The first swing of a page goes by the page's name,
@@ -61,8 +64,10 @@ PageRun pageLevels(PricePage page, int swing, const std::vector<core::sheets::En
 std::optional<double> shownPrice(const QString& text, const core::sheets::Formatting& formatting);
 
 // The ladder's list and helixor-calc's rows: rank, lowest and highest level as shown, the
-// middle price, the number of levels and of pages, and the names of the levels, lowest first,
-// separated by "; ".
+// middle price, the number of levels and of sources ("Pages": swings, legs), and the names of
+// the levels, lowest first, separated by "; ". A level that its source shows for several
+// results is named by all of them, joined by " = " ("UpTrend .236 × .236 = UpTrend .382 ×
+// .382"): it is one level.
 QStringList priceHeader();
 std::vector<QStringList> priceRows(const std::vector<NamedLevel>& levels,
                                    const std::vector<Cluster>& clusters,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -51,10 +52,16 @@ int decimalsFor(int quoted, const Settings& settings)
     return core::decimals::resolve(*settings.decimals, quoted, 0);
 }
 
-// Steps 2 to 6 of the rule on a history's swing points: `points` the last of them (all, or
-// at least the legs' worth), `pointCount` how many it has in all; `row` has its bars' part.
+// A bar's range, for the touches.
+struct Range {
+    double low, high;
+};
+
+// Steps 2 to 7 of the rule on a history's swing points: `points` the last of them (all, or
+// at least the legs' worth), `pointCount` how many it has in all; `row` has its bars' part;
+// `between` the ranges of the bars after the last point and before the last bar.
 Row legsAndZone(Row row, int quoted, const std::vector<bars::swings::Point>& points, std::size_t pointCount,
-                const Settings& settings)
+                const std::vector<Range>& between, const Settings& settings)
 {
     row.decimals = decimalsFor(quoted, settings);
     const std::size_t available = pointCount == 0 ? 0 : pointCount - 1;
@@ -108,7 +115,7 @@ Row legsAndZone(Row row, int quoted, const std::vector<bars::swings::Point>& poi
     const double slack = 1e-9 * std::fabs(close);
     const confluence::Cluster* best = nullptr;
     double bestGap = 0;
-    for (const confluence::Cluster& c : clusters) { // in the cluster rule's rank
+    for (const confluence::Cluster& c : clusters) { // in the order the zone rule took them
         const double gap = gapTo(c, close);
         bool better = !best || gap < bestGap - slack;
         if (!better && std::fabs(gap - bestGap) <= slack)
@@ -135,6 +142,8 @@ Row legsAndZone(Row row, int quoted, const std::vector<bars::swings::Point>& poi
         const auto& [page, swing] = pageOfLeg[static_cast<std::size_t>(level.page)];
         zone.names.push_back(confluence::levelName(page, swing, level.result));
     }
+    for (const Range& bar : between)
+        zone.touches += bar.low <= best->high && bar.high >= best->low;
     const double gap = gapTo(*best, close);
     if (gap == 0)
         zone.distance = 0.0;
@@ -146,7 +155,8 @@ Row legsAndZone(Row row, int quoted, const std::vector<bars::swings::Point>& poi
 }
 
 // What the rule needs of a history whose bars go by (see the header): the zigzag with the
-// points the legs need, the last bars for the quoting, the last bar.
+// points the legs need, the last bars for the quoting, the last bar, and the ranges of the
+// bars since the last point.
 class Following {
 public:
     explicit Following(const Settings& settings)
@@ -156,9 +166,29 @@ public:
 
     void add(const bars::Bar& bar)
     {
+        since_.push_back({zigzag_.bars(), {bar.low, bar.high}});
         zigzag_.add(bar);
         recent_[next_] = bar;
         next_ = (next_ + 1) % recent_.size();
+        // The last point only moves on, to a later bar: the ranges up to it are let go now and
+        // then, not at every bar (asking the zigzag for its points makes them).
+        if (since_.size() >= std::max<std::size_t>(kLetGo, 2 * kept_)) {
+            letGo();
+            kept_ = since_.size();
+        }
+    }
+
+    // The ranges of the bars after the last point and before the last bar.
+    std::vector<Range> between() const
+    {
+        const std::vector<bars::swings::Point> points = zigzag_.points();
+        std::vector<Range> out;
+        if (points.empty())
+            return out;
+        for (std::size_t k = 0; k + 1 < since_.size(); ++k) // the last bar is not counted
+            if (since_[k].first > points.back().bar)
+                out.push_back(since_[k].second);
+        return out;
     }
 
     // The row once the last bar has come. `withTimes` is the load's word: a history whose
@@ -180,7 +210,8 @@ public:
         for (std::size_t k = 0; k < held; ++k)
             recent.push_back(recent_[(next_ + recent_.size() - held + k) % recent_.size()]);
         row.last = recent.back();
-        row = legsAndZone(std::move(row), bars::historyDecimals(recent), zigzag_.points(), zigzag_.count(), settings);
+        row = legsAndZone(std::move(row), bars::historyDecimals(recent), zigzag_.points(), zigzag_.count(), between(),
+                          settings);
         if (!withTimes) {
             auto toTheDay = [](qint64& time) { time -= (time % 86400 + 86400) % 86400; };
             toTheDay(row.last.time);
@@ -193,9 +224,23 @@ public:
     }
 
 private:
+    static constexpr std::size_t kLetGo = 4096;
+
+    void letGo()
+    {
+        const std::vector<bars::swings::Point> points = zigzag_.points();
+        if (points.empty())
+            return; // no point yet: every bar may still come after the first
+        const std::size_t last = points.back().bar;
+        since_.erase(since_.begin(), std::find_if(since_.begin(), since_.end(),
+                                                  [last](const auto& b) { return b.first > last; }));
+    }
+
     bars::swings::ZigZag zigzag_;
     std::vector<bars::Bar> recent_; // a ring; next_ is where the next bar goes
     std::size_t next_ = 0;
+    std::deque<std::pair<std::size_t, Range>> since_; // bar index and range, since the last point
+    std::size_t kept_ = 0; // held after the last letting go
 };
 
 // A file read and scanned as its rows arrive; `going` is asked now and then while it is
@@ -271,7 +316,11 @@ Row scanHistory(const bars::History& history, const Settings& settings)
         return row;
     row.last = history.bars.back();
     const std::vector<bars::swings::Point> points = bars::swings::findSwings(history.bars, settings.threshold);
-    return legsAndZone(std::move(row), bars::historyDecimals(history.bars), points, points.size(), settings);
+    std::vector<Range> between;
+    if (!points.empty())
+        for (std::size_t k = points.back().bar + 1; k + 1 < history.bars.size(); ++k)
+            between.push_back({history.bars[k].low, history.bars[k].high});
+    return legsAndZone(std::move(row), bars::historyDecimals(history.bars), points, points.size(), between, settings);
 }
 
 bool rowBefore(const Row& a, const Row& b)
@@ -372,7 +421,7 @@ QStringList header()
 {
     return {QStringLiteral("Symbol"),       QStringLiteral("Date"),   QStringLiteral("Close"),
             QStringLiteral("Cluster Low"),  QStringLiteral("Cluster High"), QStringLiteral("Levels"),
-            QStringLiteral("Legs"),         QStringLiteral("Distance %")};
+            QStringLiteral("Legs"),         QStringLiteral("Touches"),      QStringLiteral("Distance %")};
 }
 
 QString distanceText(double percent, const QString& decimalPoint)

@@ -18,7 +18,7 @@
 // the levels of several of its recent swings meet.
 //
 // The rule, for one history, with threshold T (5 % unless set), L legs (3 unless set) and a
-// cluster tolerance (0.25 % unless set):
+// zone tolerance (0.25 % unless set):
 //   1. Its swing points at T by the zigzag rule (bars/Swings.h).
 //   2. Its last L legs: a leg is two consecutive points, so the last one may end at the open,
 //      provisional point. A history with fewer than L legs gets no zone, and its row says so.
@@ -30,15 +30,20 @@
 //      takes, so that a row equals confluence on the same legs by hand. The levels are
 //      written at the decimals the window shows the history with: the history's quoting where
 //      that is more than two, else two (or the count the trader chose).
-//   4. The clusters of all those levels by the cluster rule (zones/Confluence.h); a level
-//      counts for the leg it came from, so a cluster's "pages" are its legs.
-//   5. The zone is the cluster nearest to the last close: its distance is 0 when the close
-//      lies between the cluster's lowest and highest level, else the gap from the close to the
-//      nearer edge. Equal distances (within a billionth of the close's magnitude) go to the
-//      cluster with more levels, then with more legs, then to the one the cluster rule ranks
-//      first (narrower, then lower). A history whose legs' levels form no cluster has no zone.
+//   4. The zones of all those levels by the zone rule (zones/Confluence.h); each leg is a
+//      source, so a zone's "pages" are its legs: every zone holds the levels of two legs or
+//      more and is no wider than the tolerance, and a leg's levels at one price are one level.
+//   5. The zone of the row is the one nearest to the last close: its distance is 0 when the
+//      close lies between the zone's lowest and highest level, else the gap from the close to
+//      the nearer edge. Equal distances (within a billionth of the close's magnitude) go to the
+//      zone with more levels, then with more legs, then to the one the zone rule took first. A
+//      history whose legs' levels form no zone has none, and its row says so.
 //   6. The distance is given in percent of the last close's magnitude, signed: + when the zone
 //      lies above the close, − when below. A close of zero gives none unless it lies inside.
+//   7. Its touches: how many bars after the last leg's end (the last swing point) and before
+//      the last bar traded inside the zone (a bar's Low at or under the zone's highest level
+//      and its High at or over the lowest). 0 is a fresh zone: the last bar is the first since
+//      the swing to reach it, or none has yet; a zone touched many times is an old story.
 //
 // Rows are ordered by the absolute distance (nearer first), then by more levels, more legs,
 // and by symbol; rows without a zone come last, by symbol.
@@ -49,7 +54,8 @@
 // legs need, each with its bar's index and time so that the legs keep their dates; the bar is
 // then let go. Beside the zigzag the scan holds the last core::decimals::kRecentBars bars in a
 // ring, for the history's quoting (step 3), the last of them being the row's bar (its date and
-// close). A file of millions of bars is thus scanned in what one of a few hundred takes, beside
+// close), and the Low and High of the bars since the last swing point, for the touches (step
+// 7): a history that drifts long under the threshold holds those of its drift. A file of millions of bars is thus scanned in what one of a few hundred takes, beside
 // what the loader holds while it reads (bars/BarHistory.h). The load has the last word on the
 // dates: a history it finds daily at one time of day (14:30 on every bar) is dated by its days,
 // as it would hold them. A file whose rows do not come in rising time (a site's file written
@@ -76,21 +82,22 @@ struct Settings {
 // Two consecutive swing points, from the earlier to the later one.
 using Leg = bars::swings::Swing;
 
-// The nearest cluster, as its levels are shown.
+// The nearest zone, as its levels are shown.
 struct Zone {
     double low = 0, high = 0;
     QString lowText, highText; // the labels' texts of its lowest and highest level
     int levels = 0;
     int legs = 0;              // different legs its levels come from
     std::optional<double> distance; // percent of the close, + above; nothing for a close of 0
+    int touches = 0;           // bars since the last leg's end that traded inside it (step 7)
     std::vector<QString> names; // the levels' names, lowest first ("UpTrend #2 .618")
 };
 
 enum class Status {
-    Zone,       // the nearest cluster was found
+    Zone,       // the nearest zone was found
     NoBars,     // the history holds no bar
     TooFewLegs, // fewer swings than the legs asked for
-    NoCluster,  // the legs' levels are all apart
+    NoCluster,  // no two legs' levels meet within the tolerance
     Fault       // a leg's page could not be run (a price beyond what it computes)
 };
 
@@ -106,8 +113,8 @@ struct Row {
     std::optional<Zone> zone;
     QString fault;         // Status::Fault: why
 
-    // What the row says instead of a zone: "2 legs of 5 %, 3 wanted", "no cluster"; empty
-    // for a row with a zone.
+    // What the row says instead of a zone: "2 legs of 5 %, 3 wanted", "no cluster" (no two
+    // legs' levels meet); empty for a row with a zone.
     QString note(const Settings& settings) const;
 };
 
@@ -150,8 +157,9 @@ void scanFiles(const QStringList& paths, const Settings& settings, const QLocale
                const std::atomic<bool>* stop = nullptr);
 
 // The headers of a scan's table and a row's cells as the command line and the watchlist write
-// them: Symbol, Date, Close, Cluster Low, Cluster High, Levels, Legs, Distance %; a distance
-// with two decimals and its sign, "+0.42", "-1.10", "0.00".
+// them: Symbol, Date, Close, Cluster Low, Cluster High, Levels, Legs, Touches, Distance % (the
+// last, which for a row without a zone says why); a distance with two decimals and its sign,
+// "+0.42", "-1.10", "0.00".
 QStringList header();
 QString distanceText(double percent, const QString& decimalPoint);
 

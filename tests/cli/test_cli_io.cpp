@@ -500,7 +500,7 @@ TEST_F(BatchLines, ABatchLineTakesWhatTheCommandLineTakes)
             if (!l.isEmpty())
                 numbered += "1," + l + '\n';
         EXPECT_EQ(batch.out, numbered);
-        EXPECT_EQ(batch.err, QByteArray()) << batch;
+        EXPECT_EQ(batch.err, direct.err.isEmpty() ? QByteArray() : "line 1: " + direct.err) << batch;
     }
     // A run's own option on a batch line is refused there, not taken for the whole run.
     write("csv.csv", "stf,50,40,--json\nstf,50,40\n");

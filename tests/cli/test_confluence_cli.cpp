@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -85,20 +86,78 @@ TEST(ConfluenceCommand, ABatchLineEqualsTheCommandLine)
 
 TEST(ConfluenceCommand, TheToleranceDecidesWhatJoins)
 {
-    // Exactly equal prices only, then within a cent, then a wide 2 %.
-    const Outcome exact = calc({"--csv", "confluence", "uptrend", "10", "20", "--tolerance", "0"});
-    const Outcome cent = calc({"--csv", "confluence", "uptrend", "10", "20", "--tolerance", "0.01"});
-    const Outcome wide = calc({"--csv", "--tolerance=2%", "confluence", "uptrend", "10", "20"});
+    // Exactly equal prices only, then within a cent, then a wide 2 %: no zone is wider than
+    // its tolerance, and each draws on both swings.
+    const QStringList swings{"confluence", "uptrend", "10", "20", "downtrend", "30", "25"};
+    const Outcome exact = calc(QStringList{"--csv"} + swings + QStringList{"--tolerance", "0"});
+    const Outcome cent = calc(QStringList{"--csv"} + swings + QStringList{"--tolerance", "0.01"});
+    const Outcome wide = calc(QStringList{"--csv", "--tolerance=2%"} + swings);
     ASSERT_EQ(exact.exitCode, 0);
     ASSERT_EQ(wide.exitCode, 0) << wide.err.toStdString();
-    for (const QStringList& row : csvRows(exact.outText())) {
-        if (row[0] != QLatin1String("Cluster")) {
-            EXPECT_EQ(row[1], row[2]);
+    const struct {
+        const Outcome& outcome;
+        double tolerance, percent;
+    } runs[] = {{exact, 0, 0}, {cent, 0.01, 0}, {wide, 0, 2}};
+    for (const auto& run : runs) {
+        const std::vector<QStringList> rows = csvRows(run.outcome.outText());
+        ASSERT_GT(rows.size(), 1u) << run.outcome.out.toStdString();
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const double low = rows[r][1].toDouble(), high = rows[r][2].toDouble();
+            EXPECT_LE(high - low, run.tolerance + run.percent / 100 * high + 1e-9) << rows[r].join(',').toStdString();
+            EXPECT_EQ(rows[r][5], QStringLiteral("2"));
         }
     }
-    EXPECT_LE(csvRows(cent.outText()).size(), csvRows(exact.outText()).size());
-    EXPECT_LT(csvRows(wide.outText()).size(), csvRows(cent.outText()).size());
+    EXPECT_LE(csvRows(cent.outText()).size(), csvRows(exact.outText()).size() + 2);
     EXPECT_GT(csvRows(wide.outText())[1][4].toInt(), csvRows(exact.outText())[1][4].toInt());
+}
+
+// One swing agrees only with itself: no zone, the exit status 0, and one line on standard
+// error that says why; the dates of one pivot likewise.
+TEST(ConfluenceCommand, OneSwingAloneHasNoZone)
+{
+    const QStringList lines[] = {{"--csv", "confluence", "uptrend", "10", "20"},
+                                 {"--csv", "confluence", "gap-up", "10", "15", "17", "--tolerance", "5%"},
+                                 {"--csv", "time-confluence", "pivot", "2002-01-01", "--days", "30"}};
+    for (const QStringList& args : lines) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Outcome r = calc(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(csvRows(r.outText()).size(), 1u) << r.out.toStdString(); // the header alone
+        const QStringList said = r.errText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(said.size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("note: no zone: one "))) << said[0].toStdString();
+    }
+    // Two swings that do not meet say so too, and a line that finds zones says nothing.
+    const Outcome apart = calc({"--csv", "confluence", "uptrend", "10", "20", "uptrend", "1000", "1100"});
+    EXPECT_EQ(apart.exitCode, 0);
+    EXPECT_EQ(apart.errText().trimmed(), QStringLiteral("note: no zone: no levels of two swings lie within 0.25% of each other"));
+    const Outcome meet = calc(QStringList{"--csv"} + kSwings);
+    EXPECT_TRUE(meet.err.isEmpty()) << meet.err.toStdString();
+}
+
+// A grid's identities are one level: the UpTrend page's High 20.00, shown in eleven cells,
+// meets the DownTrend page's 20.00 as a zone of two levels of two pages, its names all of
+// the cells that show it.
+TEST(ConfluenceCommand, APagesEqualLevelsAreOneLevel)
+{
+    const Outcome r = calc({"--csv", "confluence", "uptrend", "10", "20", "uptrend", "15", "20", "--tolerance", "0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<QStringList> rows = csvRows(r.outText());
+    ASSERT_GT(rows.size(), 1u);
+    const auto at20 = std::find_if(rows.begin() + 1, rows.end(), [](const QStringList& row) {
+        return row[1] == QLatin1String("20.00");
+    });
+    ASSERT_NE(at20, rows.end());
+    EXPECT_EQ((*at20)[2], QStringLiteral("20.00"));
+    EXPECT_EQ((*at20)[4], QStringLiteral("2"));
+    EXPECT_EQ((*at20)[5], QStringLiteral("2"));
+    const QStringList levels = (*at20)[6].split(QStringLiteral("; "));
+    ASSERT_EQ(levels.size(), 2);
+    EXPECT_TRUE(levels[0].startsWith(QStringLiteral("UpTrend ")));
+    EXPECT_TRUE(levels[1].startsWith(QStringLiteral("UpTrend #2 ")));
+    EXPECT_TRUE(levels[0].contains(QStringLiteral(" = UpTrend .382 × .382"))) << levels[0].toStdString();
+    for (const QStringList& row : rows)
+        EXPECT_NE(row[5], QStringLiteral("1"));
 }
 
 TEST(ConfluenceCommand, WrongLinesAreRefused)

@@ -261,8 +261,10 @@ TEST_F(HostileHistories, TinySwingPricesReadBackAsThemselves)
 TEST_F(HostileHistories, ConfluenceAtTheEndsOfTheRangeClustersAsScaledDown)
 {
     const calcprocess::Run huge = calcprocess::run(args({"confluence", "gap-up", "-9e307", "-9e307", "-9e307", "gap-up", "9e307",
+                                            "9e307", "9e307", "gap-up", "-9e307", "-9e307", "-9e307", "gap-up", "9e307",
                                             "9e307", "9e307", "--tolerance", "100%", "--csv"}));
     const calcprocess::Run small = calcprocess::run(args({"confluence", "gap-up", "-9", "-9", "-9", "gap-up", "9", "9", "9",
+                                             "gap-up", "-9", "-9", "-9", "gap-up", "9", "9", "9",
                                              "--tolerance", "100%", "--csv"}));
     ASSERT_TRUE(huge.ended && small.ended) << huge << small;
     EXPECT_EQ(huge.exitCode, 0) << huge;

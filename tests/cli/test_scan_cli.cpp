@@ -138,9 +138,9 @@ TEST_F(ScanCli, RowEqualsSwingsAndConfluenceByHand)
             EXPECT_EQ(row[6], QString::number(nearestLegs));
             const double low = number((*nearest)[1]);
             const double percent = nearestGap == 0 ? 0 : (close < low ? nearestGap : -nearestGap) / close * 100;
-            EXPECT_NEAR(number(row[7]), percent, 0.005 + 1e-9);
+            EXPECT_NEAR(number(row[8]), percent, 0.005 + 1e-9);
             if (std::fabs(percent) > 0.006) {
-                EXPECT_EQ(row[7].startsWith(QLatin1Char('+')), percent > 0);
+                EXPECT_EQ(row[8].startsWith(QLatin1Char('+')), percent > 0);
             }
         }
     }
@@ -174,11 +174,11 @@ TEST_F(ScanCli, FolderWithAnUnreadableFile)
     ASSERT_EQ(rows.size(), 8u) << csv;
     EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Symbol"), QStringLiteral("Date"), QStringLiteral("Close"),
                                     QStringLiteral("Cluster Low"), QStringLiteral("Cluster High"),
-                                    QStringLiteral("Levels"), QStringLiteral("Legs"), QStringLiteral("Distance %")}));
+                                    QStringLiteral("Levels"), QStringLiteral("Legs"), QStringLiteral("Touches"), QStringLiteral("Distance %")}));
     double before = 0;
     QSet<QString> symbols;
     for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
-        const double distance = std::fabs(number(rows[i][7]));
+        const double distance = std::fabs(number(rows[i][8]));
         EXPECT_GE(distance, before) << rows[i].join(QLatin1Char(',')).toStdString();
         before = distance;
         symbols.insert(rows[i][0]);
@@ -191,7 +191,7 @@ TEST_F(ScanCli, FolderWithAnUnreadableFile)
     // cut half-way between the farthest row and the next nearer one.
     std::vector<double> distances;
     for (std::size_t i = 1; i + 1 < rows.size(); ++i)
-        distances.push_back(std::fabs(number(rows[i][7])));
+        distances.push_back(std::fabs(number(rows[i][8])));
     const double farthest = distances.back();
     double cut = farthest + 0.01;
     for (double d : distances)
@@ -205,7 +205,7 @@ TEST_F(ScanCli, FolderWithAnUnreadableFile)
     ASSERT_EQ(kept.size(), within) << near;
     for (int i = 0; i < kept.size(); ++i)
         EXPECT_EQ(kept[i].toArray()[0].toString(), rows[std::size_t(i) + 1][0]);
-    EXPECT_EQ(o.value(QStringLiteral("header")).toArray()[7].toString(), QStringLiteral("Distance %"));
+    EXPECT_EQ(o.value(QStringLiteral("header")).toArray()[8].toString(), QStringLiteral("Distance %"));
     EXPECT_EQ(o.value(QStringLiteral("warnings")).toArray().size(), 1) << near;
 }
 

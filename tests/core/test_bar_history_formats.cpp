@@ -673,3 +673,25 @@ TEST(BarHistoryFormats, DatesThatReadBothWaysAlikeAreNotGuessedAt)
         EXPECT_EQ(detectShape(firstRows(c.text), QLocale::c()).kind, Shape::Unrecognised);
     }
 }
+
+// Dates are counted by the calendar's arithmetic rather than a date built per row: the same
+// day numbers as QDate gives, and the same refusals (30 February, 29 February of 1900), over
+// the years a history's dates are written in.
+TEST(BarHistoryFormats, DatesCountAsTheCalendarDoes)
+{
+    const bars::DateReader reader(QLocale::c());
+    std::mt19937 random(17);
+    for (int i = 0; i < 200000; ++i) {
+        const int y = 1 + int(random() % 9999), mo = 1 + int(random() % 12), d = 1 + int(random() % 31);
+        const QByteArray text = QByteArray::number(y).rightJustified(4, '0') + '-' + QByteArray::number(mo).rightJustified(2, '0')
+                                + '-' + QByteArray::number(d).rightJustified(2, '0');
+        qint64 time = 0;
+        bool withTime = false;
+        const bool read = reader.read(bars::DateForm::Auto, text, time, withTime);
+        const QDate date(y, mo, d);
+        ASSERT_EQ(read, date.isValid()) << text.constData();
+        if (read) {
+            ASSERT_EQ(time, date.toJulianDay() * 86400) << text.constData();
+        }
+    }
+}

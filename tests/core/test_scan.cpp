@@ -47,12 +47,6 @@ History upLegClosingAt(double close)
     return historyOf({{101, 100, 100.5}, {150, 140, 145}, {200, 190, 195}, {close, close, close}});
 }
 
-// One downward leg from the High of 200 to the open Low of 100.
-History downLegClosingAt(double close)
-{
-    return historyOf({{200, 199, 199.5}, {160, 150, 155}, {110, 100, 105}, {close, close, close}});
-}
-
 Settings oneLeg(zones::confluence::Tolerance tolerance = zones::confluence::Tolerance::percent(0.25))
 {
     Settings s;
@@ -71,6 +65,7 @@ struct ZoneCase {
     int levels;
     double distance; // percent of the close
     int legs = 1;
+    int touches = 0;
 };
 
 } // namespace
@@ -82,27 +77,18 @@ TEST(Scan, NearestClusterToTheClose)
     twoLegsAt20.threshold = 0.20;
     twoLegsAt20.legs = 2;
     const ZoneCase cases[] = {
-        {"on the 200 cluster: inside, distance 0", upLegClosingAt(200), oneLeg(), "200.00", "200.00", 11, 0},
-        {"just under 200: the cluster lies above", upLegClosingAt(199), oneLeg(), "200.00", "200.00", 11,
-         100.0 / 199},
-        {"at 190: 188.20 below is nearer than 200 above", upLegClosingAt(190), oneLeg(), "188.20", "188.20", 4,
-         -1.8 / 190 * 100},
-        {"at 186: the two levels at 185.40 beat the four at 188.20", upLegClosingAt(186), oneLeg(), "185.40",
-         "185.40", 2, -0.6 / 186 * 100},
-        {"at 194.10, 188.20 and 200 are as far: the one of more levels", upLegClosingAt(194.1), oneLeg(),
-         "200.00", "200.00", 11, 5.9 / 194.1 * 100},
-        // An absolute tolerance of 2.5 chains 159.60 and 161.80 (2.2 apart) into one cluster of
-        // seven levels, and the close lies between them.
-        {"inside a cluster wider than one price", upLegClosingAt(160.5), oneLeg(Tolerance::absolute(2.5)),
-         "159.60", "161.80", 7, 0},
-        {"a downward leg: the 100 cluster below", downLegClosingAt(101), oneLeg(), "100.00", "100.00", 11,
-         -1 / 101.0 * 100},
-        // At 20 %, Low 100, High 200 and the open Low 130: five levels of both legs meet at
-        // 150.00 … 150.02, five of the UpTrend leg alone at 156.74, and the close lies half-way.
+        // At 20 %, Low 100, High 200 and the open Low 130: levels of both legs meet at
+        // 150.00 … 150.02 (two levels, one of each leg), and the close lies below.
         {"as far from two clusters of as many levels: the one of more legs",
          historyOf({{101, 100, 100.5}, {150, 140, 145}, {200, 190, 195}, {160, 140, 150}, {140, 130, 135},
                     {153.38, 153.38, 153.38}}),
-         twoLegsAt20, "150.00", "150.02", 5, -3.36 / 153.38 * 100, 2},
+         twoLegsAt20, "150.00", "150.02", 2, -3.36 / 153.38 * 100, 2},
+        // The same legs, and two bars after the open Low that traded through 150 before the
+        // last: a zone touched twice.
+        {"a zone touched since the last leg's end",
+         historyOf({{101, 100, 100.5}, {150, 140, 145}, {200, 190, 195}, {160, 140, 150}, {140, 130, 135},
+                    {151, 149, 150}, {147, 145, 146}, {152, 148, 150.5}, {153.38, 153.38, 153.38}}),
+         twoLegsAt20, "150.00", "150.02", 2, -3.36 / 153.38 * 100, 2, 2},
     };
     for (const ZoneCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +103,7 @@ TEST(Scan, NearestClusterToTheClose)
         EXPECT_NEAR(*row.zone->distance, c.distance, 1e-9);
         EXPECT_EQ(row.last.close, c.history.bars.back().close);
         EXPECT_EQ(row.zone->names.size(), std::size_t(c.levels));
+        EXPECT_EQ(row.zone->touches, c.touches);
     }
 }
 
@@ -141,6 +128,8 @@ TEST(Scan, RowsWithoutAZoneSaySo)
         {"a single bar", historyOf({{10, 9, 9.5}}), threeAt5, Status::TooFewLegs, 0,
          "too few swings: 0 of 3 legs at 5 %"},
         {"no bars", History{}, threeAt5, Status::NoBars, 0, "no bars"},
+        {"one leg alone: its levels agree only with themselves", upLegClosingAt(190), oneLeg(), Status::NoCluster, 1,
+         "no cluster"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,7 +273,7 @@ TEST(Scan, ManyFilesOnSeveralWorkers)
         if (result.row) {
             ++rows;
             EXPECT_EQ(result.row->symbol, QStringLiteral("S%1").arg(index, 2, 10, QLatin1Char('0')));
-            EXPECT_EQ(result.row->zone->lowText, QLatin1String("188.20"));
+            EXPECT_EQ(result.row->status, Status::NoCluster); // one leg alone has no zone
         } else {
             errors << QFileInfo(result.path).fileName();
             EXPECT_FALSE(result.error.isEmpty());
@@ -458,6 +447,7 @@ TEST(Scan, AFileScannedAsItsRowsArriveGivesTheRowOfItsWholeHistory)
                 EXPECT_EQ(got.zone->legs, wanted.zone->legs);
                 EXPECT_EQ(got.zone->distance, wanted.zone->distance);
                 EXPECT_EQ(got.zone->names, wanted.zone->names);
+                EXPECT_EQ(got.zone->touches, wanted.zone->touches);
             }
             if (!set.decimals && got.decimals == 4)
                 ++finer;
@@ -467,4 +457,108 @@ TEST(Scan, AFileScannedAsItsRowsArriveGivesTheRowOfItsWholeHistory)
     // (the 250th bar from the end and the last bar, at the two settings that follow the quoting).
     EXPECT_GT(zones, 20);
     EXPECT_EQ(finer, 4);
+}
+
+namespace {
+
+// The bars after the last leg's end and before the last bar that traded inside the zone.
+int touchesByHand(const History& h, const Row& row)
+{
+    int touches = 0;
+    for (std::size_t k = row.legs.back().to.bar + 1; k + 1 < h.bars.size(); ++k)
+        touches += h.bars[k].low <= row.zone->high && h.bars[k].high >= row.zone->low;
+    return touches;
+}
+
+} // namespace
+
+// On many seeded random walks every zone is no wider than the tolerance, draws on two legs or
+// more, is the nearest of the zones its legs' levels make, and counts its touches since the
+// last leg's end; a long walk scanned as its rows arrive counts them as the whole history does.
+TEST(Scan, RandomWalksGiveBoundedZonesOfTwoLegsOrMore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        double threshold;
+        int legs;
+        double tolerance;
+    } settings[] = {{0.05, 3, 0.25}, {0.08, 4, 0.5}, {0.03, 2, 1.0}};
+    int zones = 0, touched = 0, fresh = 0, longTouched = 0;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("W%1.csv").arg(seed));
+        write(path, cases::randomWalkCsv(seed, 300 + 7 * seed, 5.0 + seed));
+        const bars::LoadResult loaded = bars::loadBarFile(path);
+        ASSERT_TRUE(loaded.ok());
+        const History& h = loaded.history;
+        for (const auto& set : settings) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " at " + std::to_string(set.threshold));
+            Settings s;
+            s.threshold = set.threshold;
+            s.legs = set.legs;
+            s.tolerance = zones::confluence::Tolerance::percent(set.tolerance);
+            const Row row = scanHistory(h, s);
+            if (row.status != Status::Zone)
+                continue;
+            ++zones;
+            const Zone& z = *row.zone;
+            EXPECT_TRUE(s.tolerance.joins(z.low, z.high)) << z.lowText.toStdString() << " " << z.highText.toStdString();
+            EXPECT_GE(z.legs, 2);
+            EXPECT_LE(z.legs, set.legs);
+            EXPECT_EQ(z.names.size(), std::size_t(z.levels));
+            EXPECT_GE(z.levels, z.legs);
+            // The legs it names: "UpTrend", "UpTrend #2", "DownTrend" … before the ratio.
+            std::set<QString> legs;
+            for (const QString& name : z.names)
+                legs.insert(name.section(QLatin1Char(' '), 0, name.contains(QLatin1Char('#')) ? 1 : 0));
+            EXPECT_EQ(int(legs.size()), z.legs);
+            const double close = row.last.close;
+            EXPECT_EQ(*z.distance == 0, close >= z.low && close <= z.high);
+            EXPECT_EQ(z.touches, touchesByHand(h, row));
+            touched += z.touches > 0;
+            fresh += z.touches == 0;
+        }
+    }
+    EXPECT_GT(zones, 200);
+    EXPECT_GT(touched, 10);
+    EXPECT_GT(fresh, 10);
+
+    // Long walks that end in a drift under the threshold: thousands of bars since the last
+    // swing point, which a streamed scan keeps while it lets go of those before.
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("long walk " + std::to_string(seed));
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("L%1.csv").arg(seed));
+        QByteArray csv = cases::randomWalkCsv(100 + seed, 20000, 50);
+        const QList<QByteArray> last = csv.trimmed().split('\n').last().split(',');
+        const double close = last[4].toDouble();
+        QDate day = QDate::fromString(QString::fromLatin1(last[0]), Qt::ISODate);
+        for (int k = 0; k < 9000; ++k) { // a hair above and below the last close, by turns
+            day = day.addDays(1);
+            const double mid = close * (1 + (k % 7 - 3) * 0.004);
+            csv += QStringLiteral("%1,%2,%3,%4,%5,1000\n")
+                       .arg(day.toString(Qt::ISODate))
+                       .arg(mid, 0, 'f', 2)
+                       .arg(mid * 1.002, 0, 'f', 2)
+                       .arg(mid * 0.998, 0, 'f', 2)
+                       .arg(mid, 0, 'f', 2)
+                       .toUtf8();
+        }
+        write(path, csv);
+        Settings s;
+        s.threshold = 0.6;
+        s.legs = 2;
+        s.tolerance = zones::confluence::Tolerance::percent(2);
+        const bars::LoadResult whole = bars::loadBarFile(path);
+        ASSERT_TRUE(whole.ok());
+        const Row wanted = scanHistory(whole.history, s);
+        const FileResult streamed = scanFile(path, s, QLocale::c());
+        ASSERT_TRUE(streamed.row);
+        ASSERT_EQ(streamed.row->zone.has_value(), wanted.zone.has_value());
+        ASSERT_TRUE(wanted.zone);
+        EXPECT_GT(whole.history.bars.size() - wanted.legs.back().to.bar, 9000u);
+        EXPECT_EQ(streamed.row->zone->touches, wanted.zone->touches);
+        EXPECT_EQ(wanted.zone->touches, touchesByHand(whole.history, wanted));
+        longTouched += wanted.zone->touches > 0;
+    }
+    EXPECT_GT(longTouched, 0);
 }

@@ -328,6 +328,7 @@ TEST_F(Decimals, LabelsFitTheirCellsAtManyDecimals)
 TEST_F(Decimals, PriceLadderFollowsTheLabels)
 {
     press(cases::decimalCases()[3]); // EURUSD, at the standard two
+    press(cases::decimalCases()[8]); // and a gap of EURUSD: a second source, whose levels meet the first's
     form->action("PriceLadder1")->trigger();
     ladder::LadderWindow* ladder = form->priceLadder();
     ASSERT_TRUE(ladder);

@@ -1,6 +1,10 @@
-// The Price Ladder window: it follows the pages' presses, lists the clusters of what their
-// labels show, and lists exactly what helixor-calc confluence prints for the same swings.
+// The Price Ladder window: it follows the pages' presses, lists the zones of what their labels
+// show and of the history on screen, belongs to that history's symbol, and lists exactly what
+// helixor-calc confluence prints for the same swings.
 #include "cases/ConfluenceCases.h"
+#include "cases/RandomWalkCsv.h"
+#include "chart/ChartView.h"
+#include "chart/ChartWindow.h"
 #include "core/Sheets.h"
 #include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
@@ -13,10 +17,13 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTableView>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -71,6 +78,41 @@ protected:
         typeAll(typed);
     }
 
+    // Names the set's symbol in its note box.
+    void note(PricePage page, int set, const QString& symbol)
+    {
+        const core::sheets::Sheet& sheet = confluence::sheetOf(page);
+        openPage(sheet.page.toLatin1().constData());
+        find<QLineEdit>(sheet.sets[static_cast<std::size_t>(set)].note.toLatin1().constData())->setText(symbol);
+    }
+
+    // A seeded random walk opened in the prices window, its symbol the file's name.
+    void openHistory(const QString& symbol, unsigned seed, double price)
+    {
+        const QString path = files.filePath(symbol + QStringLiteral(".csv"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(cases::randomWalkCsv(seed, 400, price));
+        file.close();
+        ASSERT_TRUE(form->openPrices(path));
+        QApplication::processEvents();
+    }
+
+    // The listed sources as "text [x]" / "text [ ]" / "text (no box)".
+    static QStringList sourcesListed(const ladder::LadderWindow* window)
+    {
+        QStringList out;
+        const QListWidget* list = window->sourceList();
+        for (int r = 0; r < list->count(); ++r) {
+            const QListWidgetItem* item = list->item(r);
+            out << item->text()
+                       + (!item->flags().testFlag(Qt::ItemIsUserCheckable) ? QStringLiteral(" (no box)")
+                          : item->checkState() == Qt::Checked            ? QStringLiteral(" [x]")
+                                                                         : QStringLiteral(" [ ]"));
+        }
+        return out;
+    }
+
     // The price labels of a page's first set that show this text.
     QStringList levelsShowing(PricePage page, const QString& text)
     {
@@ -97,6 +139,7 @@ protected:
     }
 
     std::vector<QByteArray> names_;
+    QTemporaryDir files;
 };
 
 TEST_F(Ladder, F7OpensOneNonModalWindowBesideTheMainWindow)
@@ -172,26 +215,45 @@ TEST_F(Ladder, ListsShowEveryColumnAtTheOpeningSize)
     }
 }
 
-TEST_F(Ladder, AnUpTrendPressListsTheClusterAtTheHigh)
+// One page agrees only with itself: its 143 levels show, the list says why it holds no zone.
+// A second page that meets it at its High makes one zone of two levels there, however many
+// cells of each grid show that price, each level named by all of its cells.
+TEST_F(Ladder, OnePageAloneHasNoZoneAndASecondMeetsItAtItsHigh)
 {
     ladder::LadderWindow* window = open();
     press(PricePage::UpTrend, 0, {"10", "20"});
-    const QStringList at20 = levelsShowing(PricePage::UpTrend, QStringLiteral("20.00"));
-    ASSERT_GE(at20.size(), 2);
-
-    // The page's 143 labels, every one a tick.
     EXPECT_EQ(window->view()->levels().size(), 143u);
+    EXPECT_TRUE(window->priceRows().empty());
+    EXPECT_EQ(window->clusterList()->model()->rowCount(), 0);
+    EXPECT_EQ(window->noZoneNote(), QStringLiteral("one page: fill another page or open a history"));
+    const auto* note = window->findChild<QLabel*>(QStringLiteral("NoZoneNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), window->noZoneNote());
+    EXPECT_EQ(sourcesListed(window), QStringList{QStringLiteral("UpTrend: no symbol [x]")});
+
+    window->setTolerance(confluence::Tolerance::absolute(0));
+    press(PricePage::DownTrend, 0, {"30", "20"});
+    const QStringList upAt20 = levelsShowing(PricePage::UpTrend, QStringLiteral("20.00"));
+    const QStringList downAt20 = levelsShowing(PricePage::DownTrend, QStringLiteral("20.00"));
+    ASSERT_GE(upAt20.size(), 2);
+    ASSERT_GE(downAt20.size(), 2);
     const std::vector<QStringList> rows = window->priceRows();
-    const auto cluster = std::find_if(rows.begin(), rows.end(), [](const QStringList& row) {
-        return row[1].toDouble() <= 20 && row[2].toDouble() >= 20;
+    const auto at20 = std::find_if(rows.begin(), rows.end(), [](const QStringList& row) {
+        return row[1] == QLatin1String("20.00");
     });
-    ASSERT_NE(cluster, rows.end());
-    const QStringList members = (*cluster)[6].split(QStringLiteral("; "));
-    for (const QString& name : at20)
-        EXPECT_TRUE(members.contains(name)) << name.toStdString();
-    EXPECT_EQ((*cluster)[3], QStringLiteral("20.00"));
-    EXPECT_EQ((*cluster)[5], QStringLiteral("1"));
-    // The list shows the rows.
+    ASSERT_NE(at20, rows.end());
+    EXPECT_EQ((*at20)[2], QStringLiteral("20.00"));
+    EXPECT_EQ((*at20)[4], QStringLiteral("2")); // one level of each page
+    EXPECT_EQ((*at20)[5], QStringLiteral("2"));
+    const QStringList levels = (*at20)[6].split(QStringLiteral("; "));
+    ASSERT_EQ(levels.size(), 2);
+    EXPECT_EQ(levels[0], upAt20.join(QStringLiteral(" = ")));
+    EXPECT_EQ(levels[1], downAt20.join(QStringLiteral(" = ")));
+    for (const QStringList& row : rows)
+        EXPECT_EQ(row[5], QStringLiteral("2")) << row.join('|').toStdString();
+    EXPECT_TRUE(window->noZoneNote().isEmpty());
+    EXPECT_FALSE(note->isVisible());
     EXPECT_EQ(listed(window->clusterList()), rows);
 }
 
@@ -218,36 +280,158 @@ TEST_F(Ladder, PagesCountsAddUpAfterADownTrendPress)
     EXPECT_GT(inClusters, 0);
 }
 
-TEST_F(Ladder, AFailedCheckOrAFaultLeavesTheLadderAsTheLabelsAre)
+// A press that failed leaves its page out until it computes again: the labels an earlier
+// move wrote, or those a fault left half-written, lend the ladder nothing.
+TEST_F(Ladder, AFailedPressLeavesItsPageOutUntilItComputesAgain)
 {
     ladder::LadderWindow* window = open();
     press(PricePage::UpTrend, 0, {"10", "20"});
+    press(PricePage::DownTrend, 0, {"30", "25"});
     const std::vector<QStringList> before = window->priceRows();
     ASSERT_FALSE(before.empty());
+    ASSERT_EQ(window->view()->levels().size(), 286u);
 
+    const auto expectLeftOut = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(window->view()->levels().size(), 143u); // the DownTrend page's alone
+        for (const auto& level : window->view()->levels())
+            EXPECT_EQ(level.page, static_cast<int>(PricePage::DownTrend));
+        EXPECT_TRUE(window->priceRows().empty());
+        EXPECT_EQ(window->noZoneNote(), QStringLiteral("one page: fill another page or open a history"));
+        EXPECT_EQ(sourcesListed(window),
+                  (QStringList{QStringLiteral("UpTrend: no symbol — its last press failed: left out until it computes again (no box)"),
+                               QStringLiteral("DownTrend: no symbol [x]")}));
+    };
     press(PricePage::UpTrend, 0, {"30", "20"}); // the Low above the High
     EXPECT_EQ(dialogNames(), (std::vector<QString>{"TOKRightDlg"}));
-    EXPECT_EQ(window->priceRows(), before);
+    expectLeftOut("a check stopped it");
 
     dialogs.clear();
     press(PricePage::UpTrend, 0, {"abc", "20"}); // no number
     EXPECT_EQ(dialogs.seen.size(), 1u);
-    EXPECT_EQ(window->priceRows(), before);
+    expectLeftOut("no number");
 
-    // A fault part-way: the labels written before it stand, and the ladder shows them.
+    // A fault part-way: the labels written before it stand on the page, not in the ladder.
     dialogs.clear();
     press(PricePage::UpTrend, 0, {"1", "1e308"});
     EXPECT_EQ(dialogs.seen.size(), 1u);
-    const std::vector<QStringList> followed = window->priceRows();
-    std::size_t shown = 0;
-    const core::sheets::Set& set = confluence::sheetOf(PricePage::UpTrend).sets[0];
-    const core::sheets::Formatting formatting{QLocale()};
-    for (const core::sheets::Label& l : set.results)
-        if (confluence::shownPrice(text(l.name.toLatin1().constData()), formatting))
-            ++shown;
-    EXPECT_EQ(window->view()->levels().size(), shown);
+    expectLeftOut("a fault");
     window->refresh();
-    EXPECT_EQ(window->priceRows(), followed);
+    expectLeftOut("read again");
+
+    press(PricePage::UpTrend, 0, {"10", "20"});
+    EXPECT_EQ(window->priceRows(), before);
+}
+
+// The ladder belongs to the symbol on screen: with a history open it takes the pages whose
+// note box names that symbol, or that its chart filled, and the history's last legs; pages
+// for another symbol are listed greyed and left out until ticked; the chart shades only the
+// zones of its own symbol.
+TEST_F(Ladder, BelongsToTheSymbolOnScreen)
+{
+    ASSERT_TRUE(files.isValid());
+    ladder::LadderWindow* window = open();
+    note(PricePage::UpTrend, 0, QStringLiteral("MSFT"));
+    press(PricePage::UpTrend, 0, {"90", "110"});
+    press(PricePage::DownTrend, 0, {"112", "95"}); // typed by hand, no symbol named
+    ASSERT_FALSE(window->priceRows().empty());
+    EXPECT_EQ(sourcesListed(window),
+              (QStringList{QStringLiteral("UpTrend: MSFT [x]"), QStringLiteral("DownTrend: no symbol [x]")}));
+
+    openHistory(QStringLiteral("ORCL"), 5, 100);
+    ASSERT_TRUE(window->history());
+    EXPECT_EQ(window->history()->symbol, QStringLiteral("ORCL"));
+    ASSERT_EQ(window->history()->legs.size(), 3u);
+    EXPECT_EQ(sourcesListed(window),
+              (QStringList{QStringLiteral("UpTrend: MSFT — another symbol [ ]"),
+                           QStringLiteral("DownTrend: no symbol — not from ORCL's chart [ ]"),
+                           QStringLiteral("ORCL: its last 3 legs at 5 % [x]")}));
+    // Only the legs' levels, in their own lane, and zones of two legs or more.
+    ASSERT_FALSE(window->view()->levels().empty());
+    for (const auto& level : window->view()->levels()) {
+        EXPECT_GE(level.page, ladder::kLegLane);
+        EXPECT_TRUE(level.name.startsWith(QStringLiteral("Leg "))) << level.name.toStdString();
+    }
+    const std::vector<QStringList> legZones = window->priceRows();
+    ASSERT_FALSE(legZones.empty());
+    for (const QStringList& row : legZones)
+        EXPECT_GE(row[5].toInt(), 2);
+    const auto bandsOnChart = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (const chart::Band& b : form->chartWindow()->view()->bands())
+            out.emplace_back(b.low, b.high);
+        return out;
+    };
+    // The strongest of them: the chart shades no more than a few.
+    const std::size_t most = ladder::LadderWindow::kChartZones;
+    EXPECT_EQ(bandsOnChart().size(), std::min(legZones.size(), most));
+
+    // A page of another symbol ticked in joins; the chart still shades only zones with a
+    // level of ORCL's own.
+    QListWidget* list = window->sourceList();
+    list->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(sourcesListed(window).first(), QStringLiteral("UpTrend: MSFT — another symbol [x]"));
+    const auto ofPage = [](const QStringList& row, const QString& page) {
+        return row[6].contains(QStringLiteral("; ") + page + QLatin1Char(' ')) || row[6].startsWith(page + QLatin1Char(' '));
+    };
+    std::size_t withUpTrend = 0, ownZones = 0;
+    for (const QStringList& row : window->priceRows()) {
+        withUpTrend += ofPage(row, QStringLiteral("UpTrend"));
+        ownZones += row[6].contains(QStringLiteral("Leg "));
+    }
+    EXPECT_GT(withUpTrend, 0u);
+    EXPECT_EQ(bandsOnChart().size(), std::min(ownZones, most));
+
+    // The legs left out: MSFT's page alone has no zone, and the chart none of ORCL's.
+    list->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(window->takesLegs());
+    EXPECT_TRUE(window->priceRows().empty());
+    EXPECT_EQ(window->noZoneNote(), QStringLiteral("one page: fill another page or take the history's legs "
+                                                   "(one set left out above: tick it to take it in)"));
+    EXPECT_TRUE(bandsOnChart().empty());
+    list->item(2)->setCheckState(Qt::Checked);
+
+    // Naming the symbol on the page takes it in by the rule, the tick given on MSFT forgotten.
+    list->item(0)->setCheckState(Qt::Unchecked);
+    note(PricePage::UpTrend, 0, QStringLiteral("orcl"));
+    EXPECT_EQ(sourcesListed(window).first(), QStringLiteral("UpTrend: ORCL [x]"));
+
+    // A swing chosen on the chart fills its page for ORCL.
+    ASSERT_TRUE(form->chartWindow()->chooseLatestSwing());
+    QApplication::processEvents();
+    const bool up = form->chartWindow()->history().bars.size() > 0 && window->history()->legs.back().up();
+    const QStringList listed = sourcesListed(window);
+    EXPECT_TRUE(listed.contains(up ? QStringLiteral("UpTrend: ORCL [x]") : QStringLiteral("DownTrend: ORCL [x]")))
+        << listed.join('\n').toStdString();
+
+    // Another history: the ORCL pages are another symbol's now.
+    openHistory(QStringLiteral("EURUSD"), 9, 1.1);
+    EXPECT_EQ(window->history()->symbol, QStringLiteral("EURUSD"));
+    for (const QString& row : sourcesListed(window)) {
+        if (!row.startsWith(QStringLiteral("EURUSD:"))) {
+            EXPECT_TRUE(row.endsWith(QStringLiteral("[ ]"))) << row.toStdString();
+        }
+    }
+    for (const QStringList& row : window->priceRows())
+        EXPECT_FALSE(ofPage(row, QStringLiteral("UpTrend")) || ofPage(row, QStringLiteral("DownTrend")))
+            << row[6].toStdString();
+}
+
+// The legs taken in or left out are the trader's setting, found again at the next start.
+TEST_F(Ladder, TakingTheLegsIsRemembered)
+{
+    ASSERT_TRUE(files.isValid());
+    ladder::LadderWindow* window = open();
+    openHistory(QStringLiteral("ORCL"), 5, 100);
+    ASSERT_EQ(sourcesListed(window).last(), QStringLiteral("ORCL: its last 3 legs at 5 % [x]"));
+    window->sourceList()->item(window->sourceList()->count() - 1)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(window->view()->levels().empty());
+    EXPECT_EQ(window->noZoneNote(), QStringLiteral("No levels: compute a page or take the history's legs"));
+    restart();
+    window = open();
+    openHistory(QStringLiteral("ORCL"), 5, 100);
+    EXPECT_FALSE(window->takesLegs());
+    EXPECT_EQ(sourcesListed(window).last(), QStringLiteral("ORCL: its last 3 legs at 5 % [ ]"));
 }
 
 // One table drives both the window and helixor-calc confluence --csv.
@@ -281,7 +465,8 @@ TEST_F(Ladder, ListsWhatHelixorCalcPrintsForTheSameSwings)
         for (const QStringList& row : listed(window->clusterList()))
             shown.push_back(row);
         EXPECT_EQ(shown, expected);
-        EXPECT_GT(shown.size(), 1u);
+        // One swing agrees only with itself; two or more meet somewhere.
+        EXPECT_EQ(shown.size() > 1, c.swings.size() > 1);
     }
 }
 
@@ -289,26 +474,31 @@ TEST_F(Ladder, TheToleranceIsSetInTheWindow)
 {
     ladder::LadderWindow* window = open();
     press(PricePage::UpTrend, 0, {"10", "20"});
+    press(PricePage::DownTrend, 0, {"30", "25"});
     auto* amount = window->findChild<QDoubleSpinBox*>(QStringLiteral("ToleranceAmount"));
     auto* kind = window->findChild<QComboBox*>(QStringLiteral("ToleranceKind"));
     ASSERT_TRUE(amount && kind);
     EXPECT_EQ(amount->value(), 0.25);
     EXPECT_EQ(kind->currentIndex(), 0);
-    const auto narrow = window->priceRows().size();
+    const std::vector<QStringList> narrow = window->priceRows();
+    ASSERT_FALSE(narrow.empty());
     kind->setCurrentIndex(1); // absolute, 0.05 to start with
     EXPECT_EQ(window->tolerance().kind, confluence::Tolerance::Kind::Absolute);
     EXPECT_EQ(window->tolerance().amount, 0.05);
-    amount->setValue(5); // one wide cluster over most of the grid
+    amount->setValue(5); // wide zones, but none wider than 5
     const std::vector<QStringList> wide = window->priceRows();
-    EXPECT_LT(wide.size(), narrow);
     ASSERT_FALSE(wide.empty());
-    EXPECT_GT(wide[0][4].toInt(), 100);
+    EXPECT_GT(wide[0][4].toInt(), narrow[0][4].toInt());
+    for (const QStringList& row : wide)
+        EXPECT_LE(row[2].toDouble() - row[1].toDouble(), 5 + 1e-9) << row.join('|').toStdString();
 }
 
 TEST_F(Ladder, ScreenReadersHearEachCluster)
 {
     ladder::LadderWindow* window = open();
     press(PricePage::UpTrend, 0, {"10", "20"});
+    EXPECT_EQ(window->clusterList()->accessibleDescription(), window->noZoneNote());
+    press(PricePage::DownTrend, 0, {"30", "25"});
     QTableView* list = window->clusterList();
     EXPECT_EQ(list->accessibleName(), QStringLiteral("Price clusters"));
     const QAbstractItemModel* model = list->model();
@@ -318,9 +508,10 @@ TEST_F(Ladder, ScreenReadersHearEachCluster)
     EXPECT_TRUE(spoken.contains(QStringLiteral(", Levels ") + model->index(0, 4).data().toString()))
         << spoken.toStdString();
     EXPECT_TRUE(spoken.contains(model->index(0, 6).data().toString())) << spoken.toStdString();
-    EXPECT_TRUE(list->accessibleDescription().contains(QStringLiteral("143 levels")))
+    EXPECT_TRUE(list->accessibleDescription().contains(QStringLiteral("286 levels")))
         << list->accessibleDescription().toStdString();
     EXPECT_FALSE(window->view()->accessibleName().isEmpty());
+    EXPECT_FALSE(window->sourceList()->accessibleName().isEmpty());
     EXPECT_EQ(window->dateList()->accessibleName(), QStringLiteral("Date clusters"));
 }
 
@@ -404,13 +595,27 @@ TEST_F(Ladder, TimeConfluenceFollowsTheDatesPage)
         EXPECT_EQ(cells[3], rows[r][3]);
         EXPECT_EQ(cells[4], rows[r][4]);
     }
-    // A wider window of days joins more.
+    // A wider window of days joins more, and no zone is wider than its days or of one source:
+    // the ratio dates (group "Ratio") and the pivot's sequence dates (group "Pivot 1").
     auto* days = window->findChild<QSpinBox*>(QStringLiteral("ConfluenceDays"));
     ASSERT_TRUE(days);
     EXPECT_EQ(days->value(), 1);
     days->setValue(30);
     ASSERT_FALSE(window->dateRows().empty());
     EXPECT_GT(window->dateRows()[0][3].toInt(), rows[0][3].toInt());
+    const calcprocess::Run wide = runCalc({QStringLiteral("--csv"), QStringLiteral("--iso"), QStringLiteral("time-confluence"),
+                                           QStringLiteral("ratio"), QStringLiteral("2002-01-01"),
+                                           QStringLiteral("2002-03-01"), QStringLiteral("pivot"),
+                                           QStringLiteral("2002-02-01"), QStringLiteral("--days"), QStringLiteral("30")});
+    const std::vector<QStringList> zones = calcprocess::csvRows(wide.outText());
+    ASSERT_EQ(zones.size(), window->dateRows().size() + 1);
+    for (std::size_t r = 1; r < zones.size(); ++r) {
+        const QStringList& z = zones[r];
+        SCOPED_TRACE(z.join('|').toStdString());
+        EXPECT_EQ(z[3], window->dateRows()[r - 1][3]);
+        EXPECT_LE(QDate::fromString(z[1], Qt::ISODate).daysTo(QDate::fromString(z[2], Qt::ISODate)), 30);
+        EXPECT_TRUE(z[4].contains(QStringLiteral("Ratio ")) && z[4].contains(QStringLiteral("Pivot 1 ")));
+    }
 }
 
 } // namespace

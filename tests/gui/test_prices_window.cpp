@@ -503,7 +503,8 @@ TEST_F(PricesWindow, TheLaddersClustersShadeTheChartWhileTheLadderIsOpen)
     const auto& clusters = form->priceLadder()->view()->clusters();
     ASSERT_FALSE(clusters.empty());
     const std::vector<chart::Band> bands = view->bands();
-    ASSERT_EQ(bands.size(), clusters.size());
+    // The strongest zones, a few at most, strongest first.
+    ASSERT_EQ(bands.size(), std::min<std::size_t>(clusters.size(), ladder::LadderWindow::kChartZones));
     EXPECT_EQ(bands[0].low, clusters[0].low);
     EXPECT_EQ(bands[0].high, clusters[0].high);
     EXPECT_EQ(bands[0].caption, QStringLiteral("1"));

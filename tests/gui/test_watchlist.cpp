@@ -176,6 +176,18 @@ TEST_F(Watchlist, SortsByAnyColumnAndFiltersByDistance)
         before = close.toDouble();
     }
 
+    // By touches, fresh zones first: by the number, as the rows' zones count them.
+    w->table()->sortByColumn(watchlist::Touches, Qt::AscendingOrder);
+    EXPECT_EQ(w->table()->model()->headerData(watchlist::Touches, Qt::Horizontal).toString(), QStringLiteral("Touches"));
+    int fewer = -1;
+    for (int r = 0; r < w->view()->rowCount(); ++r) {
+        const scan::Row& row = w->view()->row(r);
+        ASSERT_TRUE(row.zone);
+        EXPECT_GE(row.zone->touches, fewer);
+        EXPECT_EQ(w->view()->index(r, watchlist::Touches).data().toString(), QString::number(row.zone->touches));
+        fewer = row.zone->touches;
+    }
+
     // Within X %: exactly the rows the rule puts that near, a cut between two rows' distances.
     w->table()->sortByColumn(watchlist::Distance, Qt::AscendingOrder);
     const std::vector<scan::Row> rows = expected(w->settings());
