@@ -604,12 +604,22 @@ void LadderWindow::drawOnPaper(QPainter& painter, const QRect& device) const
     painter.restore();
 }
 
-void LadderWindow::printTo(QPrinter& printer) const
+QString LadderWindow::printTo(QPrinter& printer) const
+{
+    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
+    if (toolkit::printsIntoFile(printer))
+        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
+    paintOn(printer);
+    return QString();
+}
+
+bool LadderWindow::paintOn(QPrinter& printer) const
 {
     QPainter painter(&printer);
     if (!painter.isActive())
-        return;
+        return false;
     drawOnPaper(painter, painter.viewport());
+    return painter.end();
 }
 
 bool LadderWindow::writeDocument(QIODevice& file, bool pdf)
@@ -644,19 +654,7 @@ void LadderWindow::print()
     dialog.setWindowTitle(QStringLiteral("Print the Price Ladder"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString file = printer.outputFileName();
-    if (printer.outputFormat() != QPrinter::PdfFormat || file.isEmpty()) {
-        printTo(printer);
-        return;
-    }
-    // Printed into a file: made whole aside, then put in the file's place, or told why not.
-    const QString failure = toolkit::writeWholePdf(file, [&](const QString& scratch) {
-        printer.setOutputFileName(scratch);
-        printTo(printer);
-        return true;
-    });
-    printer.setOutputFileName(file);
-    if (!failure.isEmpty())
+    if (const QString failure = printTo(printer); !failure.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Price Ladder"), failure);
 }
 

@@ -111,8 +111,9 @@ public:
     QListWidget* sourceList() const { return sources_; }
     QTableView* dateList() const { return dates_; }
 
-    // The ladder and its list on paper: the printer's pages, a PDF file.
-    void printTo(QPrinter& printer) const;
+    // The ladder and its list on paper: the printer's pages, or a PDF file, written whole or
+    // not at all (toolkit::printIntoFile). The failure in one line, or an empty text.
+    QString printTo(QPrinter& printer) const;
     // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen, written
     // whole or not at all. The failure in one line (toolkit::writeWholeFile), or an empty text
     // once the file is in place.
@@ -145,6 +146,8 @@ private:
     void followPages(const Pages& pages);
 
     void drawOnPaper(QPainter& painter, const QRect& area) const;
+    // The ladder and its list on the printer's pages; false when the printer took nothing.
+    bool paintOn(QPrinter& printer) const;
     // The ladder into a file being saved: a PDF in paper colours or a PNG as on screen.
     bool writeDocument(QIODevice& file, bool pdf);
     void restoreTolerance();

@@ -34,36 +34,13 @@ QString drawPage(QWidget& window, const QWidget& area, QPrinter& printer)
     return QString();
 }
 
-// A PDF printer for the scratch file with what the trader chose for the file: its paper,
-// margins, resolution, colours and names.
-void takeSettings(QPrinter& scratch, const QPrinter& chosen)
-{
-    scratch.setOutputFormat(QPrinter::PdfFormat);
-    scratch.setResolution(chosen.resolution());
-    scratch.setPageLayout(chosen.pageLayout());
-    scratch.setFullPage(chosen.fullPage());
-    scratch.setColorMode(chosen.colorMode());
-    scratch.setPageOrder(chosen.pageOrder());
-    scratch.setPdfVersion(chosen.pdfVersion());
-    scratch.setDocName(chosen.docName());
-    scratch.setCreator(chosen.creator());
-}
-
 // Printing into a file. The PDF writer does not notice when the file takes none of what it
 // writes (a full disk, a device such as /dev/full): it would report a page printed with
 // nothing saved. So the page is made aside and put in the file's place whole, through the
 // saver every window saves with; a device, a pipe or a folder is refused before printing.
-// The page is made by a printer of its own each time: a PDF printer whose file once took only
-// part of a document writes nothing into any file after, and the window keeps its printer for
-// the whole run.
 QString printToFile(QWidget& window, const QWidget& area, const QPrinter& printer)
 {
-    return toolkit::writeWholePdf(printer.outputFileName(), [&](const QString& scratch) {
-        QPrinter page(QPrinter::HighResolution);
-        takeSettings(page, printer);
-        page.setOutputFileName(scratch);
-        return drawPage(window, area, page).isEmpty();
-    });
+    return toolkit::printIntoFile(printer, [&](QPrinter& page) { return drawPage(window, area, page).isEmpty(); });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -170,6 +171,29 @@ QString writeWholePdf(const QString& path, const std::function<bool(const QStrin
     if (!pdf.trimmed().endsWith("%%EOF"))
         return cannotWrite(path, QStringLiteral("the temporary folder took only part of it"));
     return writeWholeFile(path, [&pdf](QIODevice& file) { return file.write(pdf) == pdf.size(); });
+}
+
+bool printsIntoFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+QString printIntoFile(const QPrinter& chosen, const std::function<bool(QPrinter& page)>& print)
+{
+    return writeWholePdf(chosen.outputFileName(), [&](const QString& scratch) {
+        QPrinter page(QPrinter::HighResolution);
+        page.setOutputFormat(QPrinter::PdfFormat);
+        page.setResolution(chosen.resolution());
+        page.setPageLayout(chosen.pageLayout());
+        page.setFullPage(chosen.fullPage());
+        page.setColorMode(chosen.colorMode());
+        page.setPageOrder(chosen.pageOrder());
+        page.setPdfVersion(chosen.pdfVersion());
+        page.setDocName(chosen.docName());
+        page.setCreator(chosen.creator());
+        page.setOutputFileName(scratch);
+        return print(page);
+    });
 }
 
 bool saveAsTarget(QWidget* parent, const SaveAsRequest& request, const SaveTarget& target)

@@ -6,6 +6,7 @@
 
 class QImage;
 class QIODevice;
+class QPrinter;
 class QWidget;
 
 namespace toolkit {
@@ -53,6 +54,16 @@ bool writePng(QIODevice& file, const QImage& image);
 // into a file): `make` prints it at the scratch path it is given, in a folder of its own, and
 // it is then written to `path` as by writeWholeFile, once it is a whole document.
 QString writeWholePdf(const QString& path, const std::function<bool(const QString& scratch)>& make);
+
+// A printer set to print into a PDF file of a name (by the print dialog or Print Setup).
+bool printsIntoFile(const QPrinter& printer);
+
+// Printing into the printer's file, whole or not at all, as by writeWholePdf: `print` prints
+// the document on a PDF printer of its own with the chosen one's paper, margins, resolution,
+// colours and names, writing the scratch file; false when it could not print. The chosen
+// printer is never written through: a PDF printer whose file once took only part of a
+// document writes nothing into any later file, and a window may keep its printer for the run.
+QString printIntoFile(const QPrinter& chosen, const std::function<bool(QPrinter& page)>& print);
 
 // Save As: the file dialog with the formats and the suggested name, the name it writes (the
 // format's suffix added), the question before a file of that name is replaced, the writing,

@@ -2,7 +2,7 @@
 // Price Ladder adds the format's suffix before it asks about replacing a file, and asks with
 // that name; a full disk, simulated by a file size limit on the process, is told in one
 // message and leaves the old file byte for byte with nothing beside it; a device, a pipe or a
-// folder is refused without a byte written; the main window's Print into a file likewise.
+// folder is refused without a byte written; every print into a file likewise.
 #include "support/Harness.h"
 #include "support/Saving.h"
 
@@ -203,34 +203,52 @@ TEST_F(Saving, AFullDiskIsToldOnceAndLeavesTheOldFileAsItWas)
     }
 }
 
+// Every print into a file on a disk with 4 KiB left: the main window's File › Print, the
+// prices window's and the ladder's. The page is made aside first, where the limit cuts it; the
+// old file stays byte for byte, and with room again the same printer prints it whole.
 TEST_F(Saving, PrintingIntoAFileOnAFullDiskKeepsTheOldFile)
 {
     const QString file = path("page.pdf");
-    writeOld(file);
-    const QStringList before = files();
-    QPrinter& printer = form->printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    QApplication::setActiveWindow(form);
-    {
-        FileSizeLimit full(4096);
-        ASSERT_TRUE(full.active());
-        form->Print1Click();
-    }
-    QApplication::processEvents();
-    ASSERT_EQ(dialogs.seen.size(), 1u) << seen();
-    EXPECT_EQ(dialogs.seen[0].objectName, QStringLiteral("ErrorBox"));
-    // The page is made aside first, where the limit cuts it.
-    EXPECT_EQ(dialogs.seen[0].text,
-              QStringLiteral("The file \"%1\" could not be written: the temporary folder took only part of it.").arg(file));
-    EXPECT_EQ(contents(file), kOld);
-    EXPECT_EQ(files(), before);
+    const QString cut = QStringLiteral("The file \"%1\" could not be written: the temporary folder took only part of it.").arg(file);
+    struct Case {
+        const char* what;
+        bool windowsPrinter; // the main window's own, kept for the run; else one of the test's
+        // Prints into `file` with the printer given; the failure as the window tells it.
+        std::function<QString(QPrinter&)> print;
+    };
+    const Case cases[] = {
+        {"File › Print", true, [this](QPrinter&) {
+             QApplication::setActiveWindow(form);
+             dialogs.clear();
+             form->Print1Click();
+             QApplication::processEvents();
+             return dialogs.seen.empty() ? QString() : dialogs.seen.back().text;
+         }},
+        {"prices window", false, [this](QPrinter& printer) { return chart->printTo(printer); }},
+        {"ladder", false, [this](QPrinter& printer) { return ladder->printTo(printer); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeOld(file);
+        const QStringList before = files();
+        QPrinter own(QPrinter::HighResolution);
+        QPrinter& printer = c.windowsPrinter ? form->printer() : own;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        QString failure;
+        {
+            FileSizeLimit full(4096);
+            ASSERT_TRUE(full.active());
+            failure = c.print(printer);
+        }
+        EXPECT_EQ(failure, cut);
+        EXPECT_EQ(contents(file), kOld);
+        EXPECT_EQ(files(), before);
 
-    // With room again, the page replaces it whole.
-    dialogs.clear();
-    form->Print1Click();
-    EXPECT_TRUE(dialogs.seen.empty()) << seen();
-    EXPECT_TRUE(contents(file).startsWith("%PDF"));
+        EXPECT_EQ(c.print(printer), QString());
+        EXPECT_TRUE(contents(file).startsWith("%PDF"));
+        EXPECT_TRUE(contents(file).trimmed().endsWith("%%EOF"));
+    }
 }
 
 // What is no file is refused before a byte is written: a pipe with a reader finds nothing in
@@ -256,6 +274,11 @@ TEST_F(Saving, ADeviceAPipeOrAFolderIsRefusedWithoutWriting)
         const QString message = QStringLiteral("The file \"%1\" could not be written: %2.").arg(c.file, c.reason);
         EXPECT_EQ(chart->saveTo(c.file), message);
         EXPECT_EQ(ladder->saveTo(c.file), message);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.file);
+        EXPECT_EQ(chart->printTo(printer), message);
+        EXPECT_EQ(ladder->printTo(printer), message);
         // Chosen in Save As, the name is refused in the same words, with no question first.
         dialogs.clear();
         dialogs.leftOpen = QStringList{QLatin1String(toolkit::kSaveAsDialogName)};
