@@ -8,6 +8,7 @@
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
 #include "app/SplashUnit.h"
+#include "app/WindowSystem.h"
 
 #include "toolkit/CalcGuard.h"
 
@@ -17,6 +18,13 @@
 #include <QTimer>
 
 namespace app {
+namespace {
+
+// How long the file of the command line waits for the main window to come on the screen
+// before it opens all the same.
+constexpr int kOnScreenWaitMs = 5000;
+
+} // namespace
 
 Windows createWindows(TCalcForm::Hold hold)
 {
@@ -87,11 +95,14 @@ void openAtStart(TCalcForm& form, const StartArguments& arguments)
 {
     if (arguments.pricesFile.isEmpty())
         return;
-    // After the show has been handled, so that the prices window opens beside the main
-    // window where it stands, and its progress and messages have a window to stand over.
+    // Once the message loop runs and the main window is on the screen, framed by the window
+    // manager where there is one: the prices window then opens beside the main window where
+    // it stands, and the progress and messages have a window to stand over.
     QPointer<TCalcForm> shown(&form);
     const QString file = arguments.pricesFile;
     QTimer::singleShot(0, &form, [shown, file] {
+        if (shown)
+            app::waitUntilOnScreen(shown, kOnScreenWaitMs);
         if (shown)
             toolkit::runGuarded([&] { shown->openPrices(file); });
     });
