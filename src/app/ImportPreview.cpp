@@ -1,6 +1,7 @@
 #include "app/ImportPreview.h"
 
 #include "core/CsvFields.h"
+#include "toolkit/PlainText.h"
 #include "toolkit/UserSettings.h"
 
 #include <QCheckBox>
@@ -58,9 +59,9 @@ ImportPreview::ImportPreview(QWidget* parent, const QString& fileName, const bar
     setObjectName(QStringLiteral("ImportPreview"));
     setWindowTitle(QStringLiteral("Import Prices: %1").arg(fileName));
     auto* layout = new QVBoxLayout(this);
-    auto* found = new QLabel(QStringLiteral("%1\nSay which column is which, and how dates and numbers are written.")
-                                 .arg(asked.error),
-                             this);
+    // The file's name and what its rows hold, as they are written.
+    auto* found = toolkit::plainLabel(
+        this, QStringLiteral("%1\nSay which column is which, and how dates and numbers are written.").arg(asked.error));
     found->setObjectName(QStringLiteral("ImportFound"));
     found->setWordWrap(true);
     layout->addWidget(found);
@@ -126,7 +127,7 @@ ImportPreview::ImportPreview(QWidget* parent, const QString& fileName, const bar
     form->addRow(header_);
     layout->addLayout(form);
 
-    fault_ = new QLabel(this);
+    fault_ = toolkit::plainLabel(this);
     fault_->setObjectName(QStringLiteral("ImportFault"));
     layout->addWidget(fault_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -134,6 +135,16 @@ ImportPreview::ImportPreview(QWidget* parent, const QString& fileName, const bar
     ok_ = buttons->button(QDialogButtonBox::Ok);
     ok_->setObjectName(QStringLiteral("ImportOk"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("ImportCancel"));
+    // A layout kept for this shape that read nothing of the file can be dropped here, so that
+    // a wrong choice is never for good; Cancel after it leaves the file unread.
+    forget_ = buttons->addButton(QStringLiteral("&Forget"), QDialogButtonBox::ResetRole);
+    forget_->setObjectName(QStringLiteral("ForgetLayout"));
+    forget_->setToolTip(QStringLiteral("Forget the layout kept for files like this one"));
+    forget_->setVisible(!asked.shapeKey.isEmpty() && rememberedLayouts().count(asked.shapeKey) > 0);
+    connect(forget_, &QPushButton::clicked, this, [this, shapeKey = asked.shapeKey] {
+        forgetLayout(shapeKey);
+        forget_->setEnabled(false);
+    });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -246,6 +257,8 @@ void rememberLayout(const QString& shapeKey, const Layout& layout)
                              layout.header == HeaderRow::Yes ? QStringLiteral("header") : QStringLiteral("no header")};
     toolkit::UserSettings().setValue(storageKey(shapeKey), stored);
 }
+
+void forgetLayout(const QString& shapeKey) { toolkit::UserSettings().remove(storageKey(shapeKey)); }
 
 std::map<QString, Layout> rememberedLayouts()
 {

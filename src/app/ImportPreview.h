@@ -38,6 +38,8 @@ public:
     QCheckBox* headerBox() const { return header_; }
     QTableWidget* table() const { return table_; }
     QPushButton* okButton() const { return ok_; }
+    // Shown where a layout is kept for files of this shape: drops it.
+    QPushButton* forgetButton() const { return forget_; }
 
 private:
     void showRows();
@@ -53,6 +55,7 @@ private:
     QCheckBox* header_ = nullptr;
     QLabel* fault_ = nullptr;
     QPushButton* ok_ = nullptr;
+    QPushButton* forget_ = nullptr;
     int columns_ = 0;
 };
 
@@ -60,5 +63,7 @@ private:
 // they were made for (LoadResult::shapeKey: its header row, or its count and form of fields).
 void rememberLayout(const QString& shapeKey, const bars::Layout& layout);
 std::map<QString, bars::Layout> rememberedLayouts();
+// The choice for this shape dropped: its next file opens the preview with the load's guess.
+void forgetLayout(const QString& shapeKey);
 
 } // namespace app

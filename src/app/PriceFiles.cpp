@@ -15,6 +15,7 @@
 #include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
 #include "projection/TrendPage.h"
+#include "toolkit/PlainText.h"
 #include "toolkit/UserSettings.h"
 #include "watchlist/WatchlistWindow.h"
 #include "zones/Scan.h"
@@ -69,7 +70,7 @@ void TCalcForm::fillRecentPrices()
     const QStringList paths = recentPrices();
     for (int i = 0; i < paths.size(); ++i) {
         const QString path = paths[i];
-        QAction* open = recentPrices_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        QAction* open = recentPrices_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(toolkit::plainMenuText(QDir::toNativeSeparators(path))));
         connect(open, &QAction::triggered, this, [this, path] {
             if (!openPrices(path) && !QFileInfo::exists(path)) {
                 QStringList kept = recentPrices();
@@ -103,23 +104,41 @@ bool TCalcForm::openPrices(const QString& path)
     toolkit::UserSettings().setValue(kFolder, pricesFolder_);
 
     bars::LoadResult loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_);
+    // A file the layout kept for its shape reads nothing of (its dates in another form, its
+    // columns moved): the trader is asked again, that layout to begin with, rather than the
+    // file failing the same way each time it is opened.
+    if (loaded.keptLayout && !loaded.ok() && !loaded.cancelled && info.isFile()) {
+        const auto kept = app::rememberedLayouts();
+        const auto layout = kept.find(loaded.shapeKey);
+        QString fault = loaded.error.section(QLatin1Char('\n'), 0, 0);
+        if (fault.endsWith(QLatin1Char('.')))
+            fault.chop(1);
+        loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_, std::nullopt, false);
+        if (loaded.needsLayout && layout != kept.end()) {
+            loaded.error = fault + QStringLiteral(" with the layout kept for files like it.");
+            loaded.layout = layout->second;
+        }
+    }
     // A shape that does not tell which column is which: the trader says, in the import
-    // preview, and the choice holds for the next file of that shape. A pipe cannot be read
-    // again once its first rows are read: it is told so instead.
+    // preview, and the choice holds for the next file of that shape once it has read this
+    // one (a choice that reads no row is not kept, and the preview asks again next time). A
+    // pipe cannot be read again once its first rows are read: it is told so instead.
     if (loaded.needsLayout && info.isFile()) {
+        const QString shapeKey = loaded.shapeKey;
         app::ImportPreview preview(this, info.fileName(), loaded);
         if (preview.exec() != QDialog::Accepted)
             return false;
         const bars::Layout layout = preview.layout();
-        app::rememberLayout(loaded.shapeKey, layout);
         loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_, layout);
+        if (loaded.ok() && !loaded.history.bars.empty())
+            app::rememberLayout(shapeKey, layout);
     } else if (loaded.needsLayout) {
         loaded.error += QStringLiteral(". Save it to a file to say which column is which.");
     }
     if (loaded.cancelled)
         return false;
     if (!loaded.ok()) {
-        QMessageBox::warning(this, kTitle, loaded.error);
+        toolkit::plainWarning(this, kTitle, loaded.error);
         return false;
     }
 
@@ -149,7 +168,7 @@ bool TCalcForm::openPrices(const QString& path)
     chart_->raise();
     chart_->activateWindow();
     if (!loaded.badRows.empty())
-        QMessageBox::warning(chart_, kTitle,
+        toolkit::plainWarning(chart_, kTitle,
                              QStringLiteral("%1: %2\n").arg(info.fileName(), bars::barsLoadedText(qint64(chart_->history().bars.size())))
                                  + bars::badRowReport(loaded.badRows));
     return true;

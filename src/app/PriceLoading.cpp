@@ -1,6 +1,7 @@
 #include "app/PriceLoading.h"
 
 #include "app/ImportPreview.h"
+#include "toolkit/PlainText.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,13 +30,14 @@ constexpr int kRefreshMs = 50;
 } // namespace
 
 bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs,
-                                              const std::optional<bars::Layout>& layout)
+                                              const std::optional<bars::Layout>& layout, bool keptLayouts)
 {
     const auto shared = std::make_shared<Shared>();
     bars::LoadOptions options;
     options.layout = layout;
     // Read here, on the window's thread; the worker asks the copy.
-    options.rememberedLayout = [remembered = rememberedLayouts()](const QString& key) -> std::optional<bars::Layout> {
+    if (keptLayouts)
+        options.rememberedLayout = [remembered = rememberedLayouts()](const QString& key) -> std::optional<bars::Layout> {
         const auto it = remembered.find(key);
         return it == remembered.end() ? std::nullopt : std::optional<bars::Layout>(it->second);
     };
@@ -50,8 +52,8 @@ bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, in
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
 
     const QFileInfo info(path);
-    QProgressDialog progress(QStringLiteral("Reading %1…").arg(info.fileName()), QStringLiteral("Cancel"), 0,
-                             kProgressSteps, parent);
+    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, kProgressSteps, parent);
+    progress.setLabel(toolkit::plainLabel(&progress, QStringLiteral("Reading %1…").arg(info.fileName())));
     progress.setObjectName(QStringLiteral("PricesProgress"));
     progress.setWindowTitle(QStringLiteral("Open Prices"));
     progress.setWindowModality(Qt::ApplicationModal);

@@ -17,8 +17,10 @@ namespace app {
 // quitting, returns at once with nothing loaded (a Cancel pressed as the load ends still loads
 // nothing): the worker is told to stop, and no call waits for it to end.
 // The file is read with `layout` when one is given, else as its shape tells, a shape the
-// trader chose a layout for in the import preview (app/ImportPreview.h) read with that one.
+// trader chose a layout for in the import preview (app/ImportPreview.h) read with that one
+// unless `keptLayouts` is false.
 bars::LoadResult loadPricesInBackground(QWidget* parent, const QString& path, int progressDelayMs,
-                                              const std::optional<bars::Layout>& layout = std::nullopt);
+                                              const std::optional<bars::Layout>& layout = std::nullopt,
+                                              bool keptLayouts = true);
 
 } // namespace app

@@ -297,8 +297,13 @@ private:
 
 bool Loader::fail(const QString& error)
 {
+    // A kept layout that fails is said, with its shape, for the trader to choose again.
+    const bool kept = result_.keptLayout;
+    QString shapeKey = kept ? std::move(result_.shapeKey) : QString();
     result_ = LoadResult{};
     result_.error = error;
+    result_.keptLayout = kept;
+    result_.shapeKey = std::move(shapeKey);
     kept_ = BarStore{};
     held_ = {};
     twoWay_ = {};
@@ -443,6 +448,7 @@ bool Loader::decide()
             remembered = options_.rememberedLayout(shape.key);
         if (remembered && layoutFault(*remembered).isEmpty()) {
             layout_ = *remembered;
+            result_.keptLayout = true;
         } else if (shape.kind == Shape::Bars) {
             layout_ = shape.layout;
             if (!shape.fromHeader || layout_.dates != DateForm::Auto)
@@ -870,7 +876,7 @@ LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& o
 LoadResult loadBarFile(const QString& path, const LoadOptions& options)
 {
     const QFileInfo info(path);
-    const QString name = info.fileName().isEmpty() ? path : info.fileName();
+    const QString name = !options.name.isEmpty() ? options.name : info.fileName().isEmpty() ? path : info.fileName();
     LoadResult result;
     Progress* progress = nullptr;
     FileSource source([&progress](qint64 done) { return !progress || progress->waiting(done); });

@@ -93,6 +93,8 @@ private:
 
 struct LoadOptions {
     QLocale locale = QLocale();
+    // What loadBarFile's messages call the file; empty: its file name.
+    QString name;
     // Called now and then, from the thread that loads, with how far the load has come and
     // the size of the source (0 when unknown), also while it waits for a pipe or a FIFO;
     // returning false stops the load, which then loads nothing.
@@ -135,6 +137,8 @@ struct LoadResult {
     bool needsLayout = false;
     QString shapeKey;
     QStringList sample;
+    // Read with the layout the trader chose for its shape (LoadOptions::rememberedLayout).
+    bool keptLayout = false;
 
     bool ok() const { return error.isEmpty() && !cancelled && !unordered; }
 };

@@ -1,6 +1,7 @@
 #include "chart/ChartWindow.h"
 
 #include "toolkit/FileMenu.h"
+#include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
 #include "toolkit/UserSettings.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -85,7 +85,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     controls->addWidget(latest_);
 
     view_ = new ChartView(this);
-    note_ = new QLabel(this);
+    note_ = toolkit::plainLabel(this); // it names the history's symbol
     note_->setObjectName(QStringLiteral("ChartNote"));
     note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -363,7 +363,7 @@ void ChartWindow::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (const QString failure = printTo(printer); !failure.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Prices"), failure);
+        toolkit::plainWarning(this, QStringLiteral("Prices"), failure);
 }
 
 void ChartWindow::save()

@@ -75,11 +75,18 @@ QString programUsage()
                      0);
 }
 
+// A cell of a table or a CSV row: its control characters escaped, its line feeds too.
+QString cellText(const QString& cell) { return escapeControls(cell, LineFeeds::Escaped); }
+
+// A field as core/CsvFields.h reads it back: quoted, its quotes doubled, where it holds a
+// separator or a quote or had characters escaped (so that a reader sees it is not the name as
+// it stands).
 QString csvField(const QString& f)
 {
-    if (!f.contains(QLatin1Char(',')) && !f.contains(QLatin1Char('"')) && !f.contains(QLatin1Char('\n')))
+    const QString text = cellText(f);
+    if (text.size() == f.size() && !f.contains(QLatin1Char(',')) && !f.contains(QLatin1Char('"')))
         return f;
-    QString q = f;
+    QString q = text;
     q.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
@@ -138,30 +145,40 @@ void Runner::printJson(QJsonObject& json)
 
 void Runner::printTable(const Block& b)
 {
-    std::vector<const QStringList*> lines;
+    // The cells as they are printed, a file's name or a symbol escaped before the columns are
+    // measured (a cell without a control character is shared, not copied).
+    std::vector<QStringList> lines;
+    lines.reserve(b.rows.size() + 1);
+    auto add = [&lines](const QStringList& cells) {
+        QStringList e;
+        e.reserve(cells.size());
+        for (const QString& c : cells)
+            e << cellText(c);
+        lines.push_back(std::move(e));
+    };
     if (!b.header.isEmpty())
-        lines.push_back(&b.header);
+        add(b.header);
     for (const QStringList& r : b.rows)
-        lines.push_back(&r);
+        add(r);
     std::vector<qsizetype> widths;
-    for (const QStringList* l : lines)
-        for (qsizetype i = 0; i < l->size(); ++i) {
+    for (const QStringList& l : lines)
+        for (qsizetype i = 0; i < l.size(); ++i) {
             if (static_cast<qsizetype>(widths.size()) <= i)
                 widths.push_back(0);
-            widths[i] = std::max(widths[i], (*l)[i].size());
+            widths[i] = std::max(widths[i], l[i].size());
         }
     // The first column names the row, left-aligned; the numbers are right-aligned as on the
     // pages, two blanks apart. Each line is laid out in one string, blanks then text.
     QString text;
-    for (const QStringList* l : lines) {
+    for (const QStringList& l : lines) {
         QString line;
         line.reserve(std::accumulate(widths.begin(), widths.end(), qsizetype(0)) + 2 * widths.size() + 1);
-        for (qsizetype i = 0; i < l->size(); ++i) {
-            const QString& cell = (*l)[i];
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            const QString& cell = l[i];
             if (i == 0) {
                 line += cell;
                 line.resize(widths[0], QLatin1Char(' '));
-            } else if (b.textLast && i + 1 == l->size()) {
+            } else if (b.textLast && i + 1 == l.size()) {
                 line += QStringLiteral("  ") + cell;
             } else {
                 line.resize(line.size() + 2 + widths[i] - cell.size(), QLatin1Char(' '));

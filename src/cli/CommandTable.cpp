@@ -3,6 +3,7 @@
 #include "bars/BarLayout.h"
 #include "cli/Calculators.h"
 #include "cli/ConfluenceCommands.h"
+#include "cli/EvidenceCommand.h"
 #include "cli/ScanCommand.h"
 #include "cli/SwingCommands.h"
 #include "core/CalcError.h"
@@ -75,6 +76,11 @@ const std::vector<OptionInfo>& commandOptions()
          "the decimal mark of the bar history's numbers, . or , (the other groups thousands), for a "
          "file whose numbers do not tell it",
          "a decimal mark, . or ,", false, false},
+        {Option::Trials, "trials", "N", "the random ratio tables the levels are held against, 1000 unless set",
+         "a value", false, false},
+        {Option::Seed, "seed", "S", "the seed of the random ratio tables, 1 unless set: the same seed gives the same figures",
+         "a value", false, false},
+        {Option::ByRatio, "by-ratio", "", "the turns near each ratio's level instead of the hits", "", false, false},
     };
     return table;
 }
@@ -157,6 +163,7 @@ const std::vector<Command>& commands()
             priceConfluenceCommand(),
             timeConfluenceCommand(),
             scanCommand(),
+            evidenceCommand(),
         };
         for (Command& c : all)
             c = readingHistories(std::move(c));

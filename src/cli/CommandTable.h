@@ -41,7 +41,8 @@ struct Output {
 
 // The options that belong to commands (the others, --csv, --batch and the like, hold for the
 // whole run).
-enum class Option { Threshold, From, Tolerance, Days, Decimals, Legs, Near, Recursive, Columns, DateFormat, DecimalMark };
+enum class Option { Threshold, From, Tolerance, Days, Decimals, Legs, Near, Recursive, Columns, DateFormat, DecimalMark,
+                    Trials, Seed, ByRatio };
 
 struct OptionInfo {
     Option id;

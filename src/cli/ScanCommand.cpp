@@ -17,9 +17,11 @@ namespace scan = zones::scan;
 
 constexpr int kMostLegs = 100;
 
-scan::Settings settingsOf(const Call& call)
+} // namespace
+
+zones::scan::Settings scanSettings(const Call& call)
 {
-    scan::Settings s;
+    zones::scan::Settings s;
     s.decimalPoint = call.output.formatting.decimalPoint;
     s.decimals = decimalsChoice(call);
     const bars::LoadOptions reading = historyOptions(call);
@@ -51,6 +53,8 @@ scan::Settings settingsOf(const Call& call)
     }
     return s;
 }
+
+namespace {
 
 // --near 1% (or 1): a percentage of the close, 0 or more.
 std::optional<double> nearOf(const Call& call)
@@ -104,18 +108,20 @@ QStringList cellsOf(const scan::Row& row, const scan::Settings& s, const Output&
 
 Block scanPaths(const Call& call)
 {
-    const scan::Settings settings = settingsOf(call);
+    const scan::Settings settings = scanSettings(call);
     const std::optional<double> near = nearOf(call);
     for (const QString& a : call.arguments)
         if (a.isEmpty())
             throw UsageError{QStringLiteral("scan takes file and folder names")};
-    const QStringList files = scan::historyFiles(call.arguments, call.has(Option::Recursive));
-    if (files.isEmpty())
+    const scan::Listing files = scan::historyFiles(call.arguments, call.has(Option::Recursive));
+    if (files.files.isEmpty() && !files.errors.isEmpty())
+        throw InputError{files.errors.join(QLatin1Char('\n'))};
+    if (files.files.isEmpty())
         throw InputError{QStringLiteral("no bar histories (%1) in %2")
                              .arg(scan::kHistoryPatterns.join(QStringLiteral(", ")),
                                   call.arguments.join(QStringLiteral(", ")))};
 
-    std::vector<scan::FileResult> results(static_cast<std::size_t>(files.size()));
+    std::vector<scan::FileResult> results(static_cast<std::size_t>(files.files.size()));
     scan::scanFiles(files, settings, call.output.formatting.locale, [&](int index, scan::FileResult result) {
         // The rows wait for the sort; the levels' names, which no column prints, are let go, so
         // that a row holds a few numbers and texts however many levels meet in its zone.
@@ -129,14 +135,14 @@ Block scanPaths(const Call& call)
     block.header = scan::header();
     block.textLast = true; // a distance, or the words of a row without one
     std::vector<scan::Row> rows;
-    QStringList errors;
+    QStringList errors = files.errors; // a folder unread is said as a file unread is
     for (scan::FileResult& r : results) {
         if (!r.row) {
             errors << r.error;
             continue;
         }
         if (!r.badRows.empty())
-            block.warnings << r.path + QStringLiteral(": ")
+            block.warnings << r.name + QStringLiteral(": ")
                                   + bars::badRowReport(r.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
         rows.push_back(std::move(*r.row));
     }

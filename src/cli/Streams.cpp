@@ -13,7 +13,10 @@ constexpr qsizetype kBufferSize = 64 * 1024;
 bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
 // A message's own line breaks stay line breaks; every other control character is escaped.
-bool isEscaped(char16_t c) { return c != u'\n' && isControl(c); }
+bool isEscaped(char16_t c, LineFeeds lineFeeds)
+{
+    return isControl(c) && (c != u'\n' || lineFeeds == LineFeeds::Escaped);
+}
 
 const char kHex[] = "0123456789abcdef";
 
@@ -86,17 +89,17 @@ void Streams::message(const QString& text)
     messages_.flush();
 }
 
-QString escapeControls(const QString& text)
+QString escapeControls(const QString& text, LineFeeds lineFeeds)
 {
     qsizetype i = 0;
-    while (i < text.size() && !isEscaped(text[i].unicode()))
+    while (i < text.size() && !isEscaped(text[i].unicode(), lineFeeds))
         ++i;
     if (i == text.size())
         return text;
     QString escaped = text.left(i);
     for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (!isEscaped(c)) {
+        if (!isEscaped(c, lineFeeds)) {
             escaped += text[i];
             continue;
         }

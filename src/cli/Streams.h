@@ -52,10 +52,13 @@ private:
     OutputFile messages_;
 };
 
-// Control characters (C0, DEL, C1) but the line feed written as \xHH, so that a message
-// quoting what was typed or read cannot move the cursor, recolour or otherwise drive the
-// terminal. A line feed only starts a new line, as the message means it to.
-QString escapeControls(const QString& text);
+// Control characters (C0, DEL, C1) written as \xHH, so that a message or a result quoting
+// what was typed or read (a file's name, a symbol) cannot move the cursor, recolour or
+// otherwise drive the terminal. In a message a line feed only starts a new line, as the
+// message means it to; in a table's or a CSV row's cell it is escaped too, so that a name
+// holding one never splits the row.
+enum class LineFeeds { Kept, Escaped };
+QString escapeControls(const QString& text, LineFeeds lineFeeds = LineFeeds::Kept);
 
 // A compact JSON document with DEL and the C1 controls escaped as well (JSON itself escapes
 // only C0): the bytes 0x7F and C2 80 … C2 9F occur only inside strings, as those characters.

@@ -12,10 +12,6 @@ const std::array<long double, kColumns> kBounceFactor = {
 const std::array<long double, kRows> kProjectionRatio = {
     0.236L, 0.382L, 0.5L, 0.618L, 0.786L, 1.0L, 1.236L, 1.382L, 1.5L, 1.618L, 1.786L, 2.0L};
 
-namespace {
-constexpr int kFirstExtension = 5;
-}
-
 Move makeMove(Trend trend, double low, double high)
 {
     Move m;
@@ -32,21 +28,31 @@ Move makeMove(Trend trend, double low, double high)
 
 double bounce(Trend trend, const Move& m, int column)
 {
-    const Extended factor = kBounceFactor[column];
+    return bounceAt(trend, m, kBounceFactor[column], isExtension(column));
+}
+
+double bounceAt(Trend trend, const Move& m, long double ratioFactor, bool extension)
+{
+    const Extended factor = ratioFactor;
     if (trend == Trend::Up) {
-        if (column < kFirstExtension)
+        if (!extension)
             return store(m.low + m.range * factor);
         // Below the Low: a level under zero is shown mirrored above zero.
         return store(std::fabs(m.range * factor - m.high));
     }
-    if (column < kFirstExtension)
+    if (!extension)
         return store(m.high + m.range * factor);
     return store(m.spread * factor + m.low);
 }
 
 double target(const Move& m, double bounceValue, int row)
 {
-    return store(bounceValue + kProjectionRatio[row] * m.range);
+    return targetAt(m, bounceValue, kProjectionRatio[row]);
+}
+
+double targetAt(const Move& m, double bounceValue, long double ratio)
+{
+    return store(bounceValue + ratio * m.range);
 }
 
 } // namespace core::projection

@@ -37,6 +37,16 @@ double bounce(Trend trend, const Move& m, int column);
 // Target of row r (0-based) built on a column's stored bounce value.
 double target(const Move& m, double bounceValue, int row);
 
+// The same two formulas on any ratio, for a table of ratios other than the pages' (the
+// evidence's random tables): `factor` is what the column multiplies by — the complement
+// 1 - ratio for a retracement (a column of the first kind), the ratio itself for an
+// extension — and `extension` says which kind of column it is. bounce() and target() are
+// these on the pages' own factors and ratios.
+double bounceAt(Trend trend, const Move& m, long double factor, bool extension);
+double targetAt(const Move& m, double bounceValue, long double ratio);
+// Whether column c is an extension (its factor the ratio itself).
+constexpr bool isExtension(int column) { return column >= 5; }
+
 // Index of a result in writing order: the 11 bounce values, then the cells column by column.
 constexpr int bounceIndex(int column) { return column; }
 constexpr int cellIndex(int column, int row) { return kColumns + column * kRows + row; }

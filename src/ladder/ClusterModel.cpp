@@ -1,5 +1,7 @@
 #include "ladder/ClusterModel.h"
 
+#include "toolkit/PlainText.h"
+
 namespace ladder {
 
 ClusterModel::ClusterModel(QStringList header, QObject* parent)
@@ -45,7 +47,7 @@ QVariant ClusterModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return spoken(index.row());
     case Qt::ToolTipRole:
-        return last ? QString(cell).replace(QStringLiteral("; "), QStringLiteral("\n")) : QVariant();
+        return last ? toolkit::plainTip(QString(cell).replace(QStringLiteral("; "), QStringLiteral("\n"))) : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() > 0 && !last ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:

@@ -4,6 +4,7 @@
 
 #include "core/NumberFormat.h"
 #include "core/PriceDecimals.h"
+#include "toolkit/PlainText.h"
 
 #include <QHelpEvent>
 #include <QLocale>
@@ -207,7 +208,7 @@ bool LadderView::event(QEvent* event)
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, this);
+            QToolTip::showText(help->globalPos(), toolkit::plainTip(text), this);
         return true;
     }
     return QWidget::event(event);

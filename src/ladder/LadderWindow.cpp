@@ -3,6 +3,7 @@
 #include "ladder/ClusterModel.h"
 #include "ladder/LadderView.h"
 #include "toolkit/FileMenu.h"
+#include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
 #include "toolkit/UserSettings.h"
 
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QDoubleSpinBox>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -454,7 +454,7 @@ void LadderWindow::showSources()
         auto* item = new QListWidgetItem(row.text, sources_);
         item->setFlags(row.checkable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
         item->setCheckState(row.taken ? Qt::Checked : Qt::Unchecked);
-        item->setToolTip(row.text);
+        item->setToolTip(toolkit::plainTip(row.text)); // it quotes the page's note, a symbol
         item->setData(Qt::UserRole, row.taken);
         if (!row.taken)
             item->setForeground(grey); // left out
@@ -655,7 +655,7 @@ void LadderWindow::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (const QString failure = printTo(printer); !failure.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Price Ladder"), failure);
+        toolkit::plainWarning(this, QStringLiteral("Price Ladder"), failure);
 }
 
 void LadderWindow::save()

@@ -66,6 +66,7 @@ void showErrorBox(const QString& message)
     QMessageBox box(QMessageBox::Critical, appTitle(), message, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText); // it may quote what was typed or read
     ++b.open;
     b.shown.append(message);
     struct Closed {

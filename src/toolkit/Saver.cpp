@@ -1,5 +1,7 @@
 #include "toolkit/Saver.h"
 
+#include "toolkit/PlainText.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -207,6 +209,7 @@ bool saveAsTarget(QWidget* parent, const SaveAsRequest& request, const SaveTarge
                                  .arg(QDir::toNativeSeparators(target.path)),
                              QMessageBox::Yes | QMessageBox::No, parent);
         question.setObjectName(QLatin1String(kReplaceQuestionName));
+        question.setTextFormat(Qt::PlainText); // the name as written, whatever it looks like
         question.setDefaultButton(QMessageBox::No);
         question.setEscapeButton(QMessageBox::No);
         if (question.exec() != QMessageBox::Yes)
@@ -216,7 +219,7 @@ bool saveAsTarget(QWidget* parent, const SaveAsRequest& request, const SaveTarge
         failure = writeWholeFile(target.path, [&](QIODevice& file) { return request.write(file, target.format); });
     if (failure.isEmpty())
         return true;
-    QMessageBox::warning(parent, request.messageTitle, failure);
+    plainWarning(parent, request.messageTitle, failure);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "watchlist/WatchlistModel.h"
 
+#include "toolkit/PlainText.h"
+
 #include "core/NumberFormat.h"
 
 #include <QLocale>
@@ -72,7 +74,7 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const
         return r.zone->names.size() <= 40 ? QStringList(r.zone->names.begin(), r.zone->names.end()).join(QLatin1Char('\n'))
                                           : QStringLiteral("%1 levels").arg(r.zone->names.size());
     if (role == Qt::ToolTipRole && column == Symbol)
-        return r.path;
+        return toolkit::plainTip(r.path);
     if (role != SortRole)
         return {};
     constexpr double none = std::numeric_limits<double>::infinity();

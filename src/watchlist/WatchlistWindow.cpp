@@ -1,5 +1,6 @@
 #include "watchlist/WatchlistWindow.h"
 
+#include "toolkit/PlainText.h"
 #include "toolkit/UserSettings.h"
 
 #include <QCheckBox>
@@ -157,7 +158,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     progressLine->addWidget(status_, 1);
     progressLine->addWidget(progress_);
     progressLine->addWidget(cancel_);
-    errorsNote_ = new QLabel(this);
+    errorsNote_ = toolkit::plainLabel(this); // it names files and quotes their rows
     errorsNote_->setObjectName(QStringLiteral("WatchlistErrors"));
     errorsNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     errorsNote_->setWordWrap(true);
@@ -344,8 +345,10 @@ void WatchlistWindow::scan(const QStringList& paths)
     // it hands over is taken on the window's thread, by its generation: a run stopped or
     // replaced hands over nothing the window keeps.
     QThreadPool::globalInstance()->start([run, paths, recursive, locale, generation, settings = scanned_] {
-        const QStringList files = scan::historyFiles(paths, recursive);
-        run->hand([generation, count = int(files.size())](WatchlistWindow& w) { w.begin(generation, count); });
+        const scan::Listing files = scan::historyFiles(paths, recursive);
+        run->hand([generation, count = int(files.files.size()), unread = files.errors](WatchlistWindow& w) {
+            w.begin(generation, count, unread);
+        });
         scan::scanFiles(files, settings, locale, [&](int, scan::FileResult result) {
             if (run->stopping)
                 return false;
@@ -371,11 +374,12 @@ void WatchlistWindow::cancel()
     emit finished();
 }
 
-void WatchlistWindow::begin(int generation, int files)
+void WatchlistWindow::begin(int generation, int files, const QStringList& unread)
 {
     if (generation != generation_)
         return;
     files_ = files;
+    errors_ << unread; // the folders that could not be listed, named as files not read are
     progress_->setRange(0, std::max(files, 1));
     progress_->setValue(0);
     describe();
@@ -433,7 +437,7 @@ void WatchlistWindow::describe()
         if (errors_.size() > kErrorsListed)
             shown << QStringLiteral("and %1 more").arg(errors_.size() - kErrorsListed);
         errorsNote_->setText(QStringLiteral("Not read: ") + shown.join(QStringLiteral("; ")));
-        errorsNote_->setToolTip(errors_.join(QLatin1Char('\n')));
+        errorsNote_->setToolTip(toolkit::plainTip(errors_.join(QLatin1Char('\n'))));
         errorsNote_->show();
     }
 }

@@ -83,7 +83,7 @@ protected:
 private:
     struct Run;
     void stopRun();
-    void begin(int generation, int files);
+    void begin(int generation, int files, const QStringList& unread);
     void arrive(int generation, const zones::scan::FileResult& result);
     void end(int generation);
     void describe();

@@ -4,11 +4,16 @@
 #include "core/NumberFormat.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <cmath>
 #include <deque>
 #include <exception>
@@ -245,12 +250,14 @@ private:
 
 // A file read and scanned as its rows arrive; `going` is asked now and then while it is
 // read, and a false answer stops the read.
-FileResult readAndScan(const QString& path, const Settings& settings, const QLocale& locale,
+FileResult readAndScan(const QString& path, const QString& name, const Settings& settings, const QLocale& locale,
                        const std::function<bool()>& going)
 {
     FileResult result;
     result.path = path;
+    result.name = name.isEmpty() ? QFileInfo(path).fileName() : name;
     bars::LoadOptions options;
+    options.name = name;
     options.locale = locale;
     options.layout = settings.layout;
     options.dates = settings.dates;
@@ -348,34 +355,78 @@ bool within(const Row& row, double percent)
     return row.zone && row.zone->distance && std::fabs(*row.zone->distance) <= percent;
 }
 
-QStringList historyFiles(const QStringList& paths, bool recursive)
+Listing historyFiles(const QStringList& paths, bool recursive)
 {
-    QStringList files;
+    Listing listing;
+    QSet<QString> seen; // the files taken, by their canonical paths
+    std::vector<qsizetype> given; // the files given by themselves, by their index
+    auto take = [&](const QString& path, const QString& name) {
+        const QFileInfo info(path);
+        QString key = info.canonicalFilePath();
+        if (key.isEmpty()) // nothing there: by the path, for its read to name why once
+            key = QDir::cleanPath(info.absoluteFilePath());
+        if (seen.contains(key))
+            return false;
+        seen.insert(key);
+        listing.files << path;
+        listing.names << name;
+        return true;
+    };
     for (const QString& path : paths) {
         if (!QFileInfo(path).isDir()) {
-            files << path;
+            const QString name = QFileInfo(path).fileName();
+            if (take(path, name.isEmpty() ? path : name))
+                given.push_back(listing.files.size() - 1);
             continue;
         }
-        QStringList found;
-        QDirIterator it(path, kHistoryPatterns, QDir::Files | QDir::NoDotAndDotDot,
-                        recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-        while (it.hasNext())
-            found << it.next();
-        found.sort();
-        files += found;
+        // Each folder's files and subfolders, the folders checked for being readable: a folder
+        // that cannot be listed lists as empty, and would pass for one without histories.
+        std::vector<std::pair<QString, QString>> found; // path, name
+        std::vector<std::pair<QString, QString>> folders{{path, paths.size() > 1 ? path : QString()}};
+        while (!folders.empty()) {
+            const auto [folder, name] = folders.back();
+            folders.pop_back();
+            auto named = [&name](const QString& entry) {
+                return name.isEmpty() ? entry : QDir::cleanPath(name + QLatin1Char('/') + entry);
+            };
+            if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+                ::closedir(d);
+            } else {
+                const int error = errno;
+                listing.errors << QStringLiteral("cannot read %1: %2")
+                                      .arg(name.isEmpty() ? path : name, QString::fromLocal8Bit(std::strerror(error)));
+                continue;
+            }
+            const QDir dir(folder);
+            for (const QFileInfo& f : dir.entryInfoList(kHistoryPatterns, QDir::Files | QDir::NoDotAndDotDot))
+                found.emplace_back(f.filePath(), named(f.fileName()));
+            if (recursive)
+                for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+                    folders.emplace_back(sub.filePath(), named(sub.fileName()));
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto& [file, name] : found)
+            take(file, name);
     }
-    return files;
+    QHash<QString, int> uses; // how many files scanned each name would name
+    for (const QString& name : listing.names)
+        ++uses[name];
+    for (const qsizetype i : given)
+        if (uses.value(listing.names[i]) > 1)
+            listing.names[i] = listing.files[i];
+    return listing;
 }
 
 FileResult scanFile(const QString& path, const Settings& settings, const QLocale& locale)
 {
-    return readAndScan(path, settings, locale, {});
+    return readAndScan(path, QString(), settings, locale, {});
 }
 
-void scanFiles(const QStringList& paths, const Settings& settings, const QLocale& locale,
+void scanFiles(const Listing& listing, const Settings& settings, const QLocale& locale,
                const std::function<bool(int index, FileResult result)>& done, int threads,
                const std::atomic<bool>* stop)
 {
+    const QStringList& paths = listing.files;
     if (paths.isEmpty())
         return;
     if (threads <= 0)
@@ -396,11 +447,12 @@ void scanFiles(const QStringList& paths, const Settings& settings, const QLocale
                 return;
             FileResult result;
             try {
-                result = readAndScan(paths[i], settings, locale, going);
+                result = readAndScan(paths[i], listing.names.value(i), settings, locale, going);
             } catch (const std::exception& e) {
                 result = FileResult{};
                 result.path = paths[i];
-                result.error = QStringLiteral("cannot scan %1: %2").arg(paths[i], QString::fromLocal8Bit(e.what()));
+                result.name = listing.names.value(i, paths[i]);
+                result.error = QStringLiteral("cannot scan %1: %2").arg(result.name, QString::fromLocal8Bit(e.what()));
             }
             if (!going())
                 return;

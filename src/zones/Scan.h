@@ -131,14 +131,33 @@ bool rowBefore(const Row& a, const Row& b);
 bool within(const Row& row, double percent);
 
 // The files a scan of these paths reads: a file as given; a folder's bar-history files
-// (kHistoryPatterns, hidden ones left out) in name order, its subfolders too with
-// `recursive`. A path that is neither a file nor a folder is kept, so that its read names why.
+// (kHistoryPatterns, hidden ones left out) in name order, its subfolders too with `recursive`
+// (hidden ones and links to folders left out). A path that is neither a file nor a folder is
+// kept, so that its read names why. A file is read once however often it is given, as the
+// same path or through another (a folder and a file in it, a link): the first time.
+//
+// The scan's messages name a file by its path in the folder it was found in ("a/X.csv"), so
+// that two X.csv in different subfolders are told apart; where several paths are given, after
+// that folder as given ("list/a/X.csv"). A file given by itself is named by its file name, or
+// as given where another file scanned has that name.
 extern const QStringList kHistoryPatterns; // "*.csv", "*.txt", "*.tsv": as File › Open Prices lists
-QStringList historyFiles(const QStringList& paths, bool recursive);
+struct Listing {
+    Listing() = default;
+    // Files as given, each named as given.
+    Listing(const QStringList& paths) : files(paths), names(paths) {}
+
+    QStringList files;
+    QStringList names;  // what the scan's messages call each file, as said above
+    // A folder that could not be listed, named as its files are: "cannot read a: Permission
+    // denied". Its files are not scanned, and the scan says so as it does of a file it cannot read.
+    QStringList errors;
+};
+Listing historyFiles(const QStringList& paths, bool recursive);
 
 // One file scanned, as its rows arrive (see above): its row, or why it could not be read.
 struct FileResult {
     QString path;
+    QString name;        // what messages call it (Listing::names); the file's name by default
     std::optional<Row> row;
     QString error;       // not empty: the file could not be read
     bars::BadRows badRows;
@@ -152,7 +171,7 @@ FileResult scanFile(const QString& path, const Settings& settings, const QLocale
 // scanned it; returning false stops the scan (files already begun are finished, none other is
 // started). Setting `stop` stops it too, a file being read included, and hands nothing more
 // on. Returns once every worker has ended.
-void scanFiles(const QStringList& paths, const Settings& settings, const QLocale& locale,
+void scanFiles(const Listing& paths, const Settings& settings, const QLocale& locale,
                const std::function<bool(int index, FileResult result)>& done, int threads = 0,
                const std::atomic<bool>* stop = nullptr);
 

@@ -373,7 +373,7 @@ TEST_F(CommandLine, AUsageErrorNamesTheFaultAndTheCommandsUsage)
         const Outcome r = calc(args);
         EXPECT_EQ(r.exitCode, 2) << r;
         EXPECT_TRUE(r.err.contains("Usage: helixor-calc [options] COMMAND ARGUMENTS...\n")) << r;
-        EXPECT_TRUE(r.err.contains("swings, confluence, time-confluence and\nscan")) << r;
+        EXPECT_TRUE(r.err.contains("swings, confluence, time-confluence, scan\nand evidence")) << r;
         EXPECT_LE(r.err.count('\n'), 6) << r;
     }
 }
@@ -399,12 +399,12 @@ TEST_F(CommandLine, HostileOptionsAreUsageErrors)
         {{"confluence", "uptrend", "10", "20", "--days", "3"},
          "confluence takes --tolerance and --decimals, not --days; --days goes with time-confluence\n" + confluenceUsage},
         {{"time-confluence", "pivot", "2002-01-01", "--tolerance", "1%"},
-         "time-confluence takes --days, not --tolerance; --tolerance goes with confluence or scan\n" + timeUsage},
+         "time-confluence takes --days, not --tolerance; --tolerance goes with confluence, scan or evidence\n" + timeUsage},
         {{"time-confluence", "pivot", "2002-01-01", "--days", "1", "--days", "2"}, "--days is given twice\n" + timeUsage},
         {{"swings", zz, "--threshold", "5%", "--threshold", "6%"},
          "--threshold is given twice\nUsage: helixor-calc swings FILE [--threshold 5%]\n"},
         {{"stf", "50", "40", "--tolerance", "1%"},
-         "stf takes no options; --tolerance goes with confluence or scan\nUsage: helixor-calc stf HIGH LOW\n"},
+         "stf takes no options; --tolerance goes with confluence, scan or evidence\nUsage: helixor-calc stf HIGH LOW\n"},
         // An empty file name is refused before anything tries to open it.
         {{"uptrend", "--from="}, "--from takes a file name\n" + trendUsage},
         {{"uptrend", "--from", ""}, "--from takes a file name\n" + trendUsage},
@@ -420,7 +420,7 @@ TEST_F(CommandLine, HostileOptionsAreUsageErrors)
         {{"uptrend", "--decimals", "2", "10", "20", "--decimals", "3"}, "--decimals is given twice\n" + trendUsage},
         {{"stf", "50", "40", "--decimals", "3"},
          "stf takes no options; --decimals goes with uptrend, downtrend, gap-up, gap-down, swings, "
-         "confluence or scan\nUsage: helixor-calc stf HIGH LOW\n"},
+         "confluence, scan or evidence\nUsage: helixor-calc stf HIGH LOW\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -477,7 +477,7 @@ TEST_F(BatchLines, ABatchLineTakesWhatTheCommandLineTakes)
         {{"uptrend", "10", "20", "--decimals", "9"}, "uptrend,10,20,--decimals=9",
          "--decimals takes a count of decimals from 0 to 8, or auto (as the prices), not '9'"},
         {{"ma5", "1", "2", "3", "4", "5", "--decimals", "3"}, "ma5,1,2,3,4,5,--decimals,3",
-         "ma5 takes no options; --decimals goes with uptrend, downtrend, gap-up, gap-down, swings, confluence or scan"},
+         "ma5 takes no options; --decimals goes with uptrend, downtrend, gap-up, gap-down, swings, confluence, scan or evidence"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());

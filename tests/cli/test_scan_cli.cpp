@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -280,6 +282,145 @@ TEST_F(ScanCli, OptionErrors)
     const Outcome legs = run({QStringLiteral("swings"), file, QStringLiteral("--legs"), QStringLiteral("2")});
     EXPECT_EQ(legs.exitCode, 2);
     EXPECT_TRUE(legs.errText().contains(QLatin1String("--legs goes with scan"))) << legs;
+}
+
+// Only what a terminal prints as text: no control character but the line feed, no DEL.
+bool onlyText(const QByteArray& out)
+{
+    return std::none_of(out.begin(), out.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\n') || b == 0x7f;
+    });
+}
+
+// File names and a Symbol column that would drive the terminal (a title set, a colour, a line
+// feed that splits a row) print escaped in the table and the CSV, which stays one row a line
+// and reads back by the CSV rule; JSON escapes them as JSON does and keeps them as they are.
+TEST_F(ScanCli, NamesAndSymbolsThatDriveTheTerminalPrintEscaped)
+{
+    const QString title = QStringLiteral("\x1b]0;title\x07\x1b[31m");
+    write(QStringLiteral("list/%1X.csv").arg(title), walk(1, 300, 50));
+    write(QStringLiteral("list/two\nlines.csv"), walk(2, 300, 50));
+    QByteArray withSymbol = "Symbol,Date,Open,High,Low,Close\n";
+    for (const QByteArray& line : walk(3, 300, 50).split('\n').mid(1))
+        if (!line.isEmpty())
+            withSymbol += "\"A,\"\"B\"\"" + title.toUtf8() + "\"," + line + '\n';
+    write(QStringLiteral("list/plain.csv"), withSymbol);
+    const QString folder = dir.filePath(QStringLiteral("list"));
+    const QString escapedTitle = QStringLiteral("\\x1b]0;title\\x07\\x1b[31m");
+    const QStringList symbols{escapedTitle + QLatin1Char('X'), QStringLiteral("two\\x0alines"),
+                              QStringLiteral("A,\"B\"") + escapedTitle};
+
+    const Outcome table = run({QStringLiteral("scan"), folder});
+    ASSERT_EQ(table.exitCode, 0) << table;
+    EXPECT_TRUE(onlyText(table.out)) << table;
+    const QStringList lines = table.outLines();
+    ASSERT_EQ(lines.size(), 4) << table; // the header and one line a file
+    QStringList printed;
+    for (const QString& line : lines.mid(1))
+        printed << line.section(QStringLiteral("  "), 0, 0).trimmed();
+    printed.sort();
+    QStringList sorted = symbols;
+    sorted.sort();
+    EXPECT_EQ(printed, sorted) << table;
+
+    const Outcome csv = run({QStringLiteral("--csv"), QStringLiteral("scan"), folder});
+    ASSERT_EQ(csv.exitCode, 0) << csv;
+    EXPECT_TRUE(onlyText(csv.out)) << csv;
+    const auto rows = calcprocess::csvRows(csv.outText());
+    ASSERT_EQ(rows.size(), 4u) << csv;
+    QStringList read;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].size(), rows[0].size()) << rows[i].join(QLatin1Char('|')).toStdString();
+        read << rows[i][0];
+    }
+    read.sort();
+    EXPECT_EQ(read, sorted) << csv;
+    // An escaped field is quoted, as a field with a comma or a quote is.
+    EXPECT_TRUE(csv.outText().contains(QLatin1Char('"') + escapedTitle + QStringLiteral("X\","))) << csv;
+    EXPECT_TRUE(csv.outText().contains(QStringLiteral("\"A,\"\"B\"\"") + escapedTitle + QStringLiteral("\","))) << csv;
+
+    const Outcome json = run({QStringLiteral("--json"), QStringLiteral("scan"), folder});
+    ASSERT_EQ(json.exitCode, 0) << json;
+    EXPECT_TRUE(onlyText(json.out)) << json;
+    QStringList kept;
+    for (const QJsonValue& row : QJsonDocument::fromJson(json.out).object().value(QStringLiteral("rows")).toArray())
+        kept << row.toArray()[0].toString();
+    kept.sort();
+    QStringList raw{title + QLatin1Char('X'), QStringLiteral("two\nlines"), QStringLiteral("A,\"B\"") + title};
+    raw.sort();
+    EXPECT_EQ(kept, raw) << json;
+
+    // swings and --from print the file's name only where JSON quotes what was given, and in
+    // their messages, which are escaped as every message is.
+    const QString file = QDir(folder).filePath(title + QStringLiteral("X.csv"));
+    const Outcome swings = run({QStringLiteral("--json"), QStringLiteral("swings"), file});
+    ASSERT_EQ(swings.exitCode, 0) << swings;
+    EXPECT_TRUE(onlyText(swings.out)) << swings;
+    EXPECT_EQ(QJsonDocument::fromJson(swings.out).object().value(QStringLiteral("arguments")).toArray()[0].toString(),
+              file);
+    const Outcome from = run({QStringLiteral("uptrend"), QStringLiteral("--from"), file, QStringLiteral("--threshold"),
+                              QStringLiteral("99%")});
+    EXPECT_NE(from.exitCode, 0) << from;
+    EXPECT_TRUE(onlyText(from.out + from.err)) << from;
+    EXPECT_TRUE(from.errText().contains(escapedTitle)) << from;
+}
+
+// A scan's messages name each file by its path in the folder scanned, so that two files of one
+// name are told apart; a file reached twice is scanned once.
+TEST_F(ScanCli, MessagesNameFilesByTheirPathInTheFolderScanned)
+{
+    write(QStringLiteral("list/a/X.csv"), "no history here\n");
+    write(QStringLiteral("list/b/X.csv"), "nor here\n");
+    write(QStringLiteral("list/S.csv"), walk(4, 300, 50));
+    write(QStringLiteral("list/b/R.csv"), walk(5, 300, 50) + "2030-01-01,1,2\n"); // a row left out
+    const QString folder = dir.filePath(QStringLiteral("list"));
+
+    const Outcome r = run({QStringLiteral("scan"), folder, QStringLiteral("--recursive")});
+    EXPECT_EQ(r.exitCode, 1) << r;
+    const QString err = r.errText();
+    EXPECT_TRUE(err.contains(QLatin1String("a/X.csv"))) << r;
+    EXPECT_TRUE(err.contains(QLatin1String("b/X.csv"))) << r;
+    EXPECT_TRUE(err.contains(QLatin1String("b/R.csv: 1 row was skipped"))) << r;
+    EXPECT_FALSE(err.contains(dir.path())) << r; // relative to the folder, not the full path
+    EXPECT_EQ(r.outLines().size(), 3) << r;
+
+    // The same files through the folder, the folder again, a file in it and a link to it: each
+    // once, and its row once.
+    ASSERT_TRUE(QFile::link(QDir(folder).filePath(QStringLiteral("S.csv")), dir.filePath(QStringLiteral("link.csv"))));
+    const Outcome twice = run({QStringLiteral("--csv"), QStringLiteral("scan"), folder, folder,
+                               QDir(folder).filePath(QStringLiteral("S.csv")), dir.filePath(QStringLiteral("link.csv")),
+                               QStringLiteral("--recursive")});
+    EXPECT_EQ(twice.exitCode, 1) << twice;
+    const auto rows = calcprocess::csvRows(twice.outText());
+    ASSERT_EQ(rows.size(), 3u) << twice;
+    EXPECT_EQ(twice.errText().count(QLatin1String("X.csv")), 2) << twice;
+    // Two folders given: their files are named after the folder as given, to tell them apart.
+    EXPECT_TRUE(twice.errText().contains(folder + QStringLiteral("/a/X.csv"))) << twice;
+}
+
+// A subfolder that cannot be listed is named and makes the scan a failure, as a file that
+// cannot be read does. Root reads a folder whatever its mode, so the case is left out there.
+TEST_F(ScanCli, AnUnreadableSubfolderIsNamed)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads a folder of mode 000";
+    write(QStringLiteral("list/S.csv"), walk(4, 300, 50));
+    write(QStringLiteral("list/locked/L.csv"), walk(5, 300, 50));
+    const QString locked = dir.filePath(QStringLiteral("list/locked"));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const Outcome r = run({QStringLiteral("scan"), dir.filePath(QStringLiteral("list")), QStringLiteral("--recursive")});
+    ::chmod(QFile::encodeName(locked).constData(), 0755); // for the folder to be removed
+    EXPECT_EQ(r.exitCode, 1) << r;
+    EXPECT_TRUE(r.errText().contains(QLatin1String("cannot read locked: Permission denied"))) << r;
+    EXPECT_EQ(r.outLines().size(), 2) << r;
+
+    // Nothing else to read: the call could not be made, as with files none of which reads.
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const Outcome alone = run({QStringLiteral("scan"), locked});
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    EXPECT_EQ(alone.exitCode, 2) << alone;
+    EXPECT_TRUE(alone.errText().contains(locked + QStringLiteral(": Permission denied"))) << alone;
 }
 
 // A scan follows a file as its rows arrive: a history of some 300 MB of CSV (six million

@@ -247,7 +247,7 @@ TEST_F(SwingCommands, ColumnsNameWhatTheShapeDoesNotTell)
         {{"swings", file, "--columns", "date,open,high,low,close", "--date-format", "Y/M"},
          "--date-format takes one of auto, YYYY-MM-DD, YYYY.MM.DD"},
         {{"uptrend", "1", "2", "--columns", "date,open,high,low,close"}, "--columns goes with swings or --from"},
-        {{"gap-up", "1", "2", "3", "--date-format", "unix"}, "--date-format goes with uptrend, downtrend, swings or scan"},
+        {{"gap-up", "1", "2", "3", "--date-format", "unix"}, "--date-format goes with uptrend, downtrend, swings, scan or evidence"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -340,7 +340,7 @@ TEST_F(SwingCommands, TheDecimalMarkIsAFullStopOrAComma)
         {{"swings", grouped, "--decimal-mark", "comma"}, "--decimal-mark takes . or ,"},
         {{"swings", grouped, "--decimal-mark"}, "--decimal-mark takes a decimal mark, . or ,"},
         {{"uptrend", "1", "2", "--decimal-mark", ","}, "--decimal-mark goes with swings or --from"},
-        {{"stf", "2", "1", "--decimal-mark", ","}, "--decimal-mark goes with uptrend, downtrend, swings or scan"},
+        {{"stf", "2", "1", "--decimal-mark", ","}, "--decimal-mark goes with uptrend, downtrend, swings, scan or evidence"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());

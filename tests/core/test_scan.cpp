@@ -244,11 +244,12 @@ TEST(Scan, FolderFiles)
             out << d.relativeFilePath(f);
         return out.join(QLatin1Char(' '));
     };
-    EXPECT_EQ(names(historyFiles({dir.path()}, false)), QStringLiteral("a.TXT b.csv c.tsv"));
-    EXPECT_EQ(names(historyFiles({dir.path()}, true)), QStringLiteral("a.TXT b.csv c.tsv sub/d.csv"));
+    EXPECT_EQ(names(historyFiles({dir.path()}, false).files), QStringLiteral("a.TXT b.csv c.tsv"));
+    EXPECT_EQ(names(historyFiles({dir.path()}, true).files), QStringLiteral("a.TXT b.csv c.tsv sub/d.csv"));
     // A file is taken as given, whatever its name, and a path that is nothing stays to be named.
     EXPECT_EQ(names(historyFiles({d.filePath(QStringLiteral("notes.md")), d.filePath(QStringLiteral("gone.csv"))},
-                                 false)),
+                                 false)
+                        .files),
               QStringLiteral("notes.md gone.csv"));
 }
 

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <map>
 #include <set>
 
@@ -653,4 +654,21 @@ TEST(LadderScale, LevelsNearTheEndOfTheDoubleRangeArePlacedAsSmallerOnes)
             if (qGreen(nearTheEnd.pixel(x, y)) > 200 || qRed(nearTheEnd.pixel(x, y)) > 200)
                 rows.insert(y);
     EXPECT_GE(rows.size(), 11u * 2);
+}
+
+// A source is named by its page's note, a symbol as the trader typed it: its tooltip shows
+// that name as written, markup and all.
+TEST_F(Ladder, ASourcesTooltipShowsItsSymbolAsWritten)
+{
+    ladder::LadderWindow* window = open();
+    note(PricePage::UpTrend, 0, QStringLiteral("<H1>X<BR>"));
+    press(PricePage::UpTrend, 0, {"90", "110"});
+    const QListWidget* list = window->sourceList();
+    ASSERT_EQ(list->count(), 1);
+    const QString text = list->item(0)->text();
+    EXPECT_EQ(text, QStringLiteral("UpTrend: <H1>X<BR>"));
+    const QString tip = list->item(0)->toolTip();
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_EQ(Qt::mightBeRichText(tip) ? shown.toPlainText() : tip, text) << tip.toStdString();
 }

@@ -827,4 +827,159 @@ TEST_F(PricesWindow, TheImportPreviewsChoiceLoadsAndIsRemembered)
         << form->chartWindow()->note().toStdString();
 }
 
+// A file's name and its Symbol column that look like markup show as written wherever the
+// window names them: the message boxes of a file that fails and of rows skipped, the import
+// preview, the prices window's title and note line.
+TEST_F(PricesWindow, NamesAndSymbolsThatLookLikeMarkupShowAsWritten)
+{
+    const QString hacked = QStringLiteral("<h1><font color=red>HACKED<br>x.csv");
+    EXPECT_FALSE(form->openPrices(writeFile(hacked.toUtf8().constData(), "Date,Open,High,Low,Close\n2024-01-03,10,8,9,9\n")));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_TRUE(dialogs.seen[0].text.startsWith(hacked + QStringLiteral(": no row could be read.")))
+        << dialogs.seen[0].text.toStdString();
+    EXPECT_EQ(dialogs.seen[0].textFormat, Qt::PlainText);
+
+    // Rows skipped, the file's own text quoted in the message.
+    dialogs.clear();
+    const QString symbol = QStringLiteral("<b>HACK</b>");
+    const QString opened = writeFile("<i>y.csv", "Symbol,Date,Open,High,Low,Close\n<b>HACK</b>,2024-01-02,10,12,9,11\n"
+                                                 "<b>HACK</b>,2024-01-03,10,<img src=x>,9,11\n"
+                                                 "<b>HACK</b>,2024-01-04,11,13,10,12\n");
+    ASSERT_TRUE(form->openPrices(opened));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].textFormat, Qt::PlainText);
+    EXPECT_TRUE(dialogs.seen[0].text.startsWith(QStringLiteral("<i>y.csv: 2 bars loaded."))) << dialogs.seen[0].text.toStdString();
+    EXPECT_TRUE(dialogs.seen[0].text.contains(QStringLiteral("<img src=x>"))) << dialogs.seen[0].text.toStdString();
+    chart::ChartWindow* chart = form->chartWindow();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->history().symbol, symbol);
+    EXPECT_EQ(chart->windowTitle(), QStringLiteral("Prices: ") + symbol);
+    const auto* note = chart->findChild<QLabel*>(QStringLiteral("ChartNote"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(note->text().startsWith(symbol + QStringLiteral(": 2 bars"))) << note->text().toStdString();
+    // An ampersand in the Recent Prices list is one, not the mark of a shortcut.
+    const QString amp = writeFile("A&B.csv", "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n");
+    ASSERT_TRUE(form->openPrices(amp));
+    emit form->findChild<QMenu*>(QStringLiteral("File1"))->aboutToShow();
+    EXPECT_EQ(form->findChild<QMenu*>(QStringLiteral("RecentPrices1"))->actions().value(0)->text(),
+              QStringLiteral("&1 ") + QDir::toNativeSeparators(amp).replace(QStringLiteral("&"), QStringLiteral("&&")));
+
+    // The import preview of a file of that name says what it found in plain text.
+    dialogs.clear();
+    dialogs.leftOpen << QStringLiteral("ImportPreview");
+    const QString odd = writeFile(hacked.toUtf8().constData(), "Datum;Hoch;Tief;Erster;<b>Letzter</b>\n"
+                                                                "02/01/2024;12;9;10;11\n");
+    bool looked = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<app::ImportPreview*>(QApplication::activeModalWidget());
+        if (!preview || !preview->isVisible())
+            return;
+        looked = true;
+        EXPECT_TRUE(preview->windowTitle().endsWith(hacked));
+        for (const char* name : {"ImportFound", "ImportFault"}) {
+            const auto* label = preview->findChild<QLabel*>(QLatin1String(name));
+            ASSERT_TRUE(label) << name;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+        }
+        EXPECT_TRUE(preview->findChild<QLabel*>(QStringLiteral("ImportFound"))->text().startsWith(hacked));
+        preview->reject();
+    });
+    look.start();
+    EXPECT_FALSE(form->openPrices(odd));
+    look.stop();
+    EXPECT_TRUE(looked);
+}
+
+// A layout chosen in the import preview that reads no row is not kept: the next open asks
+// again. One that reads rows is kept; a file of its shape it then reads nothing of opens the
+// preview again with that layout chosen, and Forget drops it.
+TEST_F(PricesWindow, AWrongImportChoiceCanBeUndone)
+{
+    const QByteArray header = "Datum;Hoch;Tief;Erster;Letzter\n";
+    const QString first = writeFile("first.csv", header + "02/01/2024;12;9;10;11\n03/01/2024;13;10;11;12\n");
+    const QString iso = writeFile("iso.csv", header + "2024-01-05;15;12;13;14\n");
+    dialogs.leftOpen << QStringLiteral("ImportPreview");
+    // Each preview is answered by the next step: the roles and the date form it sets, or
+    // nothing for Cancel. What the preview offered and whether it offered Forget are kept.
+    struct Step {
+        const char* dates; // nullptr: Cancel
+        bool forget = false;
+    };
+    std::vector<Step> steps;
+    std::vector<QString> offered;
+    std::vector<bool> forgetShown;
+    QStringList found;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<app::ImportPreview*>(QApplication::activeModalWidget());
+        if (!preview || !preview->isVisible() || steps.empty())
+            return;
+        const Step step = steps.front();
+        steps.erase(steps.begin());
+        offered.push_back(bars::columnsText(preview->layout().columns) + QLatin1Char(' ')
+                          + preview->dateFormBox()->currentText());
+        found.push_back(preview->findChild<QLabel*>(QStringLiteral("ImportFound"))->text());
+        auto* forget = preview->findChild<QPushButton*>(QStringLiteral("ForgetLayout"));
+        ASSERT_TRUE(forget);
+        forgetShown.push_back(forget->isVisibleTo(preview) && forget->isEnabled());
+        if (step.forget) {
+            QTest::mouseClick(forget, Qt::LeftButton);
+            EXPECT_FALSE(forget->isEnabled());
+        }
+        if (!step.dates) {
+            preview->reject();
+            return;
+        }
+        const std::pair<bars::Role, int> picks[] = {
+            {bars::Role::Date, 1}, {bars::Role::High, 2}, {bars::Role::Low, 3}, {bars::Role::Open, 4}, {bars::Role::Close, 5},
+        };
+        for (const auto& [role, column] : picks)
+            preview->roleBox(role)->setCurrentIndex(column);
+        preview->dateFormBox()->setCurrentIndex(preview->dateFormBox()->findText(QLatin1String(step.dates)));
+        QTest::mouseClick(preview->okButton(), Qt::LeftButton);
+    });
+    answer.start();
+    auto kept = [] { return app::rememberedLayouts().size(); };
+
+    // Dates read the wrong way round: 13/01 is no month. Nothing is read, nothing kept.
+    steps = {{"YYYY.MM.DD"}};
+    EXPECT_FALSE(form->openPrices(first));
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_TRUE(dialogs.seen[0].text.startsWith(QStringLiteral("first.csv: no row could be read")))
+        << dialogs.seen[0].text.toStdString();
+    EXPECT_EQ(kept(), 0u);
+    // Asked again, and the right choice is kept.
+    dialogs.clear();
+    steps = {{"DD/MM/YYYY"}};
+    ASSERT_TRUE(form->openPrices(first));
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(form->chartWindow()->history().bars.size(), 2u);
+    EXPECT_EQ(kept(), 1u);
+    EXPECT_EQ(forgetShown, (std::vector<bool>{false, false}));
+
+    // A file of the same shape whose dates the kept layout cannot read: the preview again,
+    // that layout chosen and Forget offered; Forget and Cancel leave nothing kept.
+    steps = {{nullptr, true}};
+    EXPECT_FALSE(form->openPrices(iso));
+    EXPECT_TRUE(steps.empty());
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[2], QStringLiteral("date,high,low,open,close DD/MM/YYYY"));
+    EXPECT_TRUE(forgetShown[2]);
+    EXPECT_TRUE(found[2].startsWith(QStringLiteral("iso.csv: no row could be read with the layout kept for files like it.")))
+        << found[2].toStdString();
+    EXPECT_EQ(kept(), 0u);
+    EXPECT_EQ(form->chartWindow()->history().bars.size(), 2u); // what was shown stays
+
+    // Once forgotten, the first file asks again too.
+    steps = {{nullptr}};
+    EXPECT_FALSE(form->openPrices(first));
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(offered.size(), 4u);
+    answer.stop();
+}
+
 } // namespace

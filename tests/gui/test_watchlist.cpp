@@ -11,6 +11,7 @@
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
 #include "watchlist/WatchlistWindow.h"
+#include "toolkit/UserSettings.h"
 #include "zones/Scan.h"
 
 #include <QApplication>
@@ -26,10 +27,13 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,7 +86,7 @@ protected:
     std::vector<scan::Row> expected(const scan::Settings& settings) const
     {
         std::vector<scan::Row> rows;
-        for (const QString& path : scan::historyFiles({folder}, false)) {
+        for (const QString& path : scan::historyFiles({folder}, false).files) {
             scan::FileResult r = scan::scanFile(path, settings, QLocale());
             if (r.row)
                 rows.push_back(std::move(*r.row));
@@ -147,7 +151,7 @@ TEST_F(Watchlist, AFolderFillsTheWindowNearestFirst)
     EXPECT_TRUE(note->text().contains(QLatin1String("broken.csv")));
     EXPECT_TRUE(w->status().startsWith(QStringLiteral("12 histories scanned"))) << w->status().toStdString();
     // One file alone is said in the singular.
-    w = scanned({scan::historyFiles({folder}, false).first()});
+    w = scanned({scan::historyFiles({folder}, false).files.first()});
     EXPECT_TRUE(w->status().startsWith(QStringLiteral("1 history scanned at"))) << w->status().toStdString();
 }
 
@@ -314,6 +318,61 @@ TEST_F(Watchlist, TheWatchlistAndItsSettingsAreThereAfterARestartAndRescanReadsA
 // A watchlist holding /dev/zero beside a history: Cancel, pressed while the device is read,
 // returns at once and the window goes on with its events; scanned to its end, the history has
 // its row and the device is named with why it is none, within a time limit.
+// What a rich text reading of a tooltip shows: the text itself where the tip is escaped.
+QString shownTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+
+// File names that look like markup show as written, under the table and in its tooltips; two
+// files of one name in two subfolders are named by their paths in the folder scanned; a
+// subfolder that cannot be listed is named with them.
+TEST_F(Watchlist, FilesAreNamedAsWrittenAndByTheirPathInTheFolder)
+{
+    const QString hacked = QStringLiteral("<h1><font color=red>HACKED<br>x.csv");
+    const QString marked = dir.filePath(QStringLiteral("marked"));
+    QDir().mkpath(marked + QStringLiteral("/a"));
+    QDir().mkpath(marked + QStringLiteral("/b"));
+    QDir().mkpath(marked + QStringLiteral("/locked"));
+    write(QStringLiteral("marked/") + hacked, "no history here\n");
+    write(QStringLiteral("marked/a/X.csv"), "nor here\n");
+    write(QStringLiteral("marked/b/X.csv"), "nor here\n");
+    const QString good = write(QStringLiteral("marked/<i>bold<br>.csv"), walk(3, 300, 20));
+    // Root lists a folder whatever its mode: there the locked folder reads as any other.
+    const bool locking = ::geteuid() != 0;
+    if (locking) {
+        ASSERT_EQ(::chmod(QFile::encodeName(marked + QStringLiteral("/locked")).constData(), 0), 0);
+    }
+    toolkit::UserSettings().setValue(QStringLiteral("Watchlist/recursive"), true);
+    WatchlistWindow* w = scanned({marked});
+    if (locking)
+        ::chmod(QFile::encodeName(marked + QStringLiteral("/locked")).constData(), 0755);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->recursive());
+
+    QStringList errors = w->errors();
+    errors.sort();
+    ASSERT_EQ(errors.size(), locking ? 4 : 3) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors[0].startsWith(hacked)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].startsWith(QLatin1String("a/X.csv"))) << errors[1].toStdString();
+    EXPECT_TRUE(errors[2].startsWith(QLatin1String("b/X.csv"))) << errors[2].toStdString();
+    if (locking) {
+        EXPECT_EQ(errors[3], QStringLiteral("cannot read locked: Permission denied"));
+    }
+    const auto* note = w->findChild<QLabel*>(QStringLiteral("WatchlistErrors"));
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(note->text().contains(hacked)) << note->text().toStdString();
+    EXPECT_TRUE(shownTip(note->toolTip()).contains(hacked)) << note->toolTip().toStdString();
+
+    ASSERT_EQ(w->view()->rowCount(), 1);
+    EXPECT_EQ(w->view()->index(0, watchlist::Symbol).data().toString(), QStringLiteral("<i>bold<br>"));
+    EXPECT_EQ(shownTip(w->view()->index(0, watchlist::Symbol).data(Qt::ToolTipRole).toString()), good);
+}
+
 TEST_F(Watchlist, DevZeroInTheListNeverHoldsTheWindow)
 {
     const QString good = dir.filePath(QStringLiteral("list/W01.csv"));

@@ -26,6 +26,7 @@ void DialogAnswerer::answer()
     SeenDialog d{modal->objectName(), modal->windowTitle(), QString()};
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         d.text = box->text();
+        d.textFormat = box->textFormat();
         seen.push_back(d);
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
         return;

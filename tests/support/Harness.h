@@ -18,6 +18,7 @@ struct SeenDialog {
     QString objectName; // "TOKRightDlg", "TOops2", "ErrorBox", …
     QString title;
     QString text;       // a message box's text; empty for the application's own dialogs
+    Qt::TextFormat textFormat = Qt::AutoText; // how a message box shows its text
 };
 
 // Answers every modal window as it appears, recording what it showed. Application dialogs
