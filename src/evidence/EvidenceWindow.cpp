@@ -2,15 +2,16 @@
 
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
+#include "toolkit/Saver.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -479,27 +480,47 @@ void EvidenceWindow::drawOnPaper(QPainter& painter, const QRect& device) const
     painter.restore();
 }
 
-void EvidenceWindow::printTo(QPrinter& printer) const
+QString EvidenceWindow::printTo(QPrinter& printer) const
+{
+    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
+    if (toolkit::printsIntoFile(printer))
+        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
+    paintOn(printer);
+    return QString();
+}
+
+bool EvidenceWindow::paintOn(QPrinter& printer) const
 {
     QPainter painter(&printer);
     if (!painter.isActive())
-        return;
+        return false;
     drawOnPaper(painter, painter.viewport());
+    return painter.end();
 }
 
-bool EvidenceWindow::saveTo(const QString& path)
+bool EvidenceWindow::writeDocument(QIODevice& file, bool pdf)
 {
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        QPainter painter(&printer);
+    if (pdf) {
+        // The paper a printer would take by default.
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        QPdfWriter writer(&file);
+        writer.setResolution(paper.resolution());
+        writer.setPageLayout(paper.pageLayout());
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter(&writer);
         if (!painter.isActive())
             return false;
         drawOnPaper(painter, painter.viewport());
         return painter.end();
     }
-    return grab().save(path, "PNG");
+    return toolkit::writePng(file, grab().toImage());
+}
+
+QString EvidenceWindow::saveTo(const QString& path)
+{
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
 }
 
 void EvidenceWindow::print()
@@ -507,21 +528,21 @@ void EvidenceWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print the Evidence"));
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const QString failure = printTo(printer); !failure.isEmpty())
+        toolkit::plainWarning(this, QStringLiteral("Evidence"), failure);
 }
 
 void EvidenceWindow::save()
 {
-    QString filter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the Evidence"), QStringLiteral("evidence.png"),
-                                                QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"), &filter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
-    if (!saveTo(path))
-        toolkit::plainWarning(this, QStringLiteral("Evidence"), QStringLiteral("The file %1 could not be written.").arg(path));
+    toolkit::SaveAsRequest request;
+    request.dialogTitle = QStringLiteral("Save the Evidence");
+    request.messageTitle = QStringLiteral("Evidence");
+    request.suggestedName = QStringLiteral("evidence.png");
+    request.formats = toolkit::pictureAndDocument();
+    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    toolkit::saveAs(this, request);
 }
 
 } // namespace evidence

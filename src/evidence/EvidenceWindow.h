@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
 class QLabel;
 class QPrinter;
 class QProgressBar;
@@ -66,11 +67,13 @@ public:
     QTableView* table() const { return table_; }
     QProgressBar* progress() const { return progress_; }
 
-    // The whole content on paper: the printer's page, a PDF file.
-    void printTo(QPrinter& printer) const;
-    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen. False
-    // when it could not be written.
-    bool saveTo(const QString& path);
+    // The whole content on paper: the printer's page, or a PDF file, written whole or not at
+    // all (toolkit::printIntoFile). The failure in one line, or an empty text.
+    QString printTo(QPrinter& printer) const;
+    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen, written
+    // whole or not at all. The failure in one line (toolkit::writeWholeFile), or an empty text
+    // once the file is in place.
+    QString saveTo(const QString& path);
 
 public slots:
     // File › Print and File › Save As: the printer dialog, the file dialog.
@@ -92,6 +95,8 @@ private:
     void showResults(std::vector<zones::evidence::Result> results);
     void describe();
     void drawOnPaper(QPainter& painter, const QRect& area) const;
+    bool paintOn(QPrinter& printer) const;
+    bool writeDocument(QIODevice& file, bool pdf);
 
     EvidenceView* view_ = nullptr;
     QTableView* table_ = nullptr;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -162,7 +163,6 @@ TEST_F(EvidenceTest, PicturesDrawTheFiguresWhereTheyFall)
         w->resize(900, 720);
         QCoreApplication::processEvents();
         w->grab().save(qEnvironmentVariable("HELIXOR_EVIDENCE_LOOK"));
-        w->saveTo(qEnvironmentVariable("HELIXOR_EVIDENCE_LOOK") + QStringLiteral(".pdf"));
     }
     const QImage image = picture(w);
     const EvidenceView::Layout l = w->view()->layout(w->view()->rect());
@@ -235,6 +235,37 @@ TEST_F(EvidenceTest, PicturesDrawTheFiguresWhereTheyFall)
     const EvidenceView::Layout at = w->view()->layout(area);
     EXPECT_EQ(before.copy(at.depths.frame.adjusted(0, 0, 1, 1)), after.copy(at.depths.frame.adjusted(0, 0, 1, 1)));
     EXPECT_NE(before.copy(at.levels.frame), after.copy(at.levels.frame));
+}
+
+TEST_F(EvidenceTest, SavesAsOnScreenAndOnPaper)
+{
+    EvidenceWindow* w = fromPrices();
+    ASSERT_TRUE(w);
+    const QString png = dir.filePath(QStringLiteral("evidence.png")), pdf = dir.filePath(QStringLiteral("evidence.pdf"));
+    ASSERT_EQ(w->saveTo(png), QString());
+    EXPECT_EQ(QImage(png).size(), w->size());
+    ASSERT_EQ(w->saveTo(pdf), QString());
+    // On paper: a white page with the trials' band and the Fibonacci line in the paper's colours.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                                            QStringLiteral("-singlefile"), pdf,
+                                                            dir.filePath(QStringLiteral("paper"))}), 0);
+    const QImage page = QImage(dir.filePath(QStringLiteral("paper.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const evidence::Colours paper = evidence::colours(evidence::Scheme::Paper);
+    int white = 0, band = 0, observed = 0, black = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            white += near(p, Qt::white);
+            band += near(p, paper.band);
+            observed += near(p, paper.observed);
+            black += near(p, Qt::black);
+        }
+    EXPECT_GT(white, page.width() * page.height() / 2);
+    EXPECT_GT(band, 100);
+    EXPECT_GT(observed, 5);
+    EXPECT_GT(black, 100); // the words and the table
+    EXPECT_NE(w->saveTo(dir.filePath(QStringLiteral("no/such/folder/e.png"))), QString());
 }
 
 TEST_F(EvidenceTest, CancelReturnsAtOnceAndTheWorkerStops)
