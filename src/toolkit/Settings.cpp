@@ -75,12 +75,12 @@ QString kindOf(mode_t mode)
         return QStringLiteral("a folder");
     if (S_ISSOCK(mode))
         return QStringLiteral("a socket");
-    return QStringLiteral("not a plain file");
+    return QStringLiteral("something other than a plain file");
 }
 
 // Why the file at `path` must not be opened as settings, or nothing when it may: it is absent
 // (the first run), a plain file of a sane size, or a link to one.
-QString refusal(const QString& path, bool sizeMatters)
+QString refusal(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
@@ -89,15 +89,14 @@ QString refusal(const QString& path, bool sizeMatters)
                                : QStringLiteral("cannot be examined (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
     QString link;
     if (S_ISLNK(st.st_mode)) {
+        // Written through, a link to nothing would be replaced by a file or make one elsewhere.
         if (::stat(native.constData(), &st) != 0)
             return QStringLiteral("is a link to nothing");
         link = QStringLiteral("a link to ");
     }
-    if (!S_ISREG(st.st_mode)) {
-        const QString kind = kindOf(st.st_mode);
-        return QStringLiteral("is %1%2").arg(link, kind.startsWith(QLatin1String("not")) && !link.isEmpty() ? QStringLiteral("something not a plain file") : kind);
-    }
-    if (sizeMatters && st.st_size > kLargestFile)
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("is %1%2").arg(link, kindOf(st.st_mode));
+    if (st.st_size > kLargestFile)
         return QStringLiteral("is %1 MB, too large for a settings file").arg(double(st.st_size) / (1024 * 1024), 0, 'f', 1);
     return QString();
 }
@@ -108,11 +107,7 @@ QString examine(const QString& path)
 #ifdef Q_OS_UNIX
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return QString();
-    if (QString why = refusal(path, true); !why.isEmpty())
-        return why;
-    // QSettings takes a lock beside the file to write it, and reads a lock it finds there.
-    if (QString why = refusal(path + QStringLiteral(".lock"), false); !why.isEmpty())
-        return QStringLiteral("has a lock file that %1").arg(why);
+    return refusal(path);
 #else
     Q_UNUSED(path);
 #endif

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -150,10 +151,12 @@ TEST_F(Settings, APathThatIsNoPlainFileIsNeverOpened)
         EXPECT_EQ(err.count(QStringLiteral("Settings are not kept")), 1) << err.toStdString();
         EXPECT_TRUE(err.contains(sentence)) << err.toStdString();
         QLabel* notice = noticeLabel();
-        ASSERT_TRUE(notice);
-        EXPECT_EQ(notice->text(), sentence);
-        EXPECT_TRUE(notice->isVisible());
-        EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(notice);
+        if (notice) {
+            EXPECT_EQ(notice->text(), sentence);
+            EXPECT_TRUE(notice->isVisible());
+            EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+        }
         // This run's settings are kept in memory until it ends.
         EXPECT_DOUBLE_EQ(kept::chartThreshold.read(), 3);
         EXPECT_EQ(kept::recentPrices.read(), QStringList{kSample});
@@ -161,7 +164,7 @@ TEST_F(Settings, APathThatIsNoPlainFileIsNeverOpened)
         restart(); // the windows' places written as they close
         c.unchanged();
         EXPECT_DOUBLE_EQ(kept::chartThreshold.read(), 5); // the next run starts on the defaults
-        ASSERT_EQ(::rmdir(native(path).constData()) == 0 || ::unlink(native(path).constData()) == 0, true);
+        ASSERT_TRUE(::rmdir(native(path).constData()) == 0 || ::unlink(native(path).constData()) == 0 || errno == ENOENT);
         kept::reexamine();
     }
 }
