@@ -2,21 +2,21 @@
 
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
+#include "toolkit/Saver.h"
 #include "toolkit/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -292,22 +292,36 @@ void ChartWindow::renderSheet(QPainter& painter, const QRect& device) const
     painter.restore();
 }
 
-void ChartWindow::printTo(QPrinter& printer) const
+QString ChartWindow::printTo(QPrinter& printer) const
+{
+    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
+    if (toolkit::printsIntoFile(printer))
+        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
+    paintOn(printer);
+    return QString();
+}
+
+bool ChartWindow::paintOn(QPrinter& printer) const
 {
     QPainter painter(&printer);
     if (!painter.isActive())
-        return;
+        return false;
     renderSheet(painter, painter.viewport());
+    return painter.end();
 }
 
-bool ChartWindow::saveTo(const QString& path) const
+bool ChartWindow::writeDocument(QIODevice& file, bool pdf) const
 {
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageOrientation(QPageLayout::Landscape);
-        printer.setOutputFileName(path);
-        QPainter painter(&printer);
+    if (pdf) {
+        // The paper a printer would take by default, turned to landscape.
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        paper.setPageOrientation(QPageLayout::Landscape);
+        QPdfWriter writer(&file);
+        writer.setResolution(paper.resolution());
+        writer.setPageLayout(paper.pageLayout());
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter(&writer);
         if (!painter.isActive())
             return false;
         renderSheet(painter, painter.viewport());
@@ -321,7 +335,13 @@ bool ChartWindow::saveTo(const QString& path) const
         QPainter painter(&image);
         view_->render(painter, QSizeF(view_->size()), Scheme::Screen, false);
     }
-    return image.save(path, "PNG");
+    return toolkit::writePng(file, image);
+}
+
+QString ChartWindow::saveTo(const QString& path) const
+{
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
 }
 
 void ChartWindow::print()
@@ -330,22 +350,21 @@ void ChartWindow::print()
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print the chart"));
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const QString failure = printTo(printer); !failure.isEmpty())
+        toolkit::plainWarning(this, QStringLiteral("Prices"), failure);
 }
 
 void ChartWindow::save()
 {
-    QString filter;
-    const QString name = (history_.symbol.isEmpty() ? QStringLiteral("prices") : history_.symbol) + QStringLiteral(".png");
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the chart"), name,
-                                                QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"), &filter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
-    if (!saveTo(path))
-        toolkit::plainWarning(this, QStringLiteral("Prices"), QStringLiteral("The file %1 could not be written.").arg(path));
+    toolkit::SaveAsRequest request;
+    request.dialogTitle = QStringLiteral("Save the chart");
+    request.messageTitle = QStringLiteral("Prices");
+    request.suggestedName = (history_.symbol.isEmpty() ? QStringLiteral("prices") : history_.symbol) + QStringLiteral(".png");
+    request.formats = toolkit::pictureAndDocument();
+    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    toolkit::saveAs(this, request);
 }
 
 } // namespace chart

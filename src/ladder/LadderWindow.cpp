@@ -4,22 +4,22 @@
 #include "ladder/LadderView.h"
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
+#include "toolkit/Saver.h"
 #include "toolkit/Settings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -596,27 +596,47 @@ void LadderWindow::drawOnPaper(QPainter& painter, const QRect& device) const
     painter.restore();
 }
 
-void LadderWindow::printTo(QPrinter& printer) const
+QString LadderWindow::printTo(QPrinter& printer) const
+{
+    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
+    if (toolkit::printsIntoFile(printer))
+        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
+    paintOn(printer);
+    return QString();
+}
+
+bool LadderWindow::paintOn(QPrinter& printer) const
 {
     QPainter painter(&printer);
     if (!painter.isActive())
-        return;
+        return false;
     drawOnPaper(painter, painter.viewport());
+    return painter.end();
 }
 
-bool LadderWindow::saveTo(const QString& path)
+bool LadderWindow::writeDocument(QIODevice& file, bool pdf)
 {
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        QPainter painter(&printer);
+    if (pdf) {
+        // The paper a printer would take by default.
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        QPdfWriter writer(&file);
+        writer.setResolution(paper.resolution());
+        writer.setPageLayout(paper.pageLayout());
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter(&writer);
         if (!painter.isActive())
             return false;
         drawOnPaper(painter, painter.viewport());
         return painter.end();
     }
-    return grab().save(path, "PNG");
+    return toolkit::writePng(file, grab().toImage());
+}
+
+QString LadderWindow::saveTo(const QString& path)
+{
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
 }
 
 void LadderWindow::print()
@@ -624,24 +644,21 @@ void LadderWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print the Price Ladder"));
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const QString failure = printTo(printer); !failure.isEmpty())
+        toolkit::plainWarning(this, QStringLiteral("Price Ladder"), failure);
 }
 
 void LadderWindow::save()
 {
-    QString filter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the Price Ladder"),
-                                                QStringLiteral("price-ladder.png"),
-                                                QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"),
-                                                &filter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
-    if (!saveTo(path))
-        toolkit::plainWarning(this, QStringLiteral("Price Ladder"),
-                             QStringLiteral("The file %1 could not be written.").arg(path));
+    toolkit::SaveAsRequest request;
+    request.dialogTitle = QStringLiteral("Save the Price Ladder");
+    request.messageTitle = QStringLiteral("Price Ladder");
+    request.suggestedName = QStringLiteral("price-ladder.png");
+    request.formats = toolkit::pictureAndDocument();
+    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    toolkit::saveAs(this, request);
 }
 
 } // namespace ladder

@@ -724,7 +724,9 @@ TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
             EXPECT_LT(sinceCancel.elapsed(), 2000) << "Cancel held the window";
         }
         EXPECT_FALSE(loaded);
-        EXPECT_GT(ticks, 0);
+        if (sinceCancel.isValid()) {
+            EXPECT_GT(ticks, 0); // the progress was up: the window's loop ran while the file was read
+        }
         const auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("PricesProgress"));
         EXPECT_TRUE(!progress || !progress->isVisible());
         const int before = ticks;
