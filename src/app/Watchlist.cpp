@@ -5,7 +5,7 @@
 
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 #include "watchlist/WatchlistWindow.h"
 #include "zones/Scan.h"
 
@@ -52,10 +52,10 @@ void TCalcForm::ScanWatchlist1Click()
         return;
     }
     const QString folder = QFileDialog::getExistingDirectory(window, QStringLiteral("Scan Watchlist"),
-                                                             toolkit::UserSettings().value(kFolder).toString());
+                                                             toolkit::settings::watchlistFolder.read());
     if (folder.isEmpty())
         return;
-    toolkit::UserSettings().setValue(kFolder, folder);
+    toolkit::settings::watchlistFolder.write(folder);
     window->scan({folder});
 }
 

@@ -3,7 +3,7 @@
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,10 +30,6 @@ namespace {
 using bars::swings::Kind;
 
 // The trader's settings of the prices window.
-const QString kThreshold = QStringLiteral("Prices/threshold"); // percent
-const QString kStyle = QStringLiteral("Prices/style");
-const QString kLogScale = QStringLiteral("Prices/logScale");
-const QString kPlace = QStringLiteral("Prices/window");
 
 // The styles in the order of the style box, with the names the settings keep them by.
 struct StyleName {
@@ -45,7 +41,6 @@ const StyleName kStyles[] = {{ChartView::Style::Candles, "Candles", "candles"},
                              {ChartView::Style::Bars, "OHLC bars", "bars"},
                              {ChartView::Style::CloseLine, "Close line", "line"}};
 
-constexpr double kDefaultThreshold = 5; // percent
 
 } // namespace
 
@@ -63,7 +58,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     threshold_->setDecimals(1);
     threshold_->setSingleStep(0.5);
     threshold_->setSuffix(QStringLiteral(" %"));
-    threshold_->setValue(kDefaultThreshold);
+    threshold_->setValue(toolkit::settings::chartThreshold.fallback);
     threshold_->setKeyboardTracking(false);
     thresholdCaption->setBuddy(threshold_);
     style_ = new QComboBox(this);
@@ -124,39 +119,34 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 ChartWindow::~ChartWindow()
 {
     if (isVisible()) // the program ends with the window open
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::chartPlace.save(*this);
 }
 
 void ChartWindow::restoreSettings()
 {
-    const toolkit::UserSettings settings;
-    bool ok = false;
-    const double percent = settings.value(kThreshold).toDouble(&ok);
-    threshold_->setValue(ok && percent >= threshold_->minimum() && percent <= threshold_->maximum() ? percent
-                                                                                                     : kDefaultThreshold);
-    const QString style = settings.value(kStyle).toString();
+    threshold_->setValue(toolkit::settings::chartThreshold.read());
+    const QString style = toolkit::settings::chartStyle.read();
     for (std::size_t i = 0; i < std::size(kStyles); ++i)
         if (style == QLatin1String(kStyles[i].setting))
             style_->setCurrentIndex(int(i));
     view_->setStyle(kStyles[std::size_t(style_->currentIndex())].style);
-    log_->setChecked(settings.value(kLogScale, false).toBool());
+    log_->setChecked(toolkit::settings::chartLogScale.read());
     view_->setLogScale(log_->isChecked());
 }
 
 void ChartWindow::saveSettings() const
 {
-    toolkit::UserSettings settings;
-    settings.setValue(kThreshold, threshold_->value());
-    settings.setValue(kStyle, QLatin1String(kStyles[std::size_t(std::max(0, style_->currentIndex()))].setting));
-    settings.setValue(kLogScale, log_->isChecked());
+    toolkit::settings::chartThreshold.write(threshold_->value());
+    toolkit::settings::chartStyle.write(QLatin1String(kStyles[std::size_t(std::max(0, style_->currentIndex()))].setting));
+    toolkit::settings::chartLogScale.write(log_->isChecked());
 }
 
-bool ChartWindow::restoreGeometryFromSettings() { return toolkit::restoreWindowPlace(*this, kPlace); }
+bool ChartWindow::restoreGeometryFromSettings() { return toolkit::settings::chartPlace.restore(*this); }
 
 void ChartWindow::hideEvent(QHideEvent* event)
 {
     if (!isMinimized())
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::chartPlace.save(*this);
     QWidget::hideEvent(event);
 }
 

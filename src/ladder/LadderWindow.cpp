@@ -5,7 +5,7 @@
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,11 +41,6 @@ namespace {
 
 namespace confluence = zones::confluence;
 
-// The trader's settings of the ladder.
-const QString kToleranceKind = QStringLiteral("Price Ladder/toleranceKind"); // "percent" or "absolute"
-const QString kToleranceAmount = QStringLiteral("Price Ladder/tolerance");
-const QString kPlace = QStringLiteral("Price Ladder/window");
-const QString kTakesLegs = QStringLiteral("Price Ladder/legs"); // the history's legs taken in
 
 // A set of a page as the trader calls it: "UpTrend", "50%Up #2".
 QString swingName(confluence::PricePage page, int set)
@@ -207,7 +202,7 @@ QWidget* LadderWindow::buildPriceTab()
         if (row >= 0 && static_cast<std::size_t>(row) < sourceRows_.size())
             takeSource(static_cast<std::size_t>(row), item->checkState() == Qt::Checked);
     });
-    takesLegs_ = toolkit::UserSettings().value(kTakesLegs, true).toBool();
+    takesLegs_ = toolkit::settings::ladderTakesLegs.read();
     return priceTab;
 }
 
@@ -260,35 +255,32 @@ void LadderWindow::followPages(const Pages& pages)
 LadderWindow::~LadderWindow()
 {
     if (isVisible()) // the program ends with the window open
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::ladderPlace.save(*this);
 }
 
 void LadderWindow::restoreTolerance()
 {
     {
-        const toolkit::UserSettings settings;
-        bool ok = false;
-        const double amount = settings.value(kToleranceAmount).toDouble(&ok);
-        if (ok && amount >= amount_->minimum() && amount <= amount_->maximum())
-            setTolerance(settings.value(kToleranceKind).toString() == QLatin1String("absolute")
-                             ? confluence::Tolerance::absolute(amount)
-                             : confluence::Tolerance::percent(amount));
+        const std::optional<double> amount = toolkit::settings::ladderTolerance.stored();
+        if (amount && *amount >= amount_->minimum() && *amount <= amount_->maximum())
+            setTolerance(toolkit::settings::ladderToleranceKind.read() == QLatin1String("absolute")
+                             ? confluence::Tolerance::absolute(*amount)
+                             : confluence::Tolerance::percent(*amount));
     }
     const auto remember = [this] {
-        toolkit::UserSettings settings;
-        settings.setValue(kToleranceKind, kind_->currentIndex() == 0 ? QStringLiteral("percent") : QStringLiteral("absolute"));
-        settings.setValue(kToleranceAmount, amount_->value());
+        toolkit::settings::ladderToleranceKind.write(kind_->currentIndex() == 0 ? QStringLiteral("percent") : QStringLiteral("absolute"));
+        toolkit::settings::ladderTolerance.write(amount_->value());
     };
     connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, remember);
     connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, remember);
 }
 
-bool LadderWindow::restoreGeometryFromSettings() { return toolkit::restoreWindowPlace(*this, kPlace); }
+bool LadderWindow::restoreGeometryFromSettings() { return toolkit::settings::ladderPlace.restore(*this); }
 
 void LadderWindow::hideEvent(QHideEvent* event)
 {
     if (!isMinimized())
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::ladderPlace.save(*this);
     QWidget::hideEvent(event);
     emit clustersChanged(); // no longer shown beside the prices
 }
@@ -338,7 +330,7 @@ void LadderWindow::takeSource(std::size_t row, bool take)
     const SourceRow& source = sourceRows_[row];
     if (source.kind == SourceRow::Kind::Legs) {
         takesLegs_ = take;
-        toolkit::UserSettings().setValue(kTakesLegs, take);
+        toolkit::settings::ladderTakesLegs.write(take);
     } else {
         const QString symbol = history_ ? history_->symbol : QString();
         ticks_.erase(std::remove_if(ticks_.begin(), ticks_.end(),

@@ -1,7 +1,7 @@
 #include "watchlist/WatchlistWindow.h"
 
 #include "toolkit/PlainText.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -27,21 +27,6 @@ namespace {
 
 namespace scan = zones::scan;
 
-// The trader's settings of the watchlist.
-const QString kPaths = QStringLiteral("Watchlist/paths");
-const QString kThreshold = QStringLiteral("Watchlist/threshold"); // percent
-const QString kLegs = QStringLiteral("Watchlist/legs");
-const QString kTolerance = QStringLiteral("Watchlist/tolerance"); // as typed: "0.25%"
-const QString kRecursive = QStringLiteral("Watchlist/recursive");
-const QString kWithinOn = QStringLiteral("Watchlist/withinOn");
-const QString kWithin = QStringLiteral("Watchlist/within"); // percent
-const QString kFolder = QStringLiteral("Watchlist/folder");
-const QString kPlace = QStringLiteral("Watchlist/window");
-
-constexpr double kDefaultThreshold = 5;
-constexpr int kDefaultLegs = 3;
-const QString kDefaultTolerance = QStringLiteral("0.25%");
-constexpr double kDefaultWithin = 1;
 // The errors named under the table; the others are counted.
 constexpr int kErrorsListed = 5;
 
@@ -212,7 +197,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(tolerance_, &QLineEdit::editingFinished, this, [this] {
         // A text that is no tolerance goes back to the one kept.
         if (!zones::confluence::parseTolerance(tolerance_->text()))
-            tolerance_->setText(toolkit::UserSettings().value(kTolerance, kDefaultTolerance).toString());
+            tolerance_->setText(toolkit::settings::watchlistTolerance.read());
         saveSettings();
     });
     connect(recursive_, &QCheckBox::toggled, this, [this] { saveSettings(); });
@@ -228,49 +213,44 @@ WatchlistWindow::~WatchlistWindow()
         if (const auto run = r.lock())
             run->leave();
     if (isVisible()) // the program ends with the window open
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::watchlistPlace.save(*this);
 }
 
 void WatchlistWindow::restoreSettings()
 {
-    const toolkit::UserSettings settings;
-    bool ok = false;
-    const double percent = settings.value(kThreshold).toDouble(&ok);
-    threshold_->setValue(ok && percent >= threshold_->minimum() && percent <= threshold_->maximum() ? percent
-                                                                                                     : kDefaultThreshold);
-    const int legs = settings.value(kLegs).toInt(&ok);
-    legs_->setValue(ok && legs >= legs_->minimum() && legs <= legs_->maximum() ? legs : kDefaultLegs);
-    const QString tolerance = settings.value(kTolerance).toString();
-    tolerance_->setText(zones::confluence::parseTolerance(tolerance) ? tolerance : kDefaultTolerance);
-    recursive_->setChecked(settings.value(kRecursive, false).toBool());
-    const double within = settings.value(kWithin).toDouble(&ok);
+    namespace kept = toolkit::settings;
+    threshold_->setValue(kept::watchlistThreshold.read());
+    legs_->setValue(kept::watchlistLegs.read());
+    const QString tolerance = kept::watchlistTolerance.read();
+    tolerance_->setText(zones::confluence::parseTolerance(tolerance) ? tolerance : kept::watchlistTolerance.fallback);
+    recursive_->setChecked(kept::watchlistRecursive.read());
     const QSignalBlocker blockOn(withinOn_), blockWithin(within_);
-    within_->setValue(ok && within >= 0 && within <= within_->maximum() ? within : kDefaultWithin);
-    withinOn_->setChecked(settings.value(kWithinOn, false).toBool());
+    within_->setValue(kept::watchlistWithin.read());
+    withinOn_->setChecked(kept::watchlistWithinOn.read());
     view_->setWithin(withinOn_->isChecked() ? std::optional<double>(within_->value()) : std::nullopt);
-    paths_ = settings.value(kPaths).toStringList();
+    paths_ = kept::watchlistPaths.read();
     describe();
 }
 
 void WatchlistWindow::saveSettings() const
 {
-    toolkit::UserSettings settings;
-    settings.setValue(kPaths, paths_);
-    settings.setValue(kThreshold, threshold_->value());
-    settings.setValue(kLegs, legs_->value());
+    namespace kept = toolkit::settings;
+    kept::watchlistPaths.write(paths_);
+    kept::watchlistThreshold.write(threshold_->value());
+    kept::watchlistLegs.write(legs_->value());
     if (zones::confluence::parseTolerance(tolerance_->text()))
-        settings.setValue(kTolerance, tolerance_->text().trimmed());
-    settings.setValue(kRecursive, recursive_->isChecked());
-    settings.setValue(kWithinOn, withinOn_->isChecked());
-    settings.setValue(kWithin, within_->value());
+        kept::watchlistTolerance.write(tolerance_->text().trimmed());
+    kept::watchlistRecursive.write(recursive_->isChecked());
+    kept::watchlistWithinOn.write(withinOn_->isChecked());
+    kept::watchlistWithin.write(within_->value());
 }
 
-bool WatchlistWindow::restoreGeometryFromSettings() { return toolkit::restoreWindowPlace(*this, kPlace); }
+bool WatchlistWindow::restoreGeometryFromSettings() { return toolkit::settings::watchlistPlace.restore(*this); }
 
 void WatchlistWindow::hideEvent(QHideEvent* event)
 {
     if (!isMinimized())
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::watchlistPlace.save(*this);
     QWidget::hideEvent(event);
 }
 
@@ -309,23 +289,23 @@ void WatchlistWindow::setWithin(std::optional<double> percent)
 
 void WatchlistWindow::chooseFolder()
 {
-    const QString start = toolkit::UserSettings().value(kFolder).toString();
+    const QString start = toolkit::settings::watchlistFolder.read();
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Scan Watchlist"), start);
     if (folder.isEmpty())
         return;
-    toolkit::UserSettings().setValue(kFolder, folder);
+    toolkit::settings::watchlistFolder.write(folder);
     scan({folder});
 }
 
 void WatchlistWindow::chooseFiles()
 {
-    const QString start = toolkit::UserSettings().value(kFolder).toString();
+    const QString start = toolkit::settings::watchlistFolder.read();
     const QStringList files = QFileDialog::getOpenFileNames(
         this, QStringLiteral("Scan Watchlist"), start,
         QStringLiteral("Bar histories (%1);;All files (*)").arg(scan::kHistoryPatterns.join(QLatin1Char(' '))));
     if (files.isEmpty())
         return;
-    toolkit::UserSettings().setValue(kFolder, QFileInfo(files.first()).absolutePath());
+    toolkit::settings::watchlistFolder.write(QFileInfo(files.first()).absolutePath());
     scan(files);
 }
 

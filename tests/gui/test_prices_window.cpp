@@ -14,7 +14,7 @@
 #include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
 #include "toolkit/Palette.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -376,7 +376,7 @@ TEST_F(PricesWindow, AFileWithNoGoodRowLoadsNothingAndSaysWhy)
 TEST_F(PricesWindow, ThresholdStyleAndScaleAreThereAfterARestart)
 {
     // The settings live in the tests' own folder, not the user's.
-    const QString file = toolkit::UserSettings().fileName();
+    const QString file = toolkit::settings::access().path;
     EXPECT_FALSE(file.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))) << file.toStdString();
     EXPECT_FALSE(file.startsWith(QDir::homePath())) << file.toStdString();
 
@@ -428,7 +428,7 @@ TEST_F(PricesWindow, RecentPricesListsTheLatestFilesFirstAndOpensThem)
     EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("ACME"));
     EXPECT_EQ(form->recentPrices().first(), QFileInfo(other).absoluteFilePath());
     // Open Prices starts in the folder of the last file read.
-    EXPECT_EQ(toolkit::UserSettings().value(QStringLiteral("Prices/folder")).toString(), QFileInfo(other).absolutePath());
+    EXPECT_EQ(toolkit::settings::pricesFolder.read(), QFileInfo(other).absolutePath());
 
     // A file that has gone is reported once and leaves the list.
     QFile::remove(other);
@@ -673,7 +673,7 @@ TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
     const QString fifo = dir.filePath(QStringLiteral("long.fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     std::optional<EndlessLineWriter> writer;
-    toolkit::UserSettings().setValue(QStringLiteral("Prices/recent"), QStringList{QStringLiteral("/dev/zero")});
+    toolkit::settings::recentPrices.write({QStringLiteral("/dev/zero")});
     QMenu* file = form->findChild<QMenu*>(QStringLiteral("File1"));
 
     const struct {

@@ -11,7 +11,7 @@
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
 #include "watchlist/WatchlistWindow.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 #include "zones/Scan.h"
 
 #include <QApplication>
@@ -347,7 +347,7 @@ TEST_F(Watchlist, FilesAreNamedAsWrittenAndByTheirPathInTheFolder)
     if (locking) {
         ASSERT_EQ(::chmod(QFile::encodeName(marked + QStringLiteral("/locked")).constData(), 0), 0);
     }
-    toolkit::UserSettings().setValue(QStringLiteral("Watchlist/recursive"), true);
+    toolkit::settings::watchlistRecursive.write(true);
     WatchlistWindow* w = scanned({marked});
     if (locking)
         ::chmod(QFile::encodeName(marked + QStringLiteral("/locked")).constData(), 0755);
