@@ -34,16 +34,14 @@ constexpr int kErrorsListed = 5;
 
 scan::Settings keptSettings()
 {
-    // Read as the window's boxes take them, so a value they would refuse reads as its default.
-    const toolkit::UserSettings kept;
+    // As the window's boxes take them: the threshold at their one decimal, a tolerance that
+    // does not read as one taken as the default.
+    namespace kept = toolkit::settings;
     scan::Settings s;
-    bool ok = false;
-    const double percent = kept.value(kThreshold).toDouble(&ok);
-    s.threshold = (ok && percent >= 0.1 && percent <= 99 ? std::round(percent * 10) / 10 : kDefaultThreshold) / 100;
-    const int legs = kept.value(kLegs).toInt(&ok);
-    s.legs = ok && legs >= 1 && legs <= 100 ? legs : kDefaultLegs;
-    s.tolerance = zones::confluence::parseTolerance(kept.value(kTolerance).toString())
-                      .value_or(*zones::confluence::parseTolerance(kDefaultTolerance));
+    s.threshold = std::round(kept::watchlistThreshold.read() * 10) / 10 / 100;
+    s.legs = kept::watchlistLegs.read();
+    s.tolerance = zones::confluence::parseTolerance(kept::watchlistTolerance.read())
+                      .value_or(*zones::confluence::parseTolerance(kept::watchlistTolerance.fallback));
     s.decimalPoint = QLocale().decimalPoint();
     return s;
 }

@@ -9,6 +9,7 @@
 
 #include "chart/ChartWindow.h"
 #include "evidence/EvidenceWindow.h"
+#include "toolkit/Settings.h"
 #include "watchlist/WatchlistWindow.h"
 #include "zones/Evidence.h"
 
@@ -106,13 +107,17 @@ bool near(QRgb a, const QColor& b)
 
 TEST_F(EvidenceTest, PricesWindowShowsTheRulesFiguresTableAndWords)
 {
+    // The watchlist's settings as it keeps them, its window not opened this run.
+    toolkit::settings::watchlistThreshold.write(4);
+    toolkit::settings::watchlistLegs.write(2);
+    toolkit::settings::watchlistTolerance.write(QStringLiteral("0.4%"));
     EvidenceWindow* w = fromPrices();
     ASSERT_TRUE(w);
+    ASSERT_FALSE(form->watchlistWindow());
     const ev::Settings& s = w->settings();
-    // The watchlist's settings as it keeps them (its defaults here), the trials asked for.
-    EXPECT_DOUBLE_EQ(s.scan.threshold, 0.05);
-    EXPECT_EQ(s.scan.legs, 3);
-    EXPECT_DOUBLE_EQ(s.scan.tolerance.amount, 0.25);
+    EXPECT_DOUBLE_EQ(s.scan.threshold, 0.04);
+    EXPECT_EQ(s.scan.legs, 2);
+    EXPECT_DOUBLE_EQ(s.scan.tolerance.amount, 0.4);
     EXPECT_EQ(s.trials, kTrials);
     EXPECT_EQ(s.seed, 1u);
 
