@@ -163,6 +163,7 @@ TEST_F(EvidenceTest, PicturesDrawTheFiguresWhereTheyFall)
     EvidenceWindow* w = fromPrices();
     ASSERT_TRUE(w);
     const ev::Result r = *w->shown();
+    // HELIXOR_EVIDENCE_LOOK=/tmp/evidence.png: the whole window at a desktop size, to look at.
     if (!qEnvironmentVariableIsEmpty("HELIXOR_EVIDENCE_LOOK"))
     {
         w->resize(900, 720);
@@ -318,6 +319,8 @@ TEST_F(EvidenceTest, WatchlistTestsItsFilesWithTheRowAll)
         ASSERT_TRUE(scanned.wait(30000));
     }
     list->setSettings(0.04, 2, QStringLiteral("0.5%"));
+    if (!qEnvironmentVariableIsEmpty("HELIXOR_EVIDENCE_LOOK"))
+        list->grab().save(qEnvironmentVariable("HELIXOR_EVIDENCE_LOOK") + QStringLiteral(".watchlist.png"));
     auto* button = list->findChild<QPushButton*>(QStringLiteral("WatchlistEvidence"));
     ASSERT_TRUE(button);
     ASSERT_TRUE(button->isEnabled());
