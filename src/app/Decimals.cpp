@@ -6,7 +6,7 @@
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
 #include "ladder/LadderWindow.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,9 +15,6 @@
 namespace {
 
 namespace decimals = core::decimals;
-
-// Where the choice is remembered: "0" … "8", or "auto" for as the prices.
-const QString kSettingsKey = QStringLiteral("Prices/Decimals");
 
 QString settingText(const decimals::Choice& choice)
 {
@@ -67,7 +64,7 @@ void TCalcForm::buildDecimalsMenu(QMenu* mode)
         connect(action, &QAction::triggered, this, [this, choice = item.choice] { setDecimals(choice, true); });
     }
     // The trader's last choice, or the standard two.
-    const auto remembered = decimals::parseChoice(toolkit::UserSettings().value(kSettingsKey).toString());
+    const auto remembered = decimals::parseChoice(toolkit::settings::priceDecimals.read());
     decimals_ = remembered ? *remembered : decimals::Choice();
     for (const auto& [choice, action] : decimalsItems_)
         action->setChecked(choice == decimals_);
@@ -82,7 +79,7 @@ int TCalcForm::priceDecimals(int typedDecimals, std::optional<int> filledFromQuo
 void TCalcForm::setDecimals(const decimals::Choice& choice, bool remember)
 {
     if (remember)
-        toolkit::UserSettings().setValue(kSettingsKey, settingText(choice));
+        toolkit::settings::priceDecimals.write(settingText(choice));
     for (const auto& [item, action] : decimalsItems_)
         action->setChecked(item == choice);
     if (choice == decimals_)

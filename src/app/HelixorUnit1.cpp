@@ -19,6 +19,7 @@
 #include "toolkit/Artwork.h"
 #include "toolkit/CalcGuard.h"
 #include "toolkit/PageLayout.h"
+#include "toolkit/Settings.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -40,6 +41,8 @@ TCalcForm::TCalcForm(Hold hold) : scale_(toolkit::DesignScale::forScreen())
     buildMenu();
     resize(kNarrowWidth, kStartHeight); // before the pages, whose lines follow the width
     buildPages();
+    // Settings refused (their file a pipe, a device, too large) are said under the pages.
+    toolkit::settings::showNotice(*this);
     FormCreate(hold);
 }
 

@@ -33,6 +33,7 @@ namespace dates { class DatesPage; }
 namespace gap { class GapPage; }
 namespace ladder { class LadderWindow; }
 namespace watchlist { class WatchlistWindow; }
+namespace evidence { class EvidenceWindow; }
 namespace zones::scan { struct Row; struct Settings; }
 namespace planning { class RiskPage; class ScalpPage; }
 
@@ -76,6 +77,8 @@ struct MenuActions {
 //                     the levels written again when they change, the count a history follows
 //   Watchlist.cpp     File › Scan Watchlist: the watchlist window, and a row of it opened in
 //                     the prices window
+//   Evidence.cpp      Evidence…: the Evidence window, of the prices window's history or of the
+//                     watchlist's files
 //
 // Every library keeps its classes in the namespace of its folder (core, toolkit, projection,
 // gap, dates, planning, printing, chart, ladder, app, cli). The windows of the design stay at
@@ -178,6 +181,13 @@ public:
     // False when the file could not be opened.
     bool openFromWatchlist(const zones::scan::Row& row, const zones::scan::Settings& settings);
 
+    // The prices window's File › Evidence…: the evidence of the history shown; and the
+    // watchlist's Evidence…: of its files. Both at the watchlist's threshold, legs and
+    // tolerance. The Evidence window, once either has opened it.
+    void evidenceOfPrices();
+    void evidenceOfFiles(const QStringList& paths, bool recursive, const zones::scan::Settings& settings);
+    evidence::EvidenceWindow* evidenceWindow() const;
+
 public slots:
     // Menu commands.
     void OpenPrices1Click();
@@ -257,6 +267,8 @@ private:
     // Made and placed when first asked for.
     watchlist::WatchlistWindow* showWatchlist();
     QPointer<watchlist::WatchlistWindow> watchlist_;
+    evidence::EvidenceWindow* showEvidence();
+    QPointer<evidence::EvidenceWindow> evidence_;
     bool firstShow_ = true;
     std::vector<QWidget*> enterWalk_;
     // What the window modes have set, for the pages made so far and those made later.

@@ -2,7 +2,7 @@
 
 #include "core/CsvFields.h"
 #include "toolkit/PlainText.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +26,6 @@ using bars::HeaderRow;
 using bars::Layout;
 using bars::Role;
 
-const QString kLayouts = QStringLiteral("Prices/layouts");
 constexpr int kRowsShown = 12;
 
 // The separators and decimal marks offered, with their captions and the names of their items.
@@ -45,10 +44,10 @@ QString caption(Role role)
     return name;
 }
 
-QString storageKey(const QString& shapeKey)
+// A layout is kept under the hash of its shape, a name the settings file takes as it is.
+QString storageName(const QString& shapeKey)
 {
-    return kLayouts + QLatin1Char('/')
-           + QString::fromLatin1(QCryptographicHash::hash(shapeKey.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(shapeKey.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
 } // namespace
@@ -255,18 +254,16 @@ void rememberLayout(const QString& shapeKey, const Layout& layout)
                              QString(QChar::fromLatin1(layout.separator)),
                              layout.decimalMark ? QString(QChar::fromLatin1(layout.decimalMark)) : QString(),
                              layout.header == HeaderRow::Yes ? QStringLiteral("header") : QStringLiteral("no header")};
-    toolkit::UserSettings().setValue(storageKey(shapeKey), stored);
+    toolkit::settings::importLayouts.write(storageName(shapeKey), stored);
 }
 
-void forgetLayout(const QString& shapeKey) { toolkit::UserSettings().remove(storageKey(shapeKey)); }
+void forgetLayout(const QString& shapeKey) { toolkit::settings::importLayouts.remove(storageName(shapeKey)); }
 
 std::map<QString, Layout> rememberedLayouts()
 {
     std::map<QString, Layout> all;
-    toolkit::UserSettings settings;
-    settings.beginGroup(kLayouts);
-    for (const QString& name : settings.childKeys()) {
-        const QStringList stored = settings.value(name).toStringList();
+    for (const QString& name : toolkit::settings::importLayouts.names()) {
+        const QStringList stored = toolkit::settings::importLayouts.read(name);
         if (stored.size() != 6 || stored[3].size() != 1 || stored[4].size() > 1)
             continue; // not written by this program: passed over
         const auto columns = bars::parseColumns(stored[1]);

@@ -16,7 +16,7 @@
 #include "ladder/LadderWindow.h"
 #include "projection/TrendPage.h"
 #include "toolkit/PlainText.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 #include "watchlist/WatchlistWindow.h"
 #include "zones/Scan.h"
 
@@ -33,15 +33,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Open Prices");
 
-// The trader's settings of Open Prices: the folder it last read from, its latest files.
-const QString kFolder = QStringLiteral("Prices/folder");
-const QString kRecent = QStringLiteral("Prices/recent");
-constexpr int kRecentCount = 8;
-
-void setRecent(const QStringList& paths)
-{
-    toolkit::UserSettings().setValue(kRecent, paths.mid(0, kRecentCount));
-}
+void setRecent(const QStringList& paths) { toolkit::settings::recentPrices.write(paths); }
 
 } // namespace
 
@@ -49,10 +41,7 @@ chart::ChartWindow* TCalcForm::chartWindow() const { return chart_; }
 
 QStringList TCalcForm::recentPrices() const
 {
-    // An empty entry (an edited settings file) names no file: it is left out.
-    QStringList paths = toolkit::UserSettings().value(kRecent).toStringList();
-    paths.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
-    return paths.mid(0, kRecentCount);
+    return toolkit::settings::recentPrices.read();
 }
 
 void TCalcForm::buildRecentPrices(QMenu* file)
@@ -92,7 +81,7 @@ void TCalcForm::fillRecentPrices()
 void TCalcForm::OpenPrices1Click()
 {
     if (pricesFolder_.isEmpty())
-        pricesFolder_ = toolkit::UserSettings().value(kFolder).toString();
+        pricesFolder_ = toolkit::settings::pricesFolder.read();
     const QString path = QFileDialog::getOpenFileName(
         this, kTitle, pricesFolder_,
         QStringLiteral("Bar histories (*.csv *.txt *.tsv);;All files (*)"));
@@ -104,7 +93,7 @@ bool TCalcForm::openPrices(const QString& path)
 {
     const QFileInfo info(path);
     pricesFolder_ = info.absolutePath();
-    toolkit::UserSettings().setValue(kFolder, pricesFolder_);
+    toolkit::settings::pricesFolder.write(pricesFolder_);
 
     bars::LoadResult loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_);
     // A file the layout kept for its shape reads nothing of (its dates in another form, its
@@ -150,6 +139,7 @@ bool TCalcForm::openPrices(const QString& path)
         chart_ = new chart::ChartWindow(this);
         chart_->setChoiceHandler([this](const chart::SwingChoice& choice) { fillFromSwing(choice); });
         chart_->setLevelsSource([this] { return chartLevels(); });
+        chart_->setEvidenceHandler([this] { evidenceOfPrices(); });
         linkChartAndLadder();
     }
     chartMove_.reset();

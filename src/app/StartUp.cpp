@@ -8,10 +8,23 @@
 #include "app/OopsUnit2.h"
 #include "app/OopsUnit3.h"
 #include "app/SplashUnit.h"
+#include "app/WindowSystem.h"
+
+#include "toolkit/CalcGuard.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QPointer>
+#include <QTimer>
 
 namespace app {
+namespace {
+
+// How long the file of the command line waits for the main window to come on the screen
+// before it opens all the same.
+constexpr int kOnScreenWaitMs = 5000;
+
+} // namespace
 
 Windows createWindows(TCalcForm::Hold hold)
 {
@@ -48,6 +61,51 @@ void destroyWindows(Windows& w)
 {
     delete w.form; // owns the dialogs
     w = Windows{};
+}
+
+StartArguments readStartArguments(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(toolkit::appTitle());
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A bar history (CSV or text) to show in the prices window."),
+                                 QStringLiteral("[FILE]"));
+    StartArguments read;
+    if (!parser.parse(arguments)) {
+        read.error = parser.errorText();
+        return read;
+    }
+    if (parser.isSet(help)) {
+        read.help = true;
+        read.helpText = parser.helpText();
+        return read;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        read.error = QStringLiteral("One file at a time: %1 were given.").arg(files.size());
+        return read;
+    }
+    if (!files.isEmpty())
+        read.pricesFile = files.first();
+    return read;
+}
+
+void openAtStart(TCalcForm& form, const StartArguments& arguments)
+{
+    if (arguments.pricesFile.isEmpty())
+        return;
+    // Once the message loop runs and the main window is on the screen, framed by the window
+    // manager where there is one: the prices window then opens beside the main window where
+    // it stands, and the progress and messages have a window to stand over.
+    QPointer<TCalcForm> shown(&form);
+    const QString file = arguments.pricesFile;
+    QTimer::singleShot(0, &form, [shown, file] {
+        if (shown)
+            app::waitUntilOnScreen(shown, kOnScreenWaitMs);
+        if (shown)
+            toolkit::runGuarded([&] { shown->openPrices(file); });
+    });
 }
 
 } // namespace app

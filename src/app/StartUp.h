@@ -2,6 +2,9 @@
 
 #include "app/HelixorUnit1.h"
 
+#include <QString>
+#include <QStringList>
+
 class TAboutBox;
 class TDisclaimer;
 class TOKRightDlg;
@@ -29,5 +32,21 @@ Windows createWindows(TCalcForm::Hold hold);
 
 // Frees what createWindows made.
 void destroyWindows(Windows& windows);
+
+// What helixor3's command line asks for: `helixor3 [FILE]`, FILE a bar history to show in the
+// prices window, as a file manager's "Open With" gives it. With `--help` (`-h`) the usage is
+// the text to print and nothing starts; a second file or an unknown option is an error.
+struct StartArguments {
+    QString pricesFile;
+    bool help = false;
+    QString helpText;
+    QString error; // one line, for the standard error; empty when the command line is right
+};
+StartArguments readStartArguments(const QStringList& arguments);
+
+// Once the main window is shown and the message loop runs: the file of the command line
+// opened exactly as File › Open Prices opens the file it is given, with its progress and its
+// messages. Nothing at all without a file.
+void openAtStart(TCalcForm& form, const StartArguments& arguments);
 
 } // namespace app

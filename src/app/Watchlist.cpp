@@ -5,7 +5,7 @@
 
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 #include "watchlist/WatchlistWindow.h"
 #include "zones/Scan.h"
 
@@ -25,6 +25,10 @@ watchlist::WatchlistWindow* TCalcForm::showWatchlist()
         watchlist_ = new watchlist::WatchlistWindow(this);
         watchlist_->setOpenHandler([this](const zones::scan::Row& row, const zones::scan::Settings& settings) {
             openFromWatchlist(row, settings);
+        });
+        watchlist_->setEvidenceHandler([this](const QStringList& paths, bool recursive,
+                                              const zones::scan::Settings& settings) {
+            evidenceOfFiles(paths, recursive, settings);
         });
         // Where the trader left it while that is still on a screen, else beside the main window.
         if (!watchlist_->restoreGeometryFromSettings())
@@ -48,10 +52,10 @@ void TCalcForm::ScanWatchlist1Click()
         return;
     }
     const QString folder = QFileDialog::getExistingDirectory(window, QStringLiteral("Scan Watchlist"),
-                                                             toolkit::UserSettings().value(kFolder).toString());
+                                                             toolkit::settings::watchlistFolder.read());
     if (folder.isEmpty())
         return;
-    toolkit::UserSettings().setValue(kFolder, folder);
+    toolkit::settings::watchlistFolder.write(folder);
     window->scan({folder});
 }
 

@@ -2,21 +2,21 @@
 
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Saver.h"
+#include "toolkit/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -32,10 +32,6 @@ namespace {
 using bars::swings::Kind;
 
 // The trader's settings of the prices window.
-const QString kThreshold = QStringLiteral("Prices/threshold"); // percent
-const QString kStyle = QStringLiteral("Prices/style");
-const QString kLogScale = QStringLiteral("Prices/logScale");
-const QString kPlace = QStringLiteral("Prices/window");
 
 // The styles in the order of the style box, with the names the settings keep them by.
 struct StyleName {
@@ -47,7 +43,6 @@ const StyleName kStyles[] = {{ChartView::Style::Candles, "Candles", "candles"},
                              {ChartView::Style::Bars, "OHLC bars", "bars"},
                              {ChartView::Style::CloseLine, "Close line", "line"}};
 
-constexpr double kDefaultThreshold = 5; // percent
 
 } // namespace
 
@@ -65,7 +60,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     threshold_->setDecimals(1);
     threshold_->setSingleStep(0.5);
     threshold_->setSuffix(QStringLiteral(" %"));
-    threshold_->setValue(kDefaultThreshold);
+    threshold_->setValue(toolkit::settings::chartThreshold.fallback);
     threshold_->setKeyboardTracking(false);
     thresholdCaption->setBuddy(threshold_);
     style_ = new QComboBox(this);
@@ -102,6 +97,10 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->setMenuBar(toolkit::fileMenuBar(this, QStringLiteral("Chart"), {
         {"&Save As…", "SaveAction", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); }},
         {"&Print", "PrintAction", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); }},
+        {"&Evidence…", "EvidenceAction", QKeySequence(), [this] {
+             if (onEvidence_)
+                 onEvidence_();
+         }},
     }));
 
     restoreSettings();
@@ -124,39 +123,34 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 ChartWindow::~ChartWindow()
 {
     if (isVisible()) // the program ends with the window open
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::chartPlace.save(*this);
 }
 
 void ChartWindow::restoreSettings()
 {
-    const toolkit::UserSettings settings;
-    bool ok = false;
-    const double percent = settings.value(kThreshold).toDouble(&ok);
-    threshold_->setValue(ok && percent >= threshold_->minimum() && percent <= threshold_->maximum() ? percent
-                                                                                                     : kDefaultThreshold);
-    const QString style = settings.value(kStyle).toString();
+    threshold_->setValue(toolkit::settings::chartThreshold.read());
+    const QString style = toolkit::settings::chartStyle.read();
     for (std::size_t i = 0; i < std::size(kStyles); ++i)
         if (style == QLatin1String(kStyles[i].setting))
             style_->setCurrentIndex(int(i));
     view_->setStyle(kStyles[std::size_t(style_->currentIndex())].style);
-    log_->setChecked(settings.value(kLogScale, false).toBool());
+    log_->setChecked(toolkit::settings::chartLogScale.read());
     view_->setLogScale(log_->isChecked());
 }
 
 void ChartWindow::saveSettings() const
 {
-    toolkit::UserSettings settings;
-    settings.setValue(kThreshold, threshold_->value());
-    settings.setValue(kStyle, QLatin1String(kStyles[std::size_t(std::max(0, style_->currentIndex()))].setting));
-    settings.setValue(kLogScale, log_->isChecked());
+    toolkit::settings::chartThreshold.write(threshold_->value());
+    toolkit::settings::chartStyle.write(QLatin1String(kStyles[std::size_t(std::max(0, style_->currentIndex()))].setting));
+    toolkit::settings::chartLogScale.write(log_->isChecked());
 }
 
-bool ChartWindow::restoreGeometryFromSettings() { return toolkit::restoreWindowPlace(*this, kPlace); }
+bool ChartWindow::restoreGeometryFromSettings() { return toolkit::settings::chartPlace.restore(*this); }
 
 void ChartWindow::hideEvent(QHideEvent* event)
 {
     if (!isMinimized())
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::chartPlace.save(*this);
     QWidget::hideEvent(event);
 }
 
@@ -317,22 +311,36 @@ void ChartWindow::renderSheet(QPainter& painter, const QRect& device) const
     painter.restore();
 }
 
-void ChartWindow::printTo(QPrinter& printer) const
+QString ChartWindow::printTo(QPrinter& printer) const
+{
+    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
+    if (toolkit::printsIntoFile(printer))
+        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
+    paintOn(printer);
+    return QString();
+}
+
+bool ChartWindow::paintOn(QPrinter& printer) const
 {
     QPainter painter(&printer);
     if (!painter.isActive())
-        return;
+        return false;
     renderSheet(painter, painter.viewport());
+    return painter.end();
 }
 
-bool ChartWindow::saveTo(const QString& path) const
+bool ChartWindow::writeDocument(QIODevice& file, bool pdf) const
 {
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageOrientation(QPageLayout::Landscape);
-        printer.setOutputFileName(path);
-        QPainter painter(&printer);
+    if (pdf) {
+        // The paper a printer would take by default, turned to landscape.
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        paper.setPageOrientation(QPageLayout::Landscape);
+        QPdfWriter writer(&file);
+        writer.setResolution(paper.resolution());
+        writer.setPageLayout(paper.pageLayout());
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter(&writer);
         if (!painter.isActive())
             return false;
         renderSheet(painter, painter.viewport());
@@ -346,7 +354,13 @@ bool ChartWindow::saveTo(const QString& path) const
         QPainter painter(&image);
         view_->render(painter, QSizeF(view_->size()), Scheme::Screen, false);
     }
-    return image.save(path, "PNG");
+    return toolkit::writePng(file, image);
+}
+
+QString ChartWindow::saveTo(const QString& path) const
+{
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
 }
 
 void ChartWindow::print()
@@ -355,22 +369,21 @@ void ChartWindow::print()
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print the chart"));
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const QString failure = printTo(printer); !failure.isEmpty())
+        toolkit::plainWarning(this, QStringLiteral("Prices"), failure);
 }
 
 void ChartWindow::save()
 {
-    QString filter;
-    const QString name = (history_.symbol.isEmpty() ? QStringLiteral("prices") : history_.symbol) + QStringLiteral(".png");
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the chart"), name,
-                                                QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"), &filter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
-    if (!saveTo(path))
-        toolkit::plainWarning(this, QStringLiteral("Prices"), QStringLiteral("The file %1 could not be written.").arg(path));
+    toolkit::SaveAsRequest request;
+    request.dialogTitle = QStringLiteral("Save the chart");
+    request.messageTitle = QStringLiteral("Prices");
+    request.suggestedName = (history_.symbol.isEmpty() ? QStringLiteral("prices") : history_.symbol) + QStringLiteral(".png");
+    request.formats = toolkit::pictureAndDocument();
+    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    toolkit::saveAs(this, request);
 }
 
 } // namespace chart

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QIODevice;
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -58,6 +59,9 @@ public:
     int priceDecimals() const { return view_->priceDecimals(); }
 
     void setChoiceHandler(std::function<void(const SwingChoice&)> handler) { onChoice_ = std::move(handler); }
+    // What File › Evidence… does: the evidence of the history shown, which the application
+    // opens; the window knows nothing of it.
+    void setEvidenceHandler(std::function<void()> handler) { onEvidence_ = std::move(handler); }
     void setLevelsSource(std::function<std::vector<Level>()> source);
     void setBandsSource(std::function<std::vector<Band>()> source);
 
@@ -75,14 +79,17 @@ public:
     // application then places the window itself.
     bool restoreGeometryFromSettings();
 
-    // The chart on paper: the printer's page, a PDF file.
-    void printTo(QPrinter& printer) const;
-    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen. False
-    // when it could not be written.
-    bool saveTo(const QString& path) const;
+    // The chart on paper: the printer's page, or a PDF file, written whole or not at all
+    // (toolkit::printIntoFile). The failure in one line, or an empty text.
+    QString printTo(QPrinter& printer) const;
+    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen, written
+    // whole or not at all. The failure in one line (toolkit::writeWholeFile), or an empty text
+    // once the file is in place.
+    QString saveTo(const QString& path) const;
 
 public slots:
-    // File › Print and File › Save As: the printer dialog, the file dialog.
+    // File › Print and File › Save As: the printer dialog, the file dialog. A printout into a
+    // file and a save are written whole or not at all, and a failure is told in a warning.
     void print();
     void save();
 
@@ -97,6 +104,10 @@ private:
     // "Up from 10.00 on … to 20.00 on …."
     QString choiceNote(const SwingChoice& choice) const;
     void renderSheet(QPainter& painter, const QRect& area) const;
+    // The chart on the printer's page; false when the printer took nothing.
+    bool paintOn(QPrinter& printer) const;
+    // The chart into a file being saved: a PDF in paper colours or a PNG as on screen.
+    bool writeDocument(QIODevice& file, bool pdf) const;
     void restoreSettings();
     void saveSettings() const;
 
@@ -104,6 +115,7 @@ private:
     std::vector<bars::swings::Point> points_;
     std::optional<std::size_t> firstClick_;
     std::function<void(const SwingChoice&)> onChoice_;
+    std::function<void()> onEvidence_;
     ChartView* view_ = nullptr;
     QDoubleSpinBox* threshold_ = nullptr;
     QComboBox* style_ = nullptr;

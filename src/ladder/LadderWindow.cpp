@@ -4,22 +4,22 @@
 #include "ladder/LadderView.h"
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Saver.h"
+#include "toolkit/Settings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -41,11 +41,6 @@ namespace {
 
 namespace confluence = zones::confluence;
 
-// The trader's settings of the ladder.
-const QString kToleranceKind = QStringLiteral("Price Ladder/toleranceKind"); // "percent" or "absolute"
-const QString kToleranceAmount = QStringLiteral("Price Ladder/tolerance");
-const QString kPlace = QStringLiteral("Price Ladder/window");
-const QString kTakesLegs = QStringLiteral("Price Ladder/legs"); // the history's legs taken in
 
 // A set of a page as the trader calls it: "UpTrend", "50%Up #2".
 QString swingName(confluence::PricePage page, int set)
@@ -207,7 +202,7 @@ QWidget* LadderWindow::buildPriceTab()
         if (row >= 0 && static_cast<std::size_t>(row) < sourceRows_.size())
             takeSource(static_cast<std::size_t>(row), item->checkState() == Qt::Checked);
     });
-    takesLegs_ = toolkit::UserSettings().value(kTakesLegs, true).toBool();
+    takesLegs_ = toolkit::settings::ladderTakesLegs.read();
     return priceTab;
 }
 
@@ -263,30 +258,27 @@ void LadderWindow::followPages(const Pages& pages)
 LadderWindow::~LadderWindow()
 {
     if (isVisible()) // the program ends with the window open
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::ladderPlace.save(*this);
 }
 
 void LadderWindow::restoreTolerance()
 {
     {
-        const toolkit::UserSettings settings;
-        bool ok = false;
-        const double amount = settings.value(kToleranceAmount).toDouble(&ok);
-        if (ok && amount >= amount_->minimum() && amount <= amount_->maximum())
-            setTolerance(settings.value(kToleranceKind).toString() == QLatin1String("absolute")
-                             ? confluence::Tolerance::absolute(amount)
-                             : confluence::Tolerance::percent(amount));
+        const std::optional<double> amount = toolkit::settings::ladderTolerance.stored();
+        if (amount && *amount >= amount_->minimum() && *amount <= amount_->maximum())
+            setTolerance(toolkit::settings::ladderToleranceKind.read() == QLatin1String("absolute")
+                             ? confluence::Tolerance::absolute(*amount)
+                             : confluence::Tolerance::percent(*amount));
     }
     const auto remember = [this] {
-        toolkit::UserSettings settings;
-        settings.setValue(kToleranceKind, kind_->currentIndex() == 0 ? QStringLiteral("percent") : QStringLiteral("absolute"));
-        settings.setValue(kToleranceAmount, amount_->value());
+        toolkit::settings::ladderToleranceKind.write(kind_->currentIndex() == 0 ? QStringLiteral("percent") : QStringLiteral("absolute"));
+        toolkit::settings::ladderTolerance.write(amount_->value());
     };
     connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, remember);
     connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, remember);
 }
 
-bool LadderWindow::restoreGeometryFromSettings() { return toolkit::restoreWindowPlace(*this, kPlace); }
+bool LadderWindow::restoreGeometryFromSettings() { return toolkit::settings::ladderPlace.restore(*this); }
 
 QSize LadderWindow::minimumSizeHint() const
 {
@@ -301,7 +293,7 @@ QSize LadderWindow::minimumSizeHint() const
 void LadderWindow::hideEvent(QHideEvent* event)
 {
     if (!isMinimized())
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::ladderPlace.save(*this);
     QWidget::hideEvent(event);
     emit clustersChanged(); // no longer shown beside the prices
 }
@@ -351,7 +343,7 @@ void LadderWindow::takeSource(std::size_t row, bool take)
     const SourceRow& source = sourceRows_[row];
     if (source.kind == SourceRow::Kind::Legs) {
         takesLegs_ = take;
-        toolkit::UserSettings().setValue(kTakesLegs, take);
+        toolkit::settings::ladderTakesLegs.write(take);
     } else {
         const QString symbol = history_ ? history_->symbol : QString();
         ticks_.erase(std::remove_if(ticks_.begin(), ticks_.end(),
@@ -617,27 +609,47 @@ void LadderWindow::drawOnPaper(QPainter& painter, const QRect& device) const
     painter.restore();
 }
 
-void LadderWindow::printTo(QPrinter& printer) const
+QString LadderWindow::printTo(QPrinter& printer) const
+{
+    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
+    if (toolkit::printsIntoFile(printer))
+        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
+    paintOn(printer);
+    return QString();
+}
+
+bool LadderWindow::paintOn(QPrinter& printer) const
 {
     QPainter painter(&printer);
     if (!painter.isActive())
-        return;
+        return false;
     drawOnPaper(painter, painter.viewport());
+    return painter.end();
 }
 
-bool LadderWindow::saveTo(const QString& path)
+bool LadderWindow::writeDocument(QIODevice& file, bool pdf)
 {
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        QPainter painter(&printer);
+    if (pdf) {
+        // The paper a printer would take by default.
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        QPdfWriter writer(&file);
+        writer.setResolution(paper.resolution());
+        writer.setPageLayout(paper.pageLayout());
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter(&writer);
         if (!painter.isActive())
             return false;
         drawOnPaper(painter, painter.viewport());
         return painter.end();
     }
-    return grab().save(path, "PNG");
+    return toolkit::writePng(file, grab().toImage());
+}
+
+QString LadderWindow::saveTo(const QString& path)
+{
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
 }
 
 void LadderWindow::print()
@@ -645,24 +657,21 @@ void LadderWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print the Price Ladder"));
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const QString failure = printTo(printer); !failure.isEmpty())
+        toolkit::plainWarning(this, QStringLiteral("Price Ladder"), failure);
 }
 
 void LadderWindow::save()
 {
-    QString filter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the Price Ladder"),
-                                                QStringLiteral("price-ladder.png"),
-                                                QStringLiteral("PNG image (*.png);;PDF document (*.pdf)"),
-                                                &filter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter.startsWith(QLatin1String("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".png");
-    if (!saveTo(path))
-        toolkit::plainWarning(this, QStringLiteral("Price Ladder"),
-                             QStringLiteral("The file %1 could not be written.").arg(path));
+    toolkit::SaveAsRequest request;
+    request.dialogTitle = QStringLiteral("Save the Price Ladder");
+    request.messageTitle = QStringLiteral("Price Ladder");
+    request.suggestedName = QStringLiteral("price-ladder.png");
+    request.formats = toolkit::pictureAndDocument();
+    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    toolkit::saveAs(this, request);
 }
 
 } // namespace ladder

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QDoubleSpinBox;
+class QIODevice;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
@@ -110,11 +111,13 @@ public:
     QListWidget* sourceList() const { return sources_; }
     QTableView* dateList() const { return dates_; }
 
-    // The ladder and its list on paper: the printer's pages, a PDF file.
-    void printTo(QPrinter& printer) const;
-    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen. False
-    // when it could not be written.
-    bool saveTo(const QString& path);
+    // The ladder and its list on paper: the printer's pages, or a PDF file, written whole or
+    // not at all (toolkit::printIntoFile). The failure in one line, or an empty text.
+    QString printTo(QPrinter& printer) const;
+    // A file by its suffix: ".pdf" in paper colours, anything else a PNG as on screen, written
+    // whole or not at all. The failure in one line (toolkit::writeWholeFile), or an empty text
+    // once the file is in place.
+    QString saveTo(const QString& path);
 
     // Puts the window where the trader last left it, when that place still lies wholly on a
     // screen's available area; false when it did not.
@@ -125,7 +128,8 @@ public:
     static constexpr QSize kShownPicture{180, 280};
 
 public slots:
-    // Print and Save buttons: the printer dialog, the file dialog.
+    // Print and Save buttons: the printer dialog, the file dialog. A printout into a file and a
+    // save are written whole or not at all, and a failure is told in a warning.
     void print();
     void save();
 
@@ -146,6 +150,10 @@ private:
     void followPages(const Pages& pages);
 
     void drawOnPaper(QPainter& painter, const QRect& area) const;
+    // The ladder and its list on the printer's pages; false when the printer took nothing.
+    bool paintOn(QPrinter& printer) const;
+    // The ladder into a file being saved: a PDF in paper colours or a PNG as on screen.
+    bool writeDocument(QIODevice& file, bool pdf);
     void restoreTolerance();
     // The sources of the pages and the legs, which of them count, and the list of them.
     std::vector<zones::confluence::NamedLevel> takenLevels(const core::sheets::Formatting& formatting);

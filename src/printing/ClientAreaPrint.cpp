@@ -1,9 +1,9 @@
 #include "printing/ClientAreaPrint.h"
 
-#include <QFile>
+#include "toolkit/Saver.h"
+
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QWidget>
 
 namespace printing {
@@ -12,11 +12,6 @@ namespace {
 QString cannotCreate(const QString& file)
 {
     return QStringLiteral("Cannot create file \"%1\".").arg(file);
-}
-
-QString cannotWrite(const QString& file, const QString& reason)
-{
-    return QStringLiteral("The file \"%1\" could not be written: %2.").arg(file, reason);
 }
 
 // Draws the area onto one page of the printer; returns the failure message or an empty text.
@@ -39,45 +34,13 @@ QString drawPage(QWidget& window, const QWidget& area, QPrinter& printer)
     return QString();
 }
 
-// A whole document: the PDF writer ends every file it finishes with this mark.
-bool isWholeDocument(const QByteArray& pdf)
-{
-    return pdf.trimmed().endsWith("%%EOF");
-}
-
 // Printing into a file. The PDF writer does not notice when the file takes none of what it
 // writes (a full disk, a device such as /dev/full): it would report a page printed with
-// nothing saved. So the page is made in a scratch file first and then written to the
-// chosen file here, where every write is checked.
-QString printToFile(QWidget& window, const QWidget& area, QPrinter& printer)
+// nothing saved. So the page is made aside and put in the file's place whole, through the
+// saver every window saves with; a device, a pipe or a folder is refused before printing.
+QString printToFile(QWidget& window, const QWidget& area, const QPrinter& printer)
 {
-    const QString target = printer.outputFileName();
-    const QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return cannotWrite(target, QStringLiteral("no room for the page in the temporary folder"));
-    const QString made = scratch.filePath(QStringLiteral("page.pdf"));
-    printer.setOutputFileName(made);
-    const QString failure = drawPage(window, area, printer);
-    printer.setOutputFileName(target);
-    if (!failure.isEmpty())
-        return cannotWrite(target, QStringLiteral("the page could not be made"));
-
-    QFile page(made);
-    if (!page.open(QIODevice::ReadOnly))
-        return cannotWrite(target, page.errorString());
-    const QByteArray pdf = page.readAll();
-    if (!isWholeDocument(pdf))
-        return cannotWrite(target, QStringLiteral("the page could not be made"));
-
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return cannotCreate(target);
-    if (out.write(pdf) != pdf.size() || !out.flush())
-        return cannotWrite(target, out.errorString());
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        return cannotWrite(target, out.errorString());
-    return QString();
+    return toolkit::printIntoFile(printer, [&](QPrinter& page) { return drawPage(window, area, page).isEmpty(); });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "watchlist/WatchlistWindow.h"
 
 #include "toolkit/PlainText.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace watchlist {
@@ -27,21 +28,6 @@ namespace {
 
 namespace scan = zones::scan;
 
-// The trader's settings of the watchlist.
-const QString kPaths = QStringLiteral("Watchlist/paths");
-const QString kThreshold = QStringLiteral("Watchlist/threshold"); // percent
-const QString kLegs = QStringLiteral("Watchlist/legs");
-const QString kTolerance = QStringLiteral("Watchlist/tolerance"); // as typed: "0.25%"
-const QString kRecursive = QStringLiteral("Watchlist/recursive");
-const QString kWithinOn = QStringLiteral("Watchlist/withinOn");
-const QString kWithin = QStringLiteral("Watchlist/within"); // percent
-const QString kFolder = QStringLiteral("Watchlist/folder");
-const QString kPlace = QStringLiteral("Watchlist/window");
-
-constexpr double kDefaultThreshold = 5;
-constexpr int kDefaultLegs = 3;
-const QString kDefaultTolerance = QStringLiteral("0.25%");
-constexpr double kDefaultWithin = 1;
 // The errors named under the table; the others are counted.
 constexpr int kErrorsListed = 5;
 
@@ -49,11 +35,25 @@ constexpr int kErrorsListed = 5;
 // folder the program was started in.
 QStringList named(QStringList paths)
 {
-    paths.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
+    paths.removeAll(QString());
     return paths;
 }
 
 } // namespace
+
+scan::Settings keptSettings()
+{
+    // As the window's boxes take them: the threshold at their one decimal, a tolerance that
+    // does not read as one taken as the default.
+    namespace kept = toolkit::settings;
+    scan::Settings s;
+    s.threshold = std::round(kept::watchlistThreshold.read() * 10) / 10 / 100;
+    s.legs = kept::watchlistLegs.read();
+    s.tolerance = zones::confluence::parseTolerance(kept::watchlistTolerance.read())
+                      .value_or(*zones::confluence::parseTolerance(kept::watchlistTolerance.fallback));
+    s.decimalPoint = QLocale().decimalPoint();
+    return s;
+}
 
 // A scan on a worker of the application's thread pool, shared by the worker and the window.
 // The worker hands each file's result to the window through its event loop, for as long as
@@ -117,6 +117,9 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     toleranceCaption->setBuddy(tolerance_);
     rescan_ = new QPushButton(QStringLiteral("&Rescan"), this);
     rescan_->setObjectName(QStringLiteral("WatchlistRescan"));
+    evidence_ = new QPushButton(QStringLiteral("&Evidence…"), this);
+    evidence_->setObjectName(QStringLiteral("WatchlistEvidence"));
+    evidence_->setToolTip(QStringLiteral("Whether the watchlist's turns came to the levels more often than chance"));
     controls->addWidget(folder);
     controls->addWidget(files);
     controls->addWidget(recursive_);
@@ -129,6 +132,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     controls->addWidget(tolerance_);
     controls->addStretch(1);
     controls->addWidget(rescan_);
+    controls->addWidget(evidence_);
 
     auto* filter = new QHBoxLayout;
     withinOn_ = new QCheckBox(QStringLiteral("Only &within"), this);
@@ -187,6 +191,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(folder, &QPushButton::clicked, this, [this] { chooseFolder(); });
     connect(files, &QPushButton::clicked, this, [this] { chooseFiles(); });
     connect(rescan_, &QPushButton::clicked, this, [this] { rescan(); });
+    connect(evidence_, &QPushButton::clicked, this, [this] { evidence(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     auto filterChanged = [this] {
         view_->setWithin(withinOn_->isChecked() ? std::optional<double>(within_->value()) : std::nullopt);
@@ -199,7 +204,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(tolerance_, &QLineEdit::editingFinished, this, [this] {
         // A text that is no tolerance goes back to the one kept.
         if (!zones::confluence::parseTolerance(tolerance_->text()))
-            tolerance_->setText(toolkit::UserSettings().value(kTolerance, kDefaultTolerance).toString());
+            tolerance_->setText(toolkit::settings::watchlistTolerance.read());
         saveSettings();
     });
     connect(recursive_, &QCheckBox::toggled, this, [this] { saveSettings(); });
@@ -215,27 +220,22 @@ WatchlistWindow::~WatchlistWindow()
         if (const auto run = r.lock())
             run->leave();
     if (isVisible()) // the program ends with the window open
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::watchlistPlace.save(*this);
 }
 
 void WatchlistWindow::restoreSettings()
 {
-    const toolkit::UserSettings settings;
-    bool ok = false;
-    const double percent = settings.value(kThreshold).toDouble(&ok);
-    threshold_->setValue(ok && percent >= threshold_->minimum() && percent <= threshold_->maximum() ? percent
-                                                                                                     : kDefaultThreshold);
-    const int legs = settings.value(kLegs).toInt(&ok);
-    legs_->setValue(ok && legs >= legs_->minimum() && legs <= legs_->maximum() ? legs : kDefaultLegs);
-    const QString tolerance = settings.value(kTolerance).toString();
-    tolerance_->setText(zones::confluence::parseTolerance(tolerance) ? tolerance : kDefaultTolerance);
-    recursive_->setChecked(settings.value(kRecursive, false).toBool());
-    const double within = settings.value(kWithin).toDouble(&ok);
+    namespace kept = toolkit::settings;
+    threshold_->setValue(kept::watchlistThreshold.read());
+    legs_->setValue(kept::watchlistLegs.read());
+    const QString tolerance = kept::watchlistTolerance.read();
+    tolerance_->setText(zones::confluence::parseTolerance(tolerance) ? tolerance : kept::watchlistTolerance.fallback);
+    recursive_->setChecked(kept::watchlistRecursive.read());
     const QSignalBlocker blockOn(withinOn_), blockWithin(within_);
-    within_->setValue(ok && within >= 0 && within <= within_->maximum() ? within : kDefaultWithin);
-    withinOn_->setChecked(settings.value(kWithinOn, false).toBool());
+    within_->setValue(kept::watchlistWithin.read());
+    withinOn_->setChecked(kept::watchlistWithinOn.read());
     view_->setWithin(withinOn_->isChecked() ? std::optional<double>(within_->value()) : std::nullopt);
-    paths_ = named(settings.value(kPaths).toStringList());
+    paths_ = kept::watchlistPaths.read();
     describe();
 }
 
@@ -254,23 +254,23 @@ QSize WatchlistWindow::minimumSizeHint() const
 
 void WatchlistWindow::saveSettings() const
 {
-    toolkit::UserSettings settings;
-    settings.setValue(kPaths, paths_);
-    settings.setValue(kThreshold, threshold_->value());
-    settings.setValue(kLegs, legs_->value());
+    namespace kept = toolkit::settings;
+    kept::watchlistPaths.write(paths_);
+    kept::watchlistThreshold.write(threshold_->value());
+    kept::watchlistLegs.write(legs_->value());
     if (zones::confluence::parseTolerance(tolerance_->text()))
-        settings.setValue(kTolerance, tolerance_->text().trimmed());
-    settings.setValue(kRecursive, recursive_->isChecked());
-    settings.setValue(kWithinOn, withinOn_->isChecked());
-    settings.setValue(kWithin, within_->value());
+        kept::watchlistTolerance.write(tolerance_->text().trimmed());
+    kept::watchlistRecursive.write(recursive_->isChecked());
+    kept::watchlistWithinOn.write(withinOn_->isChecked());
+    kept::watchlistWithin.write(within_->value());
 }
 
-bool WatchlistWindow::restoreGeometryFromSettings() { return toolkit::restoreWindowPlace(*this, kPlace); }
+bool WatchlistWindow::restoreGeometryFromSettings() { return toolkit::settings::watchlistPlace.restore(*this); }
 
 void WatchlistWindow::hideEvent(QHideEvent* event)
 {
     if (!isMinimized())
-        toolkit::saveWindowPlace(*this, kPlace);
+        toolkit::settings::watchlistPlace.save(*this);
     QWidget::hideEvent(event);
 }
 
@@ -309,23 +309,23 @@ void WatchlistWindow::setWithin(std::optional<double> percent)
 
 void WatchlistWindow::chooseFolder()
 {
-    const QString start = toolkit::UserSettings().value(kFolder).toString();
+    const QString start = toolkit::settings::watchlistFolder.read();
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Scan Watchlist"), start);
     if (folder.isEmpty())
         return;
-    toolkit::UserSettings().setValue(kFolder, folder);
+    toolkit::settings::watchlistFolder.write(folder);
     scan({folder});
 }
 
 void WatchlistWindow::chooseFiles()
 {
-    const QString start = toolkit::UserSettings().value(kFolder).toString();
+    const QString start = toolkit::settings::watchlistFolder.read();
     const QStringList files = QFileDialog::getOpenFileNames(
         this, QStringLiteral("Scan Watchlist"), start,
         QStringLiteral("Bar histories (%1);;All files (*)").arg(scan::kHistoryPatterns.join(QLatin1Char(' '))));
     if (files.isEmpty())
         return;
-    toolkit::UserSettings().setValue(kFolder, QFileInfo(files.first()).absolutePath());
+    toolkit::settings::watchlistFolder.write(QFileInfo(files.first()).absolutePath());
     scan(files);
 }
 
@@ -454,6 +454,7 @@ void WatchlistWindow::describe()
         text += QStringLiteral(" %1 within %2 %.").arg(locale.toString(view_->rowCount()),
                                                         locale.toString(*view_->within(), 'g', 4));
     status_->setText(text);
+    evidence_->setEnabled(!paths_.isEmpty());
     if (!errors_.isEmpty()) {
         QStringList shown = errors_.mid(0, kErrorsListed);
         if (errors_.size() > kErrorsListed)
@@ -462,6 +463,14 @@ void WatchlistWindow::describe()
         errorsNote_->setToolTip(toolkit::plainTip(errors_.join(QLatin1Char('\n'))));
         errorsNote_->show();
     }
+}
+
+void WatchlistWindow::evidence()
+{
+    if (paths_.isEmpty() || !onEvidence_)
+        return;
+    saveSettings();
+    onEvidence_(paths_, recursive_->isChecked(), settings());
 }
 
 void WatchlistWindow::openRow(int viewRow)

@@ -22,6 +22,10 @@ class QTableView;
 
 namespace watchlist {
 
+// The scan's threshold, legs and tolerance as the watchlist keeps them for its next run (the
+// boxes of its window, once opened, say the same): what the evidence is computed at too.
+zones::scan::Settings keptSettings();
+
 // The watchlist window, beside the calculator and not modal: the bar histories of a folder or
 // of chosen files scanned by the scan rule (zones/Scan.h), one row each, nearest zone first. The
 // rows come in as the files are read, on worker threads, under a progress bar with Cancel;
@@ -65,6 +69,14 @@ public:
     {
         onOpen_ = std::move(handler);
     }
+    // What Evidence… does with the watchlist: its files and folders, whether subfolders are
+    // read, and the settings in the boxes.
+    void setEvidenceHandler(std::function<void(const QStringList&, bool, const zones::scan::Settings&)> handler)
+    {
+        onEvidence_ = std::move(handler);
+    }
+    // Evidence…: the watchlist handed on; nothing while it is empty.
+    void evidence();
     // A double-click on the row the view shows at `viewRow`.
     void openRow(int viewRow);
 
@@ -105,6 +117,7 @@ private:
     QCheckBox* withinOn_ = nullptr;
     QDoubleSpinBox* within_ = nullptr;
     QPushButton* rescan_ = nullptr;
+    QPushButton* evidence_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
@@ -120,6 +133,7 @@ private:
     std::shared_ptr<Run> running_;          // the run shown
     std::vector<std::weak_ptr<Run>> runs_;  // every run begun, its worker perhaps still at work
     std::function<void(const zones::scan::Row&, const zones::scan::Settings&)> onOpen_;
+    std::function<void(const QStringList&, bool, const zones::scan::Settings&)> onEvidence_;
 };
 
 } // namespace watchlist

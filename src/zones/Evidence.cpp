@@ -504,6 +504,7 @@ void Result::add(const Result& other)
     trials = std::max(trials, other.trials);
     swings += other.swings;
     depths.insert(depths.end(), other.depths.begin(), other.depths.end());
+    reach.insert(reach.end(), other.reach.begin(), other.reach.end());
 }
 
 Result evaluate(const bars::History& history, const Settings& settings, const std::vector<Ratios>& tables,
@@ -522,8 +523,15 @@ Result evaluate(const bars::History& history, const Settings& settings, const st
             return r;
         }
         for (std::size_t k = 1; k + 1 < p.points.size(); ++k)
-            if (p.usable[k - 1])
-                r.depths.push_back(std::fabs(p.prices[k + 1] - p.prices[k]) / std::fabs(p.prices[k] - p.prices[k - 1]));
+            if (p.usable[k - 1]) {
+                const double leg = std::fabs(p.prices[k] - p.prices[k - 1]);
+                r.depths.push_back(std::fabs(p.prices[k + 1] - p.prices[k]) / leg);
+                const zones::confluence::Tolerance& t = settings.scan.tolerance;
+                const double allowed = t.kind == zones::confluence::Tolerance::Kind::Percent
+                                           ? std::fabs(p.prices[k + 1]) * std::min(t.amount, 100.0) / 100
+                                           : t.amount;
+                r.reach.push_back(allowed / leg);
+            }
         const Hits fib = hits(p, fibonacci(), settings);
         r.level.turns = fib.levelTurns;
         r.level.hits = fib.levelHits;

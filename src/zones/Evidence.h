@@ -178,6 +178,9 @@ struct Result {
     double randomNear = 0; // summed over the trials, of the mean turns near one random ratio
     int trials = 0;
     std::vector<double> depths; // every tested turn's retracement
+    // Beside each depth, the tolerance as a share of the same leg: how far from a ratio that
+    // turn's depth may lie and still come within the tolerance of the ratio's level.
+    std::vector<double> reach;
     QString fault;
 
     // The share (%) of the level test's turns near the c-th Fibonacci ratio, and the trials'

@@ -1,7 +1,7 @@
 // The real program started under a window manager, watched from outside through the X server:
 // the splash shows its picture while the hold blocks, is gone when the main window shows, and
 // the main window comes up 436 × 380 pixels outside, frame included, centred on the work area,
-// at every start.
+// at every start; started with a file, the prices window shows it.
 #include "support/Screen.h"
 #include "support/XServer.h"
 
@@ -102,6 +102,51 @@ TEST_F(RealProgram, SplashShowsItsPictureThroughTheHoldAndGoesWhenTheMainWindowS
     EXPECT_GT(mainShown - firstPicture, 1000)
         << "the picture came up only " << mainShown - firstPicture << " ms before the main window";
     EXPECT_FALSE(splashViewableWithMain) << "the splash was still on the screen with the main window";
+}
+
+// `helixor3 FILE`, as a file manager's "Open With" starts it: the prices window shows the file
+// once the main window is up, on the work area; started without a file, the main window comes
+// up alone.
+TEST(RealProgramWithAFile, ThePricesWindowShowsTheFileAndWithoutOneNothingMoreOpens)
+{
+    const desktop::XServer x;
+    ASSERT_TRUE(x.connected());
+    struct Case {
+        QStringList arguments;
+        bool prices;
+    };
+    const Case cases[] = {{{QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv")}, true}, {{}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prices ? "with a file" : "without a file");
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(HELIXOR_PROGRAM), c.arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        XWindow main = 0, prices = 0;
+        auto look = [&] {
+            for (XWindow w : x.clientsOf(program.processId())) {
+                if (!x.isViewable(w))
+                    continue;
+                if (x.title(w) == kMainTitle)
+                    main = w;
+                else if (x.title(w).startsWith(QLatin1String("Prices")))  // "Prices: HLX"
+                    prices = w;
+            }
+        };
+        desktop::pollUntil([&] { look(); return main && (prices || !c.prices); }, 30000, false);
+        // A second more for a window that should not come.
+        desktop::pollUntil([&] { look(); return false; }, 1000, false);
+        EXPECT_TRUE(main) << "the main window never showed";
+        EXPECT_EQ(prices != 0, c.prices);
+        if (prices) {
+            EXPECT_TRUE(x.workArea().contains(x.frameRect(prices))) << describe(x.frameRect(prices));
+        }
+        program.kill();
+        program.waitForFinished(10000);
+    }
 }
 
 // The program started again and again, as a user would, with the window list read as a panel

@@ -580,17 +580,19 @@ TEST_F(Chart, TheWindowSavesItsChartAsAPictureAndADocument)
     window.setHistory(walk(500, 2));
     window.resize(800, 500);
     const QString png = dir.filePath(QStringLiteral("chart.png"));
-    ASSERT_TRUE(window.saveTo(png));
+    ASSERT_EQ(window.saveTo(png), QString());
     const QImage image(png);
     EXPECT_EQ(image.size(), window.view()->size());
     EXPECT_EQ(QColor(image.pixel(2, image.height() / 2)), QColor(Qt::black));
     const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
-    ASSERT_TRUE(window.saveTo(pdf));
+    ASSERT_EQ(window.saveTo(pdf), QString());
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
     EXPECT_GT(f.size(), 2000);
-    EXPECT_FALSE(window.saveTo(dir.filePath(QStringLiteral("no/such/folder/chart.png"))));
+    const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/chart.png"));
+    EXPECT_EQ(window.saveTo(nowhere),
+              QStringLiteral("The file \"%1\" could not be written: No such file or directory.").arg(nowhere));
 }
 
 TEST_F(Chart, TheWindowsFileMenuSavesAndPrintsTheChartOnPaper)
@@ -602,7 +604,8 @@ TEST_F(Chart, TheWindowsFileMenuSavesAndPrintsTheChartOnPaper)
     for (QAction* a : window.findChild<QMenu*>(QStringLiteral("ChartFile"))->actions())
         if (!a->isSeparator())
             captions << a->text();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Save As…"), QStringLiteral("&Print"), QStringLiteral("&Close")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Save As…"), QStringLiteral("&Print"), QStringLiteral("&Evidence…"),
+                                     QStringLiteral("&Close")}));
     EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("ChartSaveAction"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("ChartPrintAction"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
 

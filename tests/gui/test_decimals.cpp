@@ -8,7 +8,7 @@
 #include "ladder/LadderWindow.h"
 #include "process/CalcProcess.h"
 #include "support/Harness.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 #include "zones/ConfluenceLevels.h"
 
 #include <QAction>
@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         // Each test starts from the standard two, whatever an earlier one chose.
-        toolkit::UserSettings().clear();
+        toolkit::settings::clearAll();
         WindowTest::SetUp();
     }
 
@@ -216,7 +216,7 @@ TEST_F(Decimals, OpeningAFiveDecimalHistorySwitchesToAsThePrices)
     // The switch is the file's, not the trader's: the next run starts from what was chosen.
     choose(-1);
     ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
-    EXPECT_EQ(toolkit::UserSettings().value("Prices/Decimals").toString(), QStringLiteral("auto"));
+    EXPECT_EQ(toolkit::settings::priceDecimals.read(), QStringLiteral("auto"));
 }
 
 // A page filled from a five-decimal history keeps its five decimals when a stock is opened

@@ -558,15 +558,15 @@ TEST_F(Ladder, SavesAsPngAndPdfAndPrints)
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("ladder.png"));
     const QString pdf = dir.filePath(QStringLiteral("ladder.pdf"));
-    ASSERT_TRUE(window->saveTo(png));
+    ASSERT_EQ(window->saveTo(png), QString());
     const QImage image(png);
     EXPECT_EQ(image.size(), window->size());
-    ASSERT_TRUE(window->saveTo(pdf));
+    ASSERT_EQ(window->saveTo(pdf), QString());
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
     EXPECT_GT(file.size(), 1000);
-    EXPECT_FALSE(window->saveTo(dir.filePath(QStringLiteral("no/such/folder/ladder.png"))));
+    EXPECT_NE(window->saveTo(dir.filePath(QStringLiteral("no/such/folder/ladder.png"))), QString());
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -594,7 +594,7 @@ TEST_F(RiskPagePrint, FailedPrintShowsTheMessageAndRestoresTheScreen)
     const Case cases[] = {
         {"no printer", QString(), "There is no default printer currently selected."},
         {"unwritable file", "/nonexistent-folder/out.pdf",
-         "Cannot create file \"/nonexistent-folder/out.pdf\"."},
+         "The file \"/nonexistent-folder/out.pdf\" could not be written: No such file or directory."},
     };
     openPage("TabSheet1");
     typeAll({{"UInputLow", "10"}, {"UInputHigh", "20"}});
@@ -634,9 +634,10 @@ TEST_F(RiskPagePrint, FailedPrintShowsTheMessageAndRestoresTheScreen)
     EXPECT_EQ(pageCount(pdf), 1);
 }
 
-// A file that takes nothing of what is written (a device such as /dev/full, a full disk) or
-// that cannot be made at all: the error box says the file could not be written, nothing is
-// reported as printed, and the screen and the five-day refresh are as after any failed print.
+// A name that is no file (a device such as /dev/full, a folder) is refused before anything is
+// printed, and one that cannot be made is told with the system's reason: the error box says
+// the file could not be written, nothing is reported as printed, and the screen and the
+// five-day refresh are as after any failed print.
 TEST_F(RiskPagePrint, AFileThatCannotBeWrittenIsReportedNotPrinted)
 {
     ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
@@ -654,11 +655,11 @@ TEST_F(RiskPagePrint, AFileThatCannotBeWrittenIsReportedNotPrinted)
         QString message;
     };
     std::vector<Case> cases = {
-        {"a device that takes nothing", QStringLiteral("/dev/full"),
-         QStringLiteral("The file \"/dev/full\" could not be written: No space left on device.")},
-        {"a folder", folder, QStringLiteral("Cannot create file \"%1\".").arg(folder)},
+        {"a device", QStringLiteral("/dev/full"),
+         QStringLiteral("The file \"/dev/full\" could not be written: it is a device, not a file.")},
+        {"a folder", folder, QStringLiteral("The file \"%1\" could not be written: it is a folder.").arg(folder)},
         {"under a plain file", plain + QStringLiteral("/out.pdf"),
-         QStringLiteral("Cannot create file \"%1/out.pdf\".").arg(plain)},
+         QStringLiteral("The file \"%1/out.pdf\" could not be written: Not a directory.").arg(plain)},
     };
     // Permissions bind every user but the superuser.
     const QString readOnly = dir.filePath(QStringLiteral("read-only.pdf"));
@@ -668,7 +669,7 @@ TEST_F(RiskPagePrint, AFileThatCannotBeWrittenIsReportedNotPrinted)
         f.close();
         ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner));
         cases.push_back({"a read-only file", readOnly,
-                         QStringLiteral("Cannot create file \"%1\".").arg(readOnly)});
+                         QStringLiteral("The file \"%1\" could not be written: Permission denied.").arg(readOnly)});
     }
 
     typeRisingCloses("");

@@ -11,7 +11,7 @@
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
 #include "watchlist/WatchlistWindow.h"
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 #include "zones/Scan.h"
 
 #include <QApplication>
@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -292,7 +293,8 @@ TEST_F(Watchlist, CancelLeavesNoLateRows)
 // folder alone is scanned again, not the folder the program started in.
 TEST_F(Watchlist, EmptyRememberedPathsAreLeftOut)
 {
-    toolkit::UserSettings().setValue(QStringLiteral("Watchlist/paths"), QStringList{QString(), folder, QStringLiteral(" ")});
+    QSettings(toolkit::settings::access().path, QSettings::IniFormat)
+        .setValue(QStringLiteral("Watchlist/paths"), QStringList{QString(), folder, QString()});
     restart();
     form->actions().scanWatchlist->trigger();
     WatchlistWindow* w = form->watchlistWindow();
@@ -388,7 +390,7 @@ TEST_F(Watchlist, FilesAreNamedAsWrittenAndByTheirPathInTheFolder)
     if (locking) {
         ASSERT_EQ(::chmod(QFile::encodeName(marked + QStringLiteral("/locked")).constData(), 0), 0);
     }
-    toolkit::UserSettings().setValue(QStringLiteral("Watchlist/recursive"), true);
+    toolkit::settings::watchlistRecursive.write(true);
     WatchlistWindow* w = scanned({marked});
     if (locking)
         ::chmod(QFile::encodeName(marked + QStringLiteral("/locked")).constData(), 0755);

@@ -1,6 +1,6 @@
 #include "support/Harness.h"
 
-#include "toolkit/UserSettings.h"
+#include "toolkit/Settings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,7 +40,9 @@ void DialogAnswerer::answer()
 
 void WindowTest::SetUp()
 {
-    toolkit::UserSettings().clear(); // each test starts as the first run of the program
+    // Each test starts as the first run of the program.
+    toolkit::settings::reexamine();
+    toolkit::settings::clearAll();
     startWindows();
     dialogs.clear();
 }
@@ -48,6 +50,7 @@ void WindowTest::SetUp()
 void WindowTest::restart()
 {
     app::destroyWindows(windows);
+    toolkit::settings::reexamine();
     startWindows();
 }
 

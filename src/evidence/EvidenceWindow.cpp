@@ -1,0 +1,548 @@
+#include "evidence/EvidenceWindow.h"
+
+#include "toolkit/FileMenu.h"
+#include "toolkit/PlainText.h"
+#include "toolkit/Saver.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+#include <mutex>
+
+namespace evidence {
+namespace {
+
+namespace ev = zones::evidence;
+namespace scan = zones::scan;
+
+constexpr int kDefaultTrials = 1000;
+constexpr int kDefaultSeed = 1;
+constexpr int kMostTrials = 100000; // a table of ratios is half a kilobyte: 50 MB at the most
+constexpr int kErrorsListed = 5;
+
+QString settingsText(const ev::Settings& s)
+{
+    const QLocale locale;
+    return QStringLiteral("swings of %1 %, %2 legs, tolerance %3 (the watchlist's); %4 trials, seed %5")
+        .arg(locale.toString(s.scan.threshold * 100, 'g', 3))
+        .arg(s.scan.legs)
+        .arg(zones::confluence::toleranceText(s.scan.tolerance), locale.toString(s.trials))
+        .arg(s.seed);
+}
+
+} // namespace
+
+// A computation on a worker of the application's thread pool, shared by the worker and the
+// window. The worker hands what it finds to the window through its event loop, for as long as
+// the window is there. Stopping only asks: the rule stops at its next trial, and the window
+// never waits for it; the application waits for its workers as it ends.
+struct EvidenceWindow::Run {
+    std::atomic<bool> stopping{false};
+
+    // Called by the worker: `call` runs on the window's thread, if the window is still there.
+    template <typename Call>
+    void hand(Call call)
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (window)
+            QMetaObject::invokeMethod(window, [w = window, call = std::move(call)]() mutable { call(*w); },
+                                      Qt::QueuedConnection);
+    }
+    void leave()
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        window = nullptr;
+    }
+
+    std::mutex guard;
+    EvidenceWindow* window = nullptr;
+};
+
+EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("EvidenceWindow"));
+    setWindowTitle(QStringLiteral("Evidence"));
+    resize(900, 720);
+
+    auto* controls = new QHBoxLayout;
+    source_ = toolkit::plainLabel(this); // it names the history's symbol or the files
+    source_->setObjectName(QStringLiteral("EvidenceSource"));
+    source_->setWordWrap(true);
+    auto* trialsCaption = new QLabel(QStringLiteral("&Trials"), this);
+    trials_ = new QSpinBox(this);
+    trials_->setObjectName(QStringLiteral("EvidenceTrials"));
+    trials_->setRange(1, kMostTrials);
+    trials_->setValue(kDefaultTrials);
+    trialsCaption->setBuddy(trials_);
+    auto* seedCaption = new QLabel(QStringLiteral("S&eed"), this);
+    seed_ = new QSpinBox(this);
+    seed_->setObjectName(QStringLiteral("EvidenceSeed"));
+    seed_->setRange(0, INT_MAX);
+    seed_->setValue(kDefaultSeed);
+    seedCaption->setBuddy(seed_);
+    recompute_ = new QPushButton(QStringLiteral("&Compute again"), this);
+    recompute_->setObjectName(QStringLiteral("EvidenceRecompute"));
+    controls->addWidget(source_, 1);
+    controls->addWidget(trialsCaption);
+    controls->addWidget(trials_);
+    controls->addWidget(seedCaption);
+    controls->addWidget(seed_);
+    controls->addWidget(recompute_);
+
+    view_ = new EvidenceView(this);
+    words_ = toolkit::plainLabel(this);
+    words_->setObjectName(QStringLiteral("EvidenceWords"));
+    words_->setWordWrap(true);
+    words_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    words_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum); // the words are never cut
+
+    model_ = new QStandardItemModel(this);
+    model_->setHorizontalHeaderLabels(ev::header());
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("EvidenceTable"));
+    table_->setModel(model_);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() + 3 * (fontMetrics().height() + 6));
+
+    auto* progressLine = new QHBoxLayout;
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("EvidenceStatus"));
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("EvidenceProgress"));
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("EvidenceCancel"));
+    progressLine->addWidget(status_, 1);
+    progressLine->addWidget(progress_);
+    progressLine->addWidget(cancel_);
+    errorsNote_ = toolkit::plainLabel(this); // it names files and quotes their rows
+    errorsNote_->setObjectName(QStringLiteral("EvidenceErrors"));
+    errorsNote_->setWordWrap(true);
+    errorsNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(view_, 3);
+    layout->addWidget(words_);
+    layout->addWidget(table_, 1);
+    layout->addLayout(progressLine);
+    layout->addWidget(errorsNote_);
+    // Its own File menu while it is the active window.
+    layout->setMenuBar(toolkit::fileMenuBar(this, QStringLiteral("Evidence"), {
+        {"&Save As…", "SaveAction", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); }},
+        {"&Print", "PrintAction", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); }},
+    }));
+
+    progress_->hide();
+    cancel_->hide();
+    errorsNote_->hide();
+    recompute_->setEnabled(false);
+    describe();
+    connect(recompute_, &QPushButton::clicked, this, [this] { recompute(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
+}
+
+EvidenceWindow::~EvidenceWindow()
+{
+    stopRun();
+    for (const std::weak_ptr<Run>& r : runs_)
+        if (const auto run = r.lock())
+            run->leave();
+}
+
+void EvidenceWindow::setTrials(int trials) { trials_->setValue(trials); }
+void EvidenceWindow::setSeed(int seed) { seed_->setValue(seed); }
+
+void EvidenceWindow::evaluate(const bars::History& history, const scan::Settings& scan)
+{
+    history_ = std::make_shared<const bars::History>(history);
+    paths_.clear();
+    scan_ = scan;
+    start();
+}
+
+void EvidenceWindow::evaluate(const QStringList& paths, bool recursive, const scan::Settings& scan)
+{
+    history_.reset();
+    paths_ = paths;
+    recursive_ = recursive;
+    scan_ = scan;
+    start();
+}
+
+void EvidenceWindow::recompute()
+{
+    if (history_ || !paths_.isEmpty())
+        start();
+}
+
+void EvidenceWindow::stopRun()
+{
+    if (running_)
+        running_->stopping = true;
+    running_.reset();
+}
+
+void EvidenceWindow::start()
+{
+    stopRun();
+    settings_.scan = scan_;
+    settings_.trials = trials_->value();
+    settings_.seed = static_cast<std::uint64_t>(seed_->value());
+    results_.clear();
+    arrived_.clear();
+    unread_.clear();
+    errors_.clear();
+    model_->removeRows(0, model_->rowCount());
+    words_->clear();
+    errorsNote_->hide();
+    total_ = history_ ? settings_.trials : 0;
+    done_ = 0;
+    cancelled_ = false;
+    const int generation = ++generation_;
+    view_->setNote(QStringLiteral("Computing…"));
+    progress_->setRange(0, history_ ? total_ : 0);
+    progress_->setValue(0);
+    progress_->show();
+    cancel_->show();
+    recompute_->setEnabled(true);
+    source_->setText((history_ ? QStringLiteral("%1: %2 bars").arg(history_->symbol.isEmpty() ? QStringLiteral("the history")
+                                                                                             : history_->symbol)
+                                     .arg(QLocale().toString(qint64(history_->bars.size())))
+                               : QStringLiteral("The watchlist: %1").arg(paths_.join(QStringLiteral(", "))))
+                     + QStringLiteral(" — ") + settingsText(settings_));
+
+    const auto run = std::make_shared<Run>();
+    run->window = this;
+    runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [](const std::weak_ptr<Run>& r) { return r.expired(); }),
+                runs_.end());
+    runs_.push_back(run);
+    running_ = run;
+    const ev::Settings settings = settings_;
+    if (history_) {
+        // Trials are counted as the rule runs them; what the worker hands over is taken by its
+        // generation, so a run stopped or replaced hands over nothing the window keeps.
+        QThreadPool::globalInstance()->start([run, history = history_, settings, generation] {
+            ev::FileResult out;
+            try {
+                const std::vector<ev::Ratios> tables = ev::randomTables(settings.seed, settings.trials);
+                out.result = ev::evaluate(*history, settings, tables, &run->stopping, [&](int done) {
+                    run->hand([generation, done](EvidenceWindow& w) { w.advance(generation, done); });
+                });
+            } catch (const std::exception& e) {
+                out.error = QStringLiteral("cannot test %1: %2").arg(history->symbol, QString::fromLocal8Bit(e.what()));
+            }
+            if (run->stopping)
+                return;
+            run->hand([generation, out = std::move(out)](EvidenceWindow& w) mutable {
+                w.arrive(generation, 0, std::move(out));
+                w.end(generation);
+            });
+        });
+        describe();
+        return;
+    }
+    const QStringList paths = paths_;
+    const bool recursive = recursive_;
+    const QLocale locale;
+    // The worker lists the folders too: a folder on a slow disk never holds the window.
+    QThreadPool::globalInstance()->start([run, paths, recursive, locale, settings, generation] {
+        try {
+            const scan::Listing files = scan::historyFiles(paths, recursive);
+            run->hand([generation, count = int(files.files.size()), unread = files.errors](EvidenceWindow& w) {
+                w.begin(generation, count, unread);
+            });
+            ev::evaluateFiles(files.files, settings, locale, [&](int index, ev::FileResult result) {
+                run->hand([generation, index, r = std::move(result)](EvidenceWindow& w) mutable {
+                    w.arrive(generation, index, std::move(r));
+                });
+            }, 0, &run->stopping);
+        } catch (const std::exception& e) {
+            run->hand([generation, what = QString::fromLocal8Bit(e.what())](EvidenceWindow& w) {
+                w.begin(generation, 0, {QStringLiteral("cannot list the files: ") + what});
+            });
+        }
+        if (!run->stopping)
+            run->hand([generation](EvidenceWindow& w) { w.end(generation); });
+    });
+    describe();
+}
+
+void EvidenceWindow::cancel()
+{
+    if (!running_)
+        return;
+    cancelled_ = true;
+    stopRun();
+    ++generation_; // what the worker posted before it stopped is no longer wanted
+    progress_->hide();
+    cancel_->hide();
+    view_->setNote(QStringLiteral("Cancelled"));
+    describe();
+    emit finished();
+}
+
+void EvidenceWindow::begin(int generation, int total, const QStringList& unread)
+{
+    if (generation != generation_)
+        return;
+    total_ = total;
+    unread_ = unread;
+    arrived_.assign(static_cast<std::size_t>(std::max(total, 0)), std::nullopt);
+    progress_->setRange(0, std::max(total, 1));
+    progress_->setValue(0);
+    describe();
+}
+
+void EvidenceWindow::advance(int generation, int done)
+{
+    if (generation != generation_ || !history_)
+        return;
+    done_ = done;
+    progress_->setValue(done);
+    describe();
+}
+
+void EvidenceWindow::arrive(int generation, int index, ev::FileResult result)
+{
+    if (generation != generation_)
+        return;
+    if (arrived_.size() <= static_cast<std::size_t>(index))
+        arrived_.resize(static_cast<std::size_t>(index) + 1);
+    arrived_[static_cast<std::size_t>(index)] = std::move(result);
+    if (!history_) {
+        ++done_;
+        progress_->setValue(done_);
+        describe();
+    }
+}
+
+void EvidenceWindow::end(int generation)
+{
+    if (generation != generation_)
+        return;
+    stopRun();
+    progress_->hide();
+    cancel_->hide();
+    // The rows in the order of the files, and All of their sum where there are several.
+    std::vector<ev::Result> results;
+    errors_ = unread_;
+    for (std::optional<ev::FileResult>& r : arrived_) {
+        if (!r)
+            continue;
+        if (!r->result) {
+            errors_ << r->error;
+            continue;
+        }
+        if (!r->badRows.empty())
+            errors_ << r->path + QStringLiteral(": ")
+                           + bars::badRowReport(r->badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
+        results.push_back(std::move(*r->result));
+    }
+    arrived_.clear();
+    if (results.size() > 1) {
+        std::vector<const ev::Result*> rows;
+        for (const ev::Result& r : results)
+            rows.push_back(&r);
+        ev::Result all = ev::pooled(rows);
+        results.push_back(std::move(all));
+    }
+    showResults(std::move(results));
+    emit finished();
+}
+
+void EvidenceWindow::showResults(std::vector<ev::Result> results)
+{
+    results_ = std::move(results);
+    const QString point = QLocale().decimalPoint();
+    for (const ev::Result& r : results_) {
+        QList<QStandardItem*> row;
+        for (const QString& cell : ev::cells(r, settings_, point)) {
+            auto* item = new QStandardItem(cell);
+            item->setToolTip(toolkit::plainTip(cell)); // a symbol is the file's own text
+            row << item;
+        }
+        model_->appendRow(row);
+    }
+    table_->resizeColumnsToContents();
+    if (const ev::Result* r = shown()) {
+        view_->setResult(*r, settings_);
+        words_->setText(sentences());
+    } else {
+        view_->setNote(QStringLiteral("Nothing could be read"));
+    }
+    describe();
+}
+
+QString EvidenceWindow::sentences() const
+{
+    const ev::Result* r = shown();
+    if (!r)
+        return {};
+    return ev::sentence(*r, settings_, false) + QLatin1Char('\n') + ev::sentence(*r, settings_, true);
+}
+
+QString EvidenceWindow::status() const { return status_->text(); }
+
+void EvidenceWindow::describe()
+{
+    const QLocale locale;
+    QString text;
+    if (!history_ && paths_.isEmpty())
+        text = QStringLiteral("Open it from the prices window or the watchlist.");
+    else if (running_ && history_)
+        text = QStringLiteral("Trial %1 of %2…").arg(locale.toString(done_), locale.toString(total_));
+    else if (running_)
+        text = total_ ? QStringLiteral("Testing %1 of %2 files…").arg(locale.toString(done_), locale.toString(total_))
+                      : QStringLiteral("Listing the files…");
+    else if (cancelled_)
+        text = history_ ? QStringLiteral("Cancelled after %1 of %2 trials.").arg(locale.toString(done_), locale.toString(total_))
+                        : QStringLiteral("Cancelled after %1 of %2 files.").arg(locale.toString(done_), locale.toString(total_));
+    else {
+        const std::size_t histories = results_.size() > 1 ? results_.size() - 1 : results_.size();
+        text = (histories == 1 ? QStringLiteral("%1 history tested against %2 random ratio tables.")
+                               : QStringLiteral("%1 histories tested against %2 random ratio tables."))
+                   .arg(locale.toString(qulonglong(histories)), locale.toString(settings_.trials));
+    }
+    status_->setText(text);
+    if (!errors_.isEmpty()) {
+        QStringList listed = errors_.mid(0, kErrorsListed);
+        if (errors_.size() > kErrorsListed)
+            listed << QStringLiteral("and %1 more").arg(errors_.size() - kErrorsListed);
+        errorsNote_->setText(QStringLiteral("Not read: ") + listed.join(QStringLiteral("; ")));
+        errorsNote_->setToolTip(toolkit::plainTip(errors_.join(QLatin1Char('\n'))));
+        errorsNote_->show();
+    }
+}
+
+void EvidenceWindow::drawOnPaper(QPainter& painter, const QRect& device) const
+{
+    // The words above, the pictures, the table below, in paper colours. Drawn in units of a
+    // 96 dpi screen, so that the pictures keep their measures on any printer.
+    painter.fillRect(device, Qt::white);
+    const double k = std::max(1.0, painter.device()->logicalDpiX() / 96.0);
+    painter.save();
+    painter.translate(device.topLeft());
+    painter.scale(k, k);
+    const QRect area(0, 0, static_cast<int>(device.width() / k), static_cast<int>(device.height() / k));
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    const int line = QFontMetrics(font).height();
+    painter.setPen(Qt::black);
+    int y = area.top();
+    const auto paragraph = [&](const QString& text) {
+        const QRect box(area.left(), y, area.width(), area.height() - y);
+        const QRect used = painter.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft, text);
+        painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft, text);
+        y += used.height() + line / 2;
+    };
+    paragraph(QStringLiteral("Evidence — ") + source_->text());
+    if (!sentences().isEmpty())
+        paragraph(sentences());
+    const int tableHeight = (model_->rowCount() + 1) * line + line;
+    const int pictures = std::max(line * 10, std::min(area.height() - y - tableHeight, area.width() * 3 / 4));
+    view_->render(painter, QRect(area.left(), y, area.width(), pictures), Scheme::Paper);
+    y += pictures + line;
+    // The table, its columns as wide as the page allows.
+    QFont small = font;
+    small.setPixelSize(9);
+    painter.setFont(small);
+    const int columns = model_->columnCount();
+    const double width = double(area.width()) / std::max(1, columns);
+    for (int r = -1; r < model_->rowCount() && y + line <= area.bottom(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QString text = r < 0 ? model_->headerData(c, Qt::Horizontal).toString() : model_->item(r, c)->text();
+            painter.drawText(QRectF(area.left() + c * width, y, width - 2, line * (r < 0 ? 2 : 1)),
+                             Qt::TextWordWrap | (c == 0 ? Qt::AlignLeft : Qt::AlignRight), text);
+        }
+        y += line * (r < 0 ? 2 : 1);
+    }
+    painter.restore();
+}
+
+QString EvidenceWindow::printTo(QPrinter& printer) const
+{
+    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
+    if (toolkit::printsIntoFile(printer))
+        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
+    paintOn(printer);
+    return QString();
+}
+
+bool EvidenceWindow::paintOn(QPrinter& printer) const
+{
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return false;
+    drawOnPaper(painter, painter.viewport());
+    return painter.end();
+}
+
+bool EvidenceWindow::writeDocument(QIODevice& file, bool pdf)
+{
+    if (pdf) {
+        // The paper a printer would take by default.
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        QPdfWriter writer(&file);
+        writer.setResolution(paper.resolution());
+        writer.setPageLayout(paper.pageLayout());
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter(&writer);
+        if (!painter.isActive())
+            return false;
+        drawOnPaper(painter, painter.viewport());
+        return painter.end();
+    }
+    return toolkit::writePng(file, grab().toImage());
+}
+
+QString EvidenceWindow::saveTo(const QString& path)
+{
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
+}
+
+void EvidenceWindow::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print the Evidence"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const QString failure = printTo(printer); !failure.isEmpty())
+        toolkit::plainWarning(this, QStringLiteral("Evidence"), failure);
+}
+
+void EvidenceWindow::save()
+{
+    toolkit::SaveAsRequest request;
+    request.dialogTitle = QStringLiteral("Save the Evidence");
+    request.messageTitle = QStringLiteral("Evidence");
+    request.suggestedName = QStringLiteral("evidence.png");
+    request.formats = toolkit::pictureAndDocument();
+    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    toolkit::saveAs(this, request);
+}
+
+} // namespace evidence
