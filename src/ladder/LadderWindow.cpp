@@ -280,16 +280,6 @@ void LadderWindow::restoreTolerance()
 
 bool LadderWindow::restoreGeometryFromSettings() { return toolkit::settings::ladderPlace.restore(*this); }
 
-QSize LadderWindow::minimumSizeHint() const
-{
-    // The picture beside the lists: as wide again as it grows, as high as the taller of the two.
-    const QWidget* splitter = view_->parentWidget();
-    const QSize picture = view_->minimumSizeHint();
-    return QWidget::minimumSizeHint()
-           + QSize(std::max(0, kShownPicture.width() - picture.width()),
-                   std::max(0, kShownPicture.height() - splitter->minimumSizeHint().height()));
-}
-
 void LadderWindow::hideEvent(QHideEvent* event)
 {
     if (!isMinimized())

@@ -122,10 +122,6 @@ public:
     // Puts the window where the trader last left it, when that place still lies wholly on a
     // screen's available area; false when it did not.
     bool restoreGeometryFromSettings();
-    // The least it opens at beside the main window: with the ladder's picture at least
-    // kShownPicture, large enough to read its levels. The trader may make it smaller still.
-    QSize minimumSizeHint() const override;
-    static constexpr QSize kShownPicture{180, 280};
 
 public slots:
     // Print and Save buttons: the printer dialog, the file dialog. A printout into a file and a

@@ -13,7 +13,6 @@
 #include <QLocale>
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QThreadPool>
 #include <QPushButton>
 #include <QSpinBox>
@@ -237,19 +236,6 @@ void WatchlistWindow::restoreSettings()
     view_->setWithin(withinOn_->isChecked() ? std::optional<double>(within_->value()) : std::nullopt);
     paths_ = kept::watchlistPaths.read();
     describe();
-}
-
-QSize WatchlistWindow::minimumSizeHint() const
-{
-    const QSize least = QWidget::minimumSizeHint();
-    const int rows = table_->horizontalHeader()->sizeHint().height()
-                     + kShownRows * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth()
-                     + table_->horizontalScrollBar()->sizeHint().height();
-    // The progress of a scan shows under the table while it runs: room for it too.
-    const int progress = progress_->isHidden() ? progress_->sizeHint().expandedTo(cancel_->sizeHint()).height()
-                                                     + layout()->spacing()
-                                               : 0;
-    return least + QSize(0, std::max(0, rows - table_->minimumSizeHint().height()) + progress);
 }
 
 void WatchlistWindow::saveSettings() const

@@ -81,10 +81,6 @@ public:
     void openRow(int viewRow);
 
     bool restoreGeometryFromSettings();
-    // The least it opens at beside the main window: its controls, and the table's header
-    // with kShownRows rows under it. The trader may make it smaller still.
-    QSize minimumSizeHint() const override;
-    static constexpr int kShownRows = 12;
     // The watchlist and the settings of the last run: the folder or files, the threshold, the
     // legs, the tolerance, the filter.
     void restoreSettings();

@@ -21,7 +21,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QFile>
@@ -185,18 +184,6 @@ TEST_F(Ladder, F7OpensOneNonModalWindowBesideTheMainWindow)
     EXPECT_EQ(form->findChildren<ladder::LadderWindow*>().size(), 1);
 }
 
-// Opened beside a main window in the middle of the screen: the ladder's picture is large
-// enough to read, the window wholly on the work area.
-TEST_F(Ladder, OpensAtASizeThatShowsItsPicture)
-{
-    ladder::LadderWindow* window = open();
-    QApplication::processEvents();
-    EXPECT_GE(window->view()->width(), ladder::LadderWindow::kShownPicture.width());
-    EXPECT_GE(window->view()->height(), ladder::LadderWindow::kShownPicture.height());
-    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
-    EXPECT_LT(window->minimumSize().height(), window->minimumSizeHint().height());
-}
-
 // Both lists show every column at the window's opening size, also with more rows than fit,
 // when the scroll bar takes its part of the width: none is cut or scrolled out of view.
 TEST_F(Ladder, ListsShowEveryColumnAtTheOpeningSize)
@@ -207,8 +194,6 @@ TEST_F(Ladder, ListsShowEveryColumnAtTheOpeningSize)
     press(PricePage::DownTrend, 0, {"31", "17"});
     press(PricePage::GapUp, 0, {"14", "15", "16"});
     press(PricePage::GapDown, 0, {"26", "25", "24"});
-    // At the opening width, as low as the trader can make it: more rows than fit.
-    window->resize(window->width(), window->minimumSize().height());
     QApplication::processEvents();
     const std::pair<QTableView*, int> lists[] = {{window->clusterList(), 0}, {window->dateList(), 1}};
     for (const auto& [list, tab] : lists) {

@@ -253,22 +253,6 @@ TEST_F(Watchlist, ADoubleClickOpensTheRowWithItsLegsAndFillsThePages)
     EXPECT_TRUE(dialogs.seen.empty());
 }
 
-// Opened beside a main window in the middle of the screen, with too little room above or below
-// it for the whole window: the table shows the header and a dozen rows, the window wholly on
-// the work area.
-TEST_F(Watchlist, OpensAtASizeThatShowsADozenRows)
-{
-    WatchlistWindow* w = scanned({folder});
-    ASSERT_TRUE(w);
-    QApplication::processEvents();
-    ASSERT_GE(w->view()->rowCount(), WatchlistWindow::kShownRows);
-    const QTableView* table = w->table();
-    EXPECT_GE(table->viewport()->height(), WatchlistWindow::kShownRows * table->verticalHeader()->defaultSectionSize());
-    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
-    // The trader may still make it smaller.
-    EXPECT_LT(w->minimumSize().height(), w->minimumSizeHint().height());
-}
-
 TEST_F(Watchlist, CancelLeavesNoLateRows)
 {
     for (unsigned i = 0; i < 150; ++i)
