@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -16,7 +15,6 @@
 #include <QMenuBar>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -311,56 +309,31 @@ void ChartWindow::renderSheet(QPainter& painter, const QRect& device) const
     painter.restore();
 }
 
-QString ChartWindow::printTo(QPrinter& printer) const
+toolkit::PaperPicture ChartWindow::picture() const
 {
-    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
-    if (toolkit::printsIntoFile(printer))
-        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
-    paintOn(printer);
-    return QString();
-}
-
-bool ChartWindow::paintOn(QPrinter& printer) const
-{
-    QPainter painter(&printer);
-    if (!painter.isActive())
-        return false;
-    renderSheet(painter, painter.viewport());
-    return painter.end();
-}
-
-bool ChartWindow::writeDocument(QIODevice& file, bool pdf) const
-{
-    if (pdf) {
-        // The paper a printer would take by default, turned to landscape.
-        QPrinter paper(QPrinter::HighResolution);
-        paper.setOutputFormat(QPrinter::PdfFormat);
-        paper.setPageOrientation(QPageLayout::Landscape);
-        QPdfWriter writer(&file);
-        writer.setResolution(paper.resolution());
-        writer.setPageLayout(paper.pageLayout());
-        writer.setCreator(QCoreApplication::applicationName());
-        QPainter painter(&writer);
-        if (!painter.isActive())
-            return false;
-        renderSheet(painter, painter.viewport());
-        return painter.end();
-    }
-    // The chart as on screen, without the crosshair the mouse left on its way to the menu.
-    const qreal ratio = view_->devicePixelRatioF();
-    QImage image(view_->size() * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    {
+    toolkit::PaperPicture picture;
+    picture.drawOnPaper = [this](QPainter& painter, const QRect& area) { renderSheet(painter, area); };
+    picture.onScreen = [this] {
+        // The chart as on screen, without the crosshair the mouse left on its way to the menu.
+        const qreal ratio = view_->devicePixelRatioF();
+        QImage image(view_->size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         QPainter painter(&image);
         view_->render(painter, QSizeF(view_->size()), Scheme::Screen, false);
-    }
-    return toolkit::writePng(file, image);
+        return image;
+    };
+    picture.orientation = QPageLayout::Landscape;
+    return picture;
+}
+
+QString ChartWindow::printTo(QPrinter& printer) const
+{
+    return toolkit::printPicture(printer, picture());
 }
 
 QString ChartWindow::saveTo(const QString& path) const
 {
-    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
+    return toolkit::savePicture(path, picture());
 }
 
 void ChartWindow::print()
@@ -382,7 +355,7 @@ void ChartWindow::save()
     request.messageTitle = QStringLiteral("Prices");
     request.suggestedName = (history_.symbol.isEmpty() ? QStringLiteral("prices") : history_.symbol) + QStringLiteral(".png");
     request.formats = toolkit::pictureAndDocument();
-    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    request.write = [this](QIODevice& file, std::size_t format) { return toolkit::writePicture(file, format == 1, picture()); };
     toolkit::saveAs(this, request);
 }
 

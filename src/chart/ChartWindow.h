@@ -3,6 +3,7 @@
 #include "bars/Bar.h"
 #include "bars/Swings.h"
 #include "chart/ChartView.h"
+#include "toolkit/Saver.h"
 
 #include <QWidget>
 #include <functional>
@@ -105,9 +106,8 @@ private:
     QString choiceNote(const SwingChoice& choice) const;
     void renderSheet(QPainter& painter, const QRect& area) const;
     // The chart on the printer's page; false when the printer took nothing.
-    bool paintOn(QPrinter& printer) const;
+    toolkit::PaperPicture picture() const; // what Save As and Print write
     // The chart into a file being saved: a PDF in paper colours or a PNG as on screen.
-    bool writeDocument(QIODevice& file, bool pdf) const;
     void restoreSettings();
     void saveSettings() const;
 

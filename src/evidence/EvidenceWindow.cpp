@@ -4,14 +4,12 @@
 #include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -480,47 +478,23 @@ void EvidenceWindow::drawOnPaper(QPainter& painter, const QRect& device) const
     painter.restore();
 }
 
+toolkit::PaperPicture EvidenceWindow::picture() const
+{
+    toolkit::PaperPicture picture;
+    picture.drawOnPaper = [this](QPainter& painter, const QRect& area) { drawOnPaper(painter, area); };
+    // A picture of the window changes nothing of it: grab is not const only as Qt declares it.
+    picture.onScreen = [this] { return const_cast<EvidenceWindow*>(this)->grab().toImage(); };
+    return picture;
+}
+
 QString EvidenceWindow::printTo(QPrinter& printer) const
 {
-    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
-    if (toolkit::printsIntoFile(printer))
-        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
-    paintOn(printer);
-    return QString();
-}
-
-bool EvidenceWindow::paintOn(QPrinter& printer) const
-{
-    QPainter painter(&printer);
-    if (!painter.isActive())
-        return false;
-    drawOnPaper(painter, painter.viewport());
-    return painter.end();
-}
-
-bool EvidenceWindow::writeDocument(QIODevice& file, bool pdf)
-{
-    if (pdf) {
-        // The paper a printer would take by default.
-        QPrinter paper(QPrinter::HighResolution);
-        paper.setOutputFormat(QPrinter::PdfFormat);
-        QPdfWriter writer(&file);
-        writer.setResolution(paper.resolution());
-        writer.setPageLayout(paper.pageLayout());
-        writer.setCreator(QCoreApplication::applicationName());
-        QPainter painter(&writer);
-        if (!painter.isActive())
-            return false;
-        drawOnPaper(painter, painter.viewport());
-        return painter.end();
-    }
-    return toolkit::writePng(file, grab().toImage());
+    return toolkit::printPicture(printer, picture());
 }
 
 QString EvidenceWindow::saveTo(const QString& path)
 {
-    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
+    return toolkit::savePicture(path, picture());
 }
 
 void EvidenceWindow::print()
@@ -541,7 +515,7 @@ void EvidenceWindow::save()
     request.messageTitle = QStringLiteral("Evidence");
     request.suggestedName = QStringLiteral("evidence.png");
     request.formats = toolkit::pictureAndDocument();
-    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    request.write = [this](QIODevice& file, std::size_t format) { return toolkit::writePicture(file, format == 1, picture()); };
     toolkit::saveAs(this, request);
 }
 

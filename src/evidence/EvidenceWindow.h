@@ -1,6 +1,7 @@
 #pragma once
 
 #include "evidence/EvidenceView.h"
+#include "toolkit/Saver.h"
 #include "zones/Evidence.h"
 
 #include <QStringList>
@@ -95,8 +96,7 @@ private:
     void showResults(std::vector<zones::evidence::Result> results);
     void describe();
     void drawOnPaper(QPainter& painter, const QRect& area) const;
-    bool paintOn(QPrinter& printer) const;
-    bool writeDocument(QIODevice& file, bool pdf);
+    toolkit::PaperPicture picture() const; // what Save As and Print write
 
     EvidenceView* view_ = nullptr;
     QTableView* table_ = nullptr;

@@ -8,7 +8,6 @@
 #include "toolkit/Settings.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
 #include <QDoubleSpinBox>
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -599,47 +597,23 @@ void LadderWindow::drawOnPaper(QPainter& painter, const QRect& device) const
     painter.restore();
 }
 
+toolkit::PaperPicture LadderWindow::picture() const
+{
+    toolkit::PaperPicture picture;
+    picture.drawOnPaper = [this](QPainter& painter, const QRect& area) { drawOnPaper(painter, area); };
+    // A picture of the window changes nothing of it: grab is not const only as Qt declares it.
+    picture.onScreen = [this] { return const_cast<LadderWindow*>(this)->grab().toImage(); };
+    return picture;
+}
+
 QString LadderWindow::printTo(QPrinter& printer) const
 {
-    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
-    if (toolkit::printsIntoFile(printer))
-        return toolkit::printIntoFile(printer, [this](QPrinter& page) { return paintOn(page); });
-    paintOn(printer);
-    return QString();
-}
-
-bool LadderWindow::paintOn(QPrinter& printer) const
-{
-    QPainter painter(&printer);
-    if (!painter.isActive())
-        return false;
-    drawOnPaper(painter, painter.viewport());
-    return painter.end();
-}
-
-bool LadderWindow::writeDocument(QIODevice& file, bool pdf)
-{
-    if (pdf) {
-        // The paper a printer would take by default.
-        QPrinter paper(QPrinter::HighResolution);
-        paper.setOutputFormat(QPrinter::PdfFormat);
-        QPdfWriter writer(&file);
-        writer.setResolution(paper.resolution());
-        writer.setPageLayout(paper.pageLayout());
-        writer.setCreator(QCoreApplication::applicationName());
-        QPainter painter(&writer);
-        if (!painter.isActive())
-            return false;
-        drawOnPaper(painter, painter.viewport());
-        return painter.end();
-    }
-    return toolkit::writePng(file, grab().toImage());
+    return toolkit::printPicture(printer, picture());
 }
 
 QString LadderWindow::saveTo(const QString& path)
 {
-    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-    return toolkit::writeWholeFile(path, [&](QIODevice& file) { return writeDocument(file, pdf); });
+    return toolkit::savePicture(path, picture());
 }
 
 void LadderWindow::print()
@@ -660,7 +634,7 @@ void LadderWindow::save()
     request.messageTitle = QStringLiteral("Price Ladder");
     request.suggestedName = QStringLiteral("price-ladder.png");
     request.formats = toolkit::pictureAndDocument();
-    request.write = [this](QIODevice& file, std::size_t format) { return writeDocument(file, format == 1); };
+    request.write = [this](QIODevice& file, std::size_t format) { return toolkit::writePicture(file, format == 1, picture()); };
     toolkit::saveAs(this, request);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ladder/LadderLevels.h"
+#include "toolkit/Saver.h"
 #include "zones/Confluence.h"
 
 #include <QWidget>
@@ -147,9 +148,8 @@ private:
 
     void drawOnPaper(QPainter& painter, const QRect& area) const;
     // The ladder and its list on the printer's pages; false when the printer took nothing.
-    bool paintOn(QPrinter& printer) const;
+    toolkit::PaperPicture picture() const; // what Save As and Print write
     // The ladder into a file being saved: a PDF in paper colours or a PNG as on screen.
-    bool writeDocument(QIODevice& file, bool pdf);
     void restoreTolerance();
     // The sources of the pages and the legs, which of them count, and the list of them.
     std::vector<zones::confluence::NamedLevel> takenLevels(const core::sheets::Formatting& formatting);

@@ -3,12 +3,15 @@
 #include "toolkit/PlainText.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -246,6 +249,46 @@ QString saveAs(QWidget* parent, const SaveAsRequest& request)
     const SaveTarget target = saveTarget(dialog.selectedFiles().constFirst(), request.formats,
                                          chosen < 0 ? suggested.format : std::size_t(chosen));
     return saveAsTarget(parent, request, target) ? target.path : QString();
+}
+
+bool writePicture(QIODevice& file, bool pdf, const PaperPicture& picture)
+{
+    if (!pdf)
+        return writePng(file, picture.onScreen());
+    QPrinter paper(QPrinter::HighResolution); // the paper a printer would take by default
+    paper.setOutputFormat(QPrinter::PdfFormat);
+    paper.setPageOrientation(picture.orientation);
+    QPdfWriter writer(&file);
+    writer.setResolution(paper.resolution());
+    writer.setPageLayout(paper.pageLayout());
+    writer.setCreator(QCoreApplication::applicationName());
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return false;
+    picture.drawOnPaper(painter, painter.viewport());
+    return painter.end();
+}
+
+QString printPicture(QPrinter& printer, const PaperPicture& picture)
+{
+    const auto paintOn = [&picture](QPrinter& page) {
+        QPainter painter(&page);
+        if (!painter.isActive())
+            return false;
+        picture.drawOnPaper(painter, painter.viewport());
+        return painter.end();
+    };
+    // Into a file: made whole aside, then put in the file's place, or the reason it was not.
+    if (printsIntoFile(printer))
+        return printIntoFile(printer, paintOn);
+    paintOn(printer);
+    return QString();
+}
+
+QString savePicture(const QString& path, const PaperPicture& picture)
+{
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return writeWholeFile(path, [&](QIODevice& file) { return writePicture(file, pdf, picture); });
 }
 
 } // namespace toolkit

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 #include <functional>
 #include <vector>
 
 class QImage;
 class QIODevice;
+class QPainter;
 class QPrinter;
+class QRect;
 class QWidget;
 
 namespace toolkit {
@@ -82,6 +85,22 @@ QString saveAs(QWidget* parent, const SaveAsRequest& request);
 // Save As once the name is chosen: the refusal, the question, the writing and the message.
 // True when the file was written.
 bool saveAsTarget(QWidget* parent, const SaveAsRequest& request, const SaveTarget& target);
+
+// A window's content as the windows that save and print it hand it over: drawn on paper (a
+// PDF, a printer) by `drawOnPaper` within the rectangle given, and as the screen shows it (a
+// PNG) by `onScreen`; a PDF on the paper a printer takes by default, turned as `orientation`.
+struct PaperPicture {
+    std::function<void(QPainter& painter, const QRect& area)> drawOnPaper;
+    std::function<QImage()> onScreen;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+// The picture written into `file`: a PDF, or else a PNG.
+bool writePicture(QIODevice& file, bool pdf, const PaperPicture& picture);
+// The picture printed; into a file as printIntoFile does. Empty, or why it failed.
+QString printPicture(QPrinter& printer, const PaperPicture& picture);
+// The picture saved at `path` in the format its suffix names (.pdf, else PNG), through
+// writeWholeFile. Empty, or why it failed.
+QString savePicture(const QString& path, const PaperPicture& picture);
 
 // The object names tests find the dialogs by.
 inline constexpr const char* kSaveAsDialogName = "SaveAsDialog";
