@@ -3,6 +3,7 @@
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
+#include "toolkit/WindowRun.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,31 +47,9 @@ QString settingsText(const ev::Settings& s)
 
 } // namespace
 
-// A computation on a worker of the application's thread pool, shared by the worker and the
-// window. The worker hands what it finds to the window through its event loop, for as long as
-// the window is there. Stopping only asks: the rule stops at its next trial, and the window
-// never waits for it; the application waits for its workers as it ends.
-struct EvidenceWindow::Run {
-    std::atomic<bool> stopping{false};
-
-    // Called by the worker: `call` runs on the window's thread, if the window is still there.
-    template <typename Call>
-    void hand(Call call)
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        if (window)
-            QMetaObject::invokeMethod(window, [w = window, call = std::move(call)]() mutable { call(*w); },
-                                      Qt::QueuedConnection);
-    }
-    void leave()
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        window = nullptr;
-    }
-
-    std::mutex guard;
-    EvidenceWindow* window = nullptr;
-};
+// A computation of the window on the thread pool (toolkit/WindowRun.h): the rule stops at its
+// next trial when asked.
+struct EvidenceWindow::Run : toolkit::WindowRun<EvidenceWindow> {};
 
 EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {

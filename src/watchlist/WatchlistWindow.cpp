@@ -2,6 +2,7 @@
 
 #include "toolkit/PlainText.h"
 #include "toolkit/Settings.h"
+#include "toolkit/WindowRun.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -54,34 +55,9 @@ scan::Settings keptSettings()
     return s;
 }
 
-// A scan on a worker of the application's thread pool, shared by the worker and the window.
-// The worker hands each file's result to the window through its event loop, for as long as
-// the window is there. Stopping only asks: a file that takes long to give up (a device, a FIFO
-// fed without end) never holds the window, and the application waits for its workers as it
-// ends.
-struct WatchlistWindow::Run {
-    std::atomic<bool> stopping{false};
-
-    // Called by the worker: `call` runs on the window's thread, if the window is still there.
-    template <typename Call>
-    void hand(Call call)
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        if (window)
-            QMetaObject::invokeMethod(window, [w = window, call = std::move(call)] { call(*w); },
-                                      Qt::QueuedConnection);
-    }
-    // The window going: nothing more is handed to it (what was handed and not yet taken goes
-    // with it).
-    void leave()
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        window = nullptr;
-    }
-
-    std::mutex guard;
-    WatchlistWindow* window = nullptr;
-};
+// A scan of the window on the thread pool (toolkit/WindowRun.h): a file that takes long to give
+// up (a device, a FIFO fed without end) never holds the window.
+struct WatchlistWindow::Run : toolkit::WindowRun<WatchlistWindow> {};
 
 WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
