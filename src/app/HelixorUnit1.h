@@ -154,21 +154,32 @@ public:
     // The printer Print uses: the system default, or what Print Setup chose.
     QPrinter& printer();
 
-    // File › Open Prices without its file dialog: reads a bar history and shows it in the
-    // prices window. False when nothing was loaded (the reason shown in a message).
+    // File › Open Prices without its file dialog: reads a bar history and shows it in a
+    // prices window of its own, beside the ones open already (cascaded from the last one, on
+    // the screen); a file that a prices window shows already is read again into that window,
+    // which comes forward. False when nothing was loaded (the reason shown in a message).
     bool openPrices(const QString& path);
     // How long reading a file runs before its progress shows, in milliseconds (a pipe or a
     // FIFO shows it at once).
     void setPricesProgressDelay(int ms) { pricesProgressDelay_ = ms; }
-    // The prices window, once a history has been opened.
+    // The prices window the pages follow: the one last used (activated, or where a swing was
+    // chosen) or opened; null before a history has been opened.
     chart::ChartWindow* chartWindow() const;
+    // Every prices window open, in the order they were opened.
+    std::vector<chart::ChartWindow*> chartWindows() const;
+    // The pages follow this prices window from now on: its swing last chosen fills the trend
+    // page and the Dates page again, the ladder takes its history, "as the prices" its
+    // quoting, and the chart's levels are drawn on it. Nothing for the window they follow
+    // already. Activating a prices window calls it.
+    void followChart(chart::ChartWindow* window);
     // A swing chosen on the chart fills the UpTrend or DownTrend page and the Dates page.
     void fillFromSwing(const chart::SwingChoice& choice);
     // File › Recent Prices: the files Open Prices read last, the latest first.
     QStringList recentPrices() const;
     // The levels the prices window draws: the bounce row of the move last handed to a trend
     // page, as its press wrote it, each captioned with its ratio and price, then that move's
-    // Low and High; none before a move was handed over, or when its press wrote nothing.
+    // Low and High; none before a move was handed over, or when its press wrote nothing. They
+    // are drawn on the prices window the move was chosen in.
     std::vector<chart::Level> chartLevels() const;
 
     // File › Scan Watchlist without its folder dialog: the watchlist window, scanning these
@@ -216,6 +227,13 @@ private:
     void fillRecentPrices();
     // The prices window shades the Price Ladder's zones of its symbol while both are open.
     void linkChartAndLadder();
+    // Every prices window draws the dates the Dates page shows now as time lines.
+    void showTimeLines();
+    // The prices window showing a file (by its absolute path); null for none.
+    chart::ChartWindow* chartOfFile(const QString& path) const;
+    // Where a prices window opened beside others goes: cascaded down and right from the last
+    // one opened, kept on its screen's work area.
+    void cascade(chart::ChartWindow* window, const chart::ChartWindow* from);
     // The history on screen handed to the ladder: its symbol, its last legs at the scan's
     // threshold (the watchlist's while it is open, else the scan's own), the sets its chart
     // filled.
@@ -250,7 +268,12 @@ private:
     TOops2* oops2_ = nullptr;
     TOops3* oops3_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
-    QPointer<chart::ChartWindow> chart_;
+    QPointer<chart::ChartWindow> chart_; // the one the pages follow
+    struct OpenChart {
+        QPointer<chart::ChartWindow> window;
+        QString path; // absolute
+    };
+    std::vector<OpenChart> charts_; // in the order they were opened
     QString pricesFolder_; // where Open Prices last found a file
     QMenu* recentPrices_ = nullptr;
     int pricesProgressDelay_ = 300;
@@ -260,6 +283,7 @@ private:
         core::projection::Trend trend;
         std::vector<projection::TrendPage::BounceLevel> bounces;
         double low = 0, high = 0; // as written into the boxes
+        const chart::ChartWindow* from = nullptr; // the window it was chosen in
     };
     std::optional<ChartMove> chartMove_;
     std::optional<ladder::HistoryOnScreen> historyOnScreen_;

@@ -1,5 +1,6 @@
-// File › Open Prices: a bar history read from a file, shown in the prices window, and the
-// swing chosen there handed to the pages as if typed.
+// File › Open Prices: a bar history read from a file, shown in a prices window of its own,
+// and the swing chosen there handed to the pages as if typed; the pages follow the prices
+// window last used, and every prices window draws the Dates page's dates as time lines.
 #include "app/HelixorUnit1.h"
 #include "app/WindowSystem.h"
 
@@ -27,7 +28,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace {
 
@@ -38,6 +43,72 @@ void setRecent(const QStringList& paths) { toolkit::settings::recentPrices.write
 } // namespace
 
 chart::ChartWindow* TCalcForm::chartWindow() const { return chart_; }
+
+std::vector<chart::ChartWindow*> TCalcForm::chartWindows() const
+{
+    std::vector<chart::ChartWindow*> windows;
+    for (const OpenChart& open : charts_)
+        if (open.window)
+            windows.push_back(open.window);
+    return windows;
+}
+
+chart::ChartWindow* TCalcForm::chartOfFile(const QString& path) const
+{
+    for (const OpenChart& open : charts_)
+        if (open.window && open.path == path)
+            return open.window;
+    return nullptr;
+}
+
+void TCalcForm::followChart(chart::ChartWindow* window)
+{
+    if (!window || window == chart_)
+        return;
+    chart_ = window;
+    historyOnScreen_.reset();
+    followHistoryDecimals(window->history().bars);
+    showHistoryInLadder();
+    if (const std::optional<chart::SwingChoice> choice = window->chosenSwing())
+        fillFromSwing(*choice);
+    for (chart::ChartWindow* w : chartWindows())
+        w->view()->update();
+}
+
+void TCalcForm::showTimeLines()
+{
+    std::vector<chart::TimeLine> lines;
+    if (datesPage_)
+        for (const dates::ProjectedDate& date : datesPage_->projectedDates())
+            lines.push_back({date.date, date.caption, date.byRatio ? toolkit::colour::aqua : QColor(255, 0, 255)});
+    for (chart::ChartWindow* window : chartWindows())
+        window->view()->setTimeLines(lines);
+}
+
+void TCalcForm::cascade(chart::ChartWindow* window, const chart::ChartWindow* from)
+{
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    const QSize opening = window->size().expandedTo(window->minimumSizeHint());
+    app::placeByFrame(window, [window, from = QPointer<const chart::ChartWindow>(from), opening] {
+        const QScreen* screen = from ? from->screen() : window->screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QMargins frame = app::frameMargins(window);
+        const QRect last = from ? app::outerGeometry(from) : QRect(area.topLeft(), opening.grownBy(frame));
+        // A title bar's height down and right of the last one; back to the work area's
+        // top-left corner where that would leave it.
+        const int step = std::max(24, frame.top());
+        QRect r(last.topLeft() + QPoint(step, step), opening.grownBy(frame).boundedTo(area.size()));
+        if (r.right() > area.right() || r.bottom() > area.bottom())
+            r.moveTopLeft(area.topLeft());
+        r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
+        r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
+        app::setOuterGeometry(window, r);
+    });
+}
 
 QStringList TCalcForm::recentPrices() const
 {
@@ -134,20 +205,57 @@ bool TCalcForm::openPrices(const QString& path)
         return false;
     }
 
-    const bool opening = !chart_;
-    if (opening) {
-        chart_ = new chart::ChartWindow(this);
-        chart_->setChoiceHandler([this](const chart::SwingChoice& choice) { fillFromSwing(choice); });
-        chart_->setLevelsSource([this] { return chartLevels(); });
-        chart_->setEvidenceHandler([this] { evidenceOfPrices(); });
+    const QString key = info.absoluteFilePath();
+    // The window of the same file, else one the trader has closed (shown again where it was
+    // left), else a new one.
+    chart::ChartWindow* window = chartOfFile(key);
+    const std::vector<chart::ChartWindow*> open = chartWindows();
+    for (auto it = open.begin(); it != open.end() && !window; ++it)
+        if (!(*it)->isVisible())
+            window = *it;
+    const bool opening = !window;
+    chart::ChartWindow* previous = nullptr; // the window opened last, still on the screen
+    for (auto it = open.rbegin(); it != open.rend() && !previous; ++it)
+        if ((*it)->isVisible() && *it != window)
+            previous = *it;
+    if (!opening) {
+        for (OpenChart& c : charts_)
+            if (c.window == window)
+                c.path = key;
+    } else {
+        window = new chart::ChartWindow(this);
+        // A swing is chosen in the window the pages follow, since the trader used it.
+        window->setChoiceHandler([this, window](const chart::SwingChoice& choice) {
+            followChart(window);
+            fillFromSwing(choice);
+        });
+        window->setLevelsSource([this, window] {
+            return chartMove_ && chartMove_->from == window ? chartLevels() : std::vector<chart::Level>{};
+        });
+        window->setEvidenceHandler([this, window] {
+            followChart(window);
+            evidenceOfPrices();
+        });
+        charts_.push_back({window, key});
+        // The pages follow the prices window the trader turns to.
+        if (charts_.size() == 1)
+            connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+                for (chart::ChartWindow* w : chartWindows())
+                    if (focused && w->windowHandle() == focused)
+                        followChart(w);
+            });
         linkChartAndLadder();
+        connect(datesPage_, &dates::DatesPage::datesProjected, this, &TCalcForm::showTimeLines, Qt::UniqueConnection);
     }
-    chartMove_.reset();
+    if (chartMove_ && chartMove_->from == window)
+        chartMove_.reset();
+    chart_ = window;
     followHistoryDecimals(loaded.history.bars);
-    chart_->setReadAs(loaded.note);
-    chart_->setHistory(std::move(loaded.history));
+    window->setReadAs(loaded.note);
+    window->setHistory(std::move(loaded.history));
     historyOnScreen_.reset();
     showHistoryInLadder();
+    showTimeLines();
     QStringList recent = recentPrices();
     recent.removeAll(info.absoluteFilePath());
     recent.prepend(info.absoluteFilePath());
@@ -155,11 +263,14 @@ bool TCalcForm::openPrices(const QString& path)
     // Placed when it first opens, once it holds the history, whose note line is part of the
     // size it opens at: where the trader left it while that is still on a screen, else beside
     // the main window. Shown again, it is where the user left it.
-    if (opening && !chart_->restoreGeometryFromSettings())
-        app::placeBeside(chart_, this);
-    chart_->show();
-    chart_->raise();
-    chart_->activateWindow();
+    // A second window cascades from the one opened before it.
+    if (opening && previous)
+        cascade(window, previous);
+    else if (opening && !window->restoreGeometryFromSettings())
+        app::placeBeside(window, this);
+    window->show();
+    window->raise();
+    window->activateWindow();
     if (!loaded.badRows.empty())
         toolkit::plainWarning(chart_, kTitle,
                              QStringLiteral("%1: %2\n").arg(info.fileName(), bars::barsLoadedText(qint64(chart_->history().bars.size())))
@@ -182,19 +293,21 @@ void TCalcForm::showHistoryInLadder()
 
 void TCalcForm::linkChartAndLadder()
 {
-    if (!chart_ || !ladder_)
+    if (!ladder_)
         return;
-    // The ladder's zones of the chart's symbol, strongest first, as bands numbered by rank.
-    chart_->setBandsSource([this] {
-        std::vector<chart::Band> bands;
-        if (!ladder_ || !ladder_->isVisible() || !chart_)
+    // The ladder's zones of each chart's symbol, strongest first, as bands numbered by rank.
+    for (chart::ChartWindow* window : chartWindows()) {
+        window->setBandsSource([this, window] {
+            std::vector<chart::Band> bands;
+            if (!ladder_ || !ladder_->isVisible())
+                return bands;
+            for (const ladder::LadderWindow::ZoneBand& zone : ladder_->zonesOfSymbol(window->history().symbol))
+                bands.push_back({zone.low, zone.high, QString::number(zone.rank)});
             return bands;
-        for (const ladder::LadderWindow::ZoneBand& zone : ladder_->zonesOfSymbol(chart_->history().symbol))
-            bands.push_back({zone.low, zone.high, QString::number(zone.rank)});
-        return bands;
-    });
-    connect(ladder_, &ladder::LadderWindow::clustersChanged, chart_->view(), qOverload<>(&QWidget::update),
-            Qt::UniqueConnection);
+        });
+        connect(ladder_, &ladder::LadderWindow::clustersChanged, window->view(), qOverload<>(&QWidget::update),
+                Qt::UniqueConnection);
+    }
 }
 
 std::vector<chart::Level> TCalcForm::chartLevels() const
@@ -247,7 +360,7 @@ void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)
     }
     trend->enterMove(choice.symbol, lowText, highText, historyDecimals_);
     chartMove_ = ChartMove{trend->trend(), trend->bounceLevels(), core::priceText(lowText, sep),
-                           core::priceText(highText, sep)};
-    if (chart_)
-        chart_->view()->update();
+                           core::priceText(highText, sep), chart_};
+    for (chart::ChartWindow* window : chartWindows())
+        window->view()->update();
 }

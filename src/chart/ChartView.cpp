@@ -93,6 +93,9 @@ void ChartView::setData(const bars::History* history, const std::vector<bars::sw
     volumes_ = history_ && std::any_of(history_->bars.begin(), history_->bars.end(),
                                        [](const bars::Bar& b) { return b.volume > 0; });
     quoted_ = history_ ? bars::historyDecimals(history_->bars) : kPriceDecimals;
+    calendar_ = history_ ? bars::calendar::calendarOf(history_->bars, history_->withTimes) : bars::calendar::Calendar{};
+    after_.clear();
+    reachTimeLines();
     markFirst_.reset();
     markSecond_.reset();
     markedLegs_.reset();
@@ -139,8 +142,73 @@ void ChartView::showBars(std::size_t first, std::size_t last)
     first_ = first;
     last_ = last;
     findRange();
+    makeRoom();
     update();
 }
+
+void ChartView::makeRoom()
+{
+    room_ = 0;
+    const std::size_t count = history_ ? history_->bars.size() : 0;
+    if (count == 0 || last_ != count || first_ >= last_)
+        return;
+    const std::size_t span = last_ - first_;
+    const std::size_t margin = std::max<std::size_t>(1, (span + 9) / 10);
+    room_ = std::min(std::max(margin, linesReach_ + margin / 2), std::max(span, margin));
+    if (after_.size() < room_)
+        after_ = bars::calendar::continueAfter(calendar_, history_->bars.back().time, room_);
+}
+
+void ChartView::setTimeLines(std::vector<TimeLine> lines)
+{
+    timeLines_ = std::move(lines);
+    reachTimeLines();
+    makeRoom();
+    update();
+}
+
+void ChartView::reachTimeLines()
+{
+    linesReach_ = 0;
+    if (history_ && !history_->bars.empty()) {
+        const qint64 last = history_->bars.back().time;
+        for (const TimeLine& line : timeLines_) {
+            const qint64 t = line.date.toJulianDay() * 86400;
+            if (line.date.isValid() && t > last)
+                linesReach_ = std::max(linesReach_, bars::calendar::continueUntil(calendar_, last, t, history_->bars.size()).size());
+        }
+    }
+}
+
+qint64 ChartView::slotTime(std::size_t slot) const
+{
+    if (!history_)
+        return 0;
+    const std::size_t count = history_->bars.size();
+    if (slot < count)
+        return history_->bars[slot].time;
+    return slot - count < after_.size() ? after_[slot - count] : 0;
+}
+
+std::optional<std::size_t> ChartView::slotOf(const QDate& date) const
+{
+    if (!history_ || history_->bars.empty() || !date.isValid())
+        return std::nullopt;
+    const std::vector<bars::Bar>& bars = history_->bars;
+    const qint64 t = date.toJulianDay() * 86400;
+    if (t < bars.front().time / 86400 * 86400)
+        return std::nullopt;
+    const auto it = std::lower_bound(bars.begin(), bars.end(), t, [](const bars::Bar& b, qint64 v) { return b.time < v; });
+    if (it != bars.end())
+        return std::size_t(it - bars.begin());
+    const std::size_t shown = std::min(room_, after_.size());
+    const auto past = std::lower_bound(after_.begin(), after_.begin() + std::ptrdiff_t(shown), t);
+    if (past == after_.begin() + std::ptrdiff_t(shown))
+        return std::nullopt;
+    return bars.size() + std::size_t(past - after_.begin());
+}
+
+double ChartView::slotX(std::size_t slot) const { return frame().x(slot); }
 
 void ChartView::showAll() { showBars(0, history_ ? history_->bars.size() : 0); }
 
@@ -167,7 +235,7 @@ void ChartView::zoom(double factor, int x)
         return;
     const Frame f = frame();
     const double span = double(last_ - first_);
-    const double at = first_ + std::clamp((x - f.plot.left()) / f.plot.width(), 0.0, 1.0) * span;
+    const double at = first_ + std::clamp((x - f.plot.left()) / f.bars.perBar, 0.0, span);
     const double count = double(history_->bars.size());
     double newSpan = std::clamp(span / factor, double(std::min<std::size_t>(kLeastBars, history_->bars.size())), count);
     double first = at - (at - first_) * newSpan / span;
@@ -280,9 +348,9 @@ ChartView::Frame ChartView::frame(const QSizeF& size, const QFont& font) const
     if (volumeTop < bottom)
         f.volume = QRectF(f.plot.left(), volumeTop, f.plot.width(), bottom - volumeTop);
     f.bars.first = first_;
-    f.bars.last = last_;
+    f.bars.last = last_ + room_;
     f.bars.left = f.plot.left();
-    f.bars.perBar = f.plot.width() / double(std::max<std::size_t>(last_ - first_, 1));
+    f.bars.perBar = f.plot.width() / double(std::max<std::size_t>(last_ + room_ - first_, 1));
     return f;
 }
 
@@ -299,7 +367,7 @@ DateAxis ChartView::dateTicks() const
     const Frame f = frame();
     const QFontMetricsF metrics(chartFont());
     return dateAxis(history_->bars, f.bars, history_->withTimes, 0, f.size.width(),
-                    [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
+                    [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, QLocale(), 14, after_);
 }
 
 QPointF ChartView::pointPosition(std::size_t point) const
@@ -391,6 +459,7 @@ void ChartView::render(QPainter& p, const QSizeF& size, Scheme scheme, bool with
         p.restore();
         if (!f.volume.isEmpty())
             drawVolume(p, f, c);
+        drawTimeLines(p, f, c);
         drawLevels(p, f, c);
         if (withCrosshair && crossBar_ && *crossBar_ >= first_ && *crossBar_ < last_)
             drawCrosshair(p, f, c);
@@ -452,7 +521,8 @@ void ChartView::drawGridAndAxes(QPainter& p, const Frame& f, const Colours& c) c
 {
     const QFontMetricsF metrics(p.font());
     const DateAxis dates = dateAxis(history_->bars, f.bars, history_->withTimes, 0, f.size.width(),
-                                    [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
+                                    [&metrics](const QString& s) { return metrics.horizontalAdvance(s); },
+                                    QLocale(), 14, after_);
     // The grid under everything: a line at every price caption and every date caption.
     p.setPen(QPen(c.grid, 1));
     for (const PriceTick& t : f.ticks) {
@@ -708,6 +778,34 @@ void ChartView::drawLevels(QPainter& p, const Frame& f, const Colours& c) const
     }
 }
 
+void ChartView::drawTimeLines(QPainter& p, const Frame& f, const Colours& c) const
+{
+    // Dashed from the top of the plot to the bottom of the volume pane; each caption at the
+    // top beside its line, left out where it would cover the one before it.
+    const QFontMetricsF metrics(p.font());
+    double freeFrom = -1e300;
+    std::vector<std::pair<double, std::size_t>> shown;
+    for (std::size_t i = 0; i < timeLines_.size(); ++i)
+        if (const auto slot = slotOf(timeLines_[i].date); slot && *slot >= first_ && *slot < last_ + room_)
+            shown.emplace_back(f.x(*slot), i);
+    std::sort(shown.begin(), shown.end());
+    for (const auto& [x, i] : shown) {
+        const TimeLine& line = timeLines_[i];
+        const QColor colour = c.level(line.colour);
+        QPen dashed(colour, 1, Qt::CustomDashLine, Qt::FlatCap);
+        dashed.setDashPattern({5, 4});
+        p.setPen(dashed);
+        const double at = pixelCentre(x);
+        p.drawLine(QPointF(at, f.plot.top() + 1), QPointF(at, f.bottom() - 1));
+        const double w = metrics.horizontalAdvance(line.caption);
+        if (!line.caption.isEmpty() && at + 3 >= freeFrom && at + 3 + w <= f.plot.right()) {
+            p.setPen(colour);
+            p.drawText(QRectF(at + 3, f.plot.top() + 2, w + 1, f.lineHeight), Qt::AlignLeft | Qt::AlignTop, line.caption);
+            freeFrom = at + 3 + w + 4;
+        }
+    }
+}
+
 void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
 {
     if (!points_ || points_->empty())
@@ -879,7 +977,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* event)
         if (std::fabs(dx) >= 3 || dragged_) {
             dragged_ = true;
             const std::size_t span = last_ - first_;
-            const double bars = dx * double(span) / frame().plot.width();
+            const double bars = dx / frame().bars.perBar;
             const double first = std::clamp(double(dragFirst_) - bars, 0.0, double(history_->bars.size() - span));
             showBars(std::size_t(std::llround(first)), std::size_t(std::llround(first)) + span);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bars/Bar.h"
+#include "bars/Calendar.h"
 #include "bars/Swings.h"
 #include "chart/DateAxis.h"
 #include "chart/PriceScale.h"
@@ -28,6 +29,15 @@ struct Band {
     QString caption;
 };
 
+// A date marked on the chart by an upright dashed line where its bar stands, or will stand
+// by the history's calendar past the last bar (a projected turning date); its caption (the
+// ratio or day count that projected it) at the top of the plot.
+struct TimeLine {
+    QDate date;
+    QString caption;
+    QColor colour;
+};
+
 // Colours for the black screen or for white paper.
 enum class Scheme { Screen, Paper };
 
@@ -36,6 +46,12 @@ enum class Scheme { Screen, Paper };
 // horizontal lines and the Price Ladder's clusters as bands. A crosshair follows the mouse and
 // reads out the bar under it. The wheel and + / − zoom, a drag pans, the arrow keys move the
 // crosshair bar by bar, Home shows every bar again; a click on a swing point reports it.
+//
+// Room to the right: while the view reaches the last bar, the time axis goes on past it by
+// the history's own calendar (bars/Calendar.h) for a tenth of the bars in view, or as far as
+// the furthest time line and a little beyond where that is further, but never for more slots than there are bars
+// in view, so that the bars keep at least half of the plot. The crosshair, zoom and panning
+// stay on the bars.
 //
 // Drawing cost does not grow with the bars in view beyond one pass: where several bars share
 // a pixel column they are drawn as one stroke from their lowest Low to their highest High,
@@ -67,6 +83,20 @@ public:
     // was scanned on. Nothing: none.
     void setMarkedLegs(std::optional<std::pair<std::size_t, std::size_t>> points);
     std::optional<std::pair<std::size_t, std::size_t>> markedLegs() const { return markedLegs_; }
+    // The dates drawn as time lines; a date before the first bar is left out, one between two
+    // bars (a weekend, a holiday) stands at the bar after it.
+    void setTimeLines(std::vector<TimeLine> lines);
+    const std::vector<TimeLine>& timeLines() const { return timeLines_; }
+    // The slot a date stands at: bar i of the history, or bars + k, the k-th slot the calendar
+    // gives after the last bar, as far as the view goes on; nothing before the first bar or
+    // past the room shown.
+    std::optional<std::size_t> slotOf(const QDate& date) const;
+    // The time of a slot (a bar's or the calendar's after the last bar).
+    qint64 slotTime(std::size_t slot) const;
+    // The slots shown past the last bar, none while the view ends before it.
+    std::size_t roomAfter() const { return room_; }
+    // Where a slot's centre is drawn at the view's size.
+    double slotX(std::size_t slot) const;
     void setPointHandler(std::function<void(std::size_t)> handler) { onPoint_ = std::move(handler); }
 
     // The bars in view, [first, last).
@@ -146,6 +176,12 @@ private:
     void drawCrosshair(QPainter& p, const Frame& f, const Colours& c) const;
     void drawReadout(QPainter& p, const Frame& f, const Colours& c) const;
     void findRange();
+    void drawTimeLines(QPainter& p, const Frame& f, const Colours& c) const;
+    // The room past the last bar for the view now, and the calendar's times for it.
+    void makeRoom();
+    // How far past the last bar the furthest time line stands, in the calendar's slots (no
+    // further than the history has bars).
+    void reachTimeLines();
     void moveCrosshair(std::ptrdiff_t bars);
     void crosshairAt(QPointF position);
 
@@ -164,6 +200,11 @@ private:
     std::optional<std::size_t> markFirst_, markSecond_;
     std::optional<std::pair<std::size_t, std::size_t>> markedLegs_;
     std::size_t first_ = 0, last_ = 0;
+    std::vector<TimeLine> timeLines_;
+    bars::calendar::Calendar calendar_;
+    std::vector<qint64> after_;      // the calendar's times after the last bar, as far as needed
+    std::size_t room_ = 0;           // slots shown past the last bar
+    std::size_t linesReach_ = 0;     // slots past the last bar to the furthest time line
     // Lowest Low, highest High and largest volume of the bars in view.
     double low_ = 0, high_ = 1, maxVolume_ = 0;
     std::optional<std::size_t> crossBar_;

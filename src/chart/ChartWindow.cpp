@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -198,6 +199,7 @@ void ChartWindow::findSwings()
 {
     points_ = bars::swings::findSwings(history_.bars, threshold());
     firstClick_.reset();
+    chosen_.reset();
     view_->setData(&history_, &points_);
     describe();
 }
@@ -282,9 +284,31 @@ void ChartWindow::choose(std::size_t from, std::size_t to)
     choice.symbol = history_.symbol;
     note_->setText(choiceNote(choice));
     noted_ = choice;
+    chosen_ = choice;
     if (onChoice_)
         onChoice_(choice);
     view_->update();
+}
+
+QString ChartWindow::heading() const
+{
+    const QLocale locale;
+    QString text = history_.symbol.isEmpty() ? QStringLiteral("Prices") : history_.symbol;
+    const ChartView& view = *view_;
+    if (view.firstBar() < view.lastBar()) {
+        const auto when = [&](std::size_t bar) {
+            const bars::Bar& b = history_.bars[bar];
+            QString date = locale.toString(b.date(), QLocale::ShortFormat);
+            if (history_.withTimes)
+                date += QLatin1Char(' ') + locale.toString(QTime(0, 0).addSecs(b.secondsOfDay()), QStringLiteral("HH:mm"));
+            return date;
+        };
+        text += QStringLiteral(", %1 to %2").arg(when(view.firstBar()), when(view.lastBar() - 1));
+    }
+    text += QStringLiteral(" — swings of %1 % — %2").arg(locale.toString(threshold_->value(), 'g', 3), style_->currentText());
+    if (log_->isChecked())
+        text += QStringLiteral(", log scale");
+    return text;
 }
 
 void ChartWindow::renderSheet(QPainter& painter, const QRect& device) const
@@ -300,10 +324,7 @@ void ChartWindow::renderSheet(QPainter& painter, const QRect& device) const
     painter.setFont(view_->chartFont());
     const double line = QFontMetricsF(view_->chartFont()).height();
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(0, 0, area.width(), line * 1.5), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("%1 — %2 — swings of %3 %")
-                         .arg(windowTitle(), style_->currentText(), QLocale().toString(threshold_->value(), 'g', 3))
-                         + (log_->isChecked() ? QStringLiteral(", log scale") : QString()));
+    painter.drawText(QRectF(0, 0, area.width(), line * 1.5), Qt::AlignLeft | Qt::AlignTop, heading());
     painter.translate(0, line * 1.5);
     view_->render(painter, QSizeF(area.width(), area.height() - line * 1.5), Scheme::Paper, false);
     painter.restore();

@@ -66,6 +66,10 @@ public:
     void setLevelsSource(std::function<std::vector<Level>()> source);
     void setBandsSource(std::function<std::vector<Band>()> source);
 
+    // The swing last chosen in the window (by two clicks or "Latest swing"); nothing before one
+    // is, or once the swing points are found again.
+    const std::optional<SwingChoice>& chosenSwing() const { return chosen_; }
+
     // "Latest swing": the last two points. False (and a note in the window) when there are none.
     bool chooseLatestSwing();
     // A click on swing point `index`: the first of a pair, or the second, which chooses.
@@ -105,6 +109,9 @@ private:
     // "Up from 10.00 on … to 20.00 on …."
     QString choiceNote(const SwingChoice& choice) const;
     void renderSheet(QPainter& painter, const QRect& area) const;
+    // What the printed and saved picture is headed with: the symbol, the dates of the bars in
+    // view, the swing threshold, the style and the scale.
+    QString heading() const;
     // The chart on the printer's page; false when the printer took nothing.
     toolkit::PaperPicture picture() const; // what Save As and Print write
     // The chart into a file being saved: a PDF in paper colours or a PNG as on screen.
@@ -126,6 +133,7 @@ private:
     // The swing the note tells of, written again when the decimals change; nothing while the
     // note says something else.
     std::optional<SwingChoice> noted_;
+    std::optional<SwingChoice> chosen_;
 };
 
 } // namespace chart

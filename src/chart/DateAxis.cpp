@@ -38,6 +38,29 @@ const Unit kUnits[] = {
 
 qint64 dayStart(const QDate& d) { return d.toJulianDay() * kDay; }
 
+QDate dateOf(qint64 t) { return QDate::fromJulianDay(t / kDay); }
+int secondsOf(qint64 t) { return int(t % kDay); }
+
+// The times of the slots on the axis: the bars', then those the calendar goes on with.
+struct Times {
+    const std::vector<bars::Bar>& bars;
+    const std::vector<qint64>& after;
+    qint64 operator[](std::size_t i) const { return i < bars.size() ? bars[i].time : after[i - bars.size()]; }
+    std::size_t size() const { return bars.size() + after.size(); }
+    // The first slot in [from, to) at or after t.
+    std::size_t lowerBound(std::size_t from, std::size_t to, qint64 t) const
+    {
+        while (from < to) {
+            const std::size_t mid = from + (to - from) / 2;
+            if ((*this)[mid] < t)
+                from = mid + 1;
+            else
+                to = mid;
+        }
+        return from;
+    }
+};
+
 // The start of the period holding time t.
 qint64 periodStart(const Unit& u, qint64 t)
 {
@@ -83,16 +106,16 @@ qint64 nextPeriod(const Unit& u, qint64 start)
 
 // The caption under the first bar of a period: what changed since the bar before it, named by
 // the largest change (a new year by its number, a new month by its name).
-QString caption(const Unit& u, const bars::Bar& bar, const bars::Bar& before, const QLocale& locale)
+QString caption(const Unit& u, qint64 bar, qint64 before, const QLocale& locale)
 {
-    const QDate d = bar.date();
-    const QDate p = before.date();
+    const QDate d = dateOf(bar);
+    const QDate p = dateOf(before);
     const QString year = QString::number(d.year());
     switch (u.kind) {
     case Kind::Hour:
         if (d != p)
             return QStringLiteral("%1 %2").arg(d.day()).arg(locale.monthName(d.month(), QLocale::ShortFormat));
-        return locale.toString(QTime(0, 0).addSecs(bar.secondsOfDay()), QStringLiteral("HH:mm"));
+        return locale.toString(QTime(0, 0).addSecs(secondsOf(bar)), QStringLiteral("HH:mm"));
     case Kind::Day:
         if (d.year() != p.year())
             return year;
@@ -114,27 +137,27 @@ QString caption(const Unit& u, const bars::Bar& bar, const bars::Bar& before, co
 }
 
 // Whether the caption under the first bar of a period names its year.
-bool namesYear(const Unit& u, const bars::Bar& bar, const bars::Bar& before)
+bool namesYear(const Unit& u, qint64 bar, qint64 before)
 {
-    return u.kind == Kind::Year || (u.kind != Kind::Hour && bar.date().year() != before.date().year());
+    return u.kind == Kind::Year || (u.kind != Kind::Hour && dateOf(bar).year() != dateOf(before).year());
 }
 
 // The caption that names the year as well, for a view within one year: "3 Jun 2002",
 // "Jun 2002", "3 Jun 2002 10:00".
-QString captionWithYear(const Unit& u, const bars::Bar& bar, const bars::Bar& before, const QLocale& locale)
+QString captionWithYear(const Unit& u, qint64 bar, qint64 before, const QLocale& locale)
 {
     if (namesYear(u, bar, before))
         return caption(u, bar, before, locale);
-    const QDate d = bar.date();
+    const QDate d = dateOf(bar);
     const QString month = locale.monthName(d.month(), QLocale::ShortFormat);
     switch (u.kind) {
     case Kind::Hour:
-        if (d != before.date())
+        if (d != dateOf(before))
             return QStringLiteral("%1 %2 %3").arg(d.day()).arg(month).arg(d.year());
         return QStringLiteral("%1 %2 %3 %4").arg(d.day()).arg(month).arg(d.year())
-            .arg(locale.toString(QTime(0, 0).addSecs(bar.secondsOfDay()), QStringLiteral("HH:mm")));
+            .arg(locale.toString(QTime(0, 0).addSecs(secondsOf(bar)), QStringLiteral("HH:mm")));
     case Kind::Day:
-        if (d.month() != before.date().month())
+        if (d.month() != dateOf(before).month())
             return QStringLiteral("%1 %2").arg(month).arg(d.year());
         return QStringLiteral("%1 %2 %3").arg(d.day()).arg(month).arg(d.year());
     case Kind::Week:
@@ -149,27 +172,24 @@ QString captionWithYear(const Unit& u, const bars::Bar& bar, const bars::Bar& be
 
 // Where each period of the unit begins among the bars in view, at most `limit` of them.
 // False when there would be more.
-bool periodStarts(const std::vector<bars::Bar>& bars, const BarPlacement& at, const Unit& u,
+bool periodStarts(const Times& times, const BarPlacement& at, const Unit& u,
                   std::size_t limit, std::vector<std::size_t>& starts)
 {
     starts.clear();
-    const auto byTime = [](const bars::Bar& b, qint64 t) { return b.time < t; };
-    qint64 boundary = periodStart(u, bars[at.first].time);
+    qint64 boundary = periodStart(u, times[at.first]);
     std::size_t from = at.first;
     while (true) {
-        const auto it = std::lower_bound(bars.begin() + std::ptrdiff_t(from), bars.begin() + std::ptrdiff_t(at.last),
-                                         boundary, byTime);
-        if (it == bars.begin() + std::ptrdiff_t(at.last))
+        const std::size_t i = times.lowerBound(from, at.last, boundary);
+        if (i == at.last)
             return true;
-        const std::size_t i = std::size_t(it - bars.begin());
         // The first bar of the history, or of the view when the bar before shares its period,
         // begins nothing that can be seen.
-        if (i > 0 && bars[i - 1].time < boundary) {
+        if (i > 0 && times[i - 1] < boundary) {
             if (starts.size() == limit)
                 return false;
             starts.push_back(i);
         }
-        boundary = nextPeriod(u, periodStart(u, bars[i].time));
+        boundary = nextPeriod(u, periodStart(u, times[i]));
         from = i + 1;
         if (from >= at.last)
             return true;
@@ -180,15 +200,16 @@ bool periodStarts(const std::vector<bars::Bar>& bars, const BarPlacement& at, co
 
 DateAxis dateAxis(const std::vector<bars::Bar>& bars, const BarPlacement& at, bool intraday,
                   double minX, double maxX, const std::function<double(const QString&)>& captionWidth,
-                  const QLocale& locale, double gap)
+                  const QLocale& locale, double gap, const std::vector<qint64>& after)
 {
     DateAxis axis;
-    if (at.first >= at.last || at.last > bars.size() || !(maxX > minX))
+    const Times times{bars, after};
+    if (at.first >= at.last || at.last > times.size() || !(maxX > minX))
         return axis;
     const double room = maxX - minX;
     const double narrowest = captionWidth(QStringLiteral("00")) + gap;
     const std::size_t limit = std::size_t(room / narrowest) + 1;
-    const double span = double(bars[at.last - 1].time - bars[at.first].time);
+    const double span = double(times[at.last - 1] - times[at.first]);
     std::vector<std::size_t> starts;
     for (const Unit& u : kUnits) {
         if (u.kind == Kind::Hour && !intraday)
@@ -197,12 +218,12 @@ DateAxis dateAxis(const std::vector<bars::Bar>& bars, const BarPlacement& at, bo
         const bool last = &u == &kUnits[std::size(kUnits) - 1];
         if (!last && span / u.seconds > 4.0 * double(limit))
             continue;
-        if (!periodStarts(bars, at, u, limit, starts) && !last)
+        if (!periodStarts(times, at, u, limit, starts) && !last)
             continue;
         std::vector<DateTick> ticks;
         ticks.reserve(starts.size());
         for (std::size_t i : starts) {
-            QString text = caption(u, bars[i], bars[i - 1], locale);
+            QString text = caption(u, times[i], times[i - 1], locale);
             const double w = captionWidth(text);
             ticks.push_back({i, at.x(i), std::move(text), w});
         }
@@ -222,14 +243,14 @@ DateAxis dateAxis(const std::vector<bars::Bar>& bars, const BarPlacement& at, bo
             if (left < freeFrom || t.x + t.width / 2 > maxX)
                 continue;
             freeFrom = t.x + t.width / 2 + gap;
-            yearNamed = yearNamed || namesYear(u, bars[t.bar], bars[t.bar - 1]);
+            yearNamed = yearNamed || namesYear(u, times[t.bar], times[t.bar - 1]);
             axis.ticks.push_back(std::move(t));
         }
         // Zoomed into part of a year, which no caption names: the first caption with room for
         // it on the axis names the year as well, the captions it would cover left out.
         for (std::size_t k = 0; !yearNamed && k < axis.ticks.size(); ++k) {
             DateTick t = axis.ticks[k];
-            t.caption = captionWithYear(u, bars[t.bar], bars[t.bar - 1], locale);
+            t.caption = captionWithYear(u, times[t.bar], times[t.bar - 1], locale);
             t.width = captionWidth(t.caption);
             const double left = t.x - t.width / 2, right = t.x + t.width / 2;
             if (left < minX || right > maxX)

@@ -11,7 +11,7 @@ namespace chart {
 
 // A caption of the date axis: under the first bar of a calendar period.
 struct DateTick {
-    std::size_t bar;
+    std::size_t bar; // a slot past the last bar where the axis goes on past it
     double x;       // the centre of the caption, under the bar
     QString caption;
     double width;   // of the caption, in pixels
@@ -38,8 +38,11 @@ struct BarPlacement {
 // names the year as well: "3 Jun 2002", "Jun 2002"). Captions are `gap` pixels apart at
 // least, never overlap, and lie wholly between minX and maxX; the first bar of the history
 // marks no period, since the period may have begun before it.
+// Past the last bar the axis goes on over the times `after` holds (the slots the history's
+// calendar gives after its last bar, bars/Calendar.h): a placement may reach into them, slot
+// bars.size() + k standing for after[k], and their periods are captioned as the bars' are.
 DateAxis dateAxis(const std::vector<bars::Bar>& bars, const BarPlacement& placement, bool intraday,
                   double minX, double maxX, const std::function<double(const QString&)>& captionWidth,
-                  const QLocale& locale = QLocale(), double gap = 14);
+                  const QLocale& locale = QLocale(), double gap = 14, const std::vector<qint64>& after = {});
 
 } // namespace chart

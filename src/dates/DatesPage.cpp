@@ -241,16 +241,56 @@ void DatesPage::enterPivots(const QString& symbol, const QDate& first, const QDa
     pivot2_->pressEnter();
 }
 
+namespace {
+
+// Tells that the page has written dates once a run ends, also one a fault ended: the dates
+// it wrote before the fault stand.
+struct TellProjected {
+    DatesPage& page;
+    ~TellProjected() { emit page.datesProjected(); }
+};
+
+} // namespace
+
 void DatesPage::DateTimePicker3KeyPress()
 {
     enterRule(pivot2_);
+    TellProjected tell{*this};
     ratio_.run();
 }
 
 // Each fills its pivot's eight labels.
-void DatesPage::DateTimePicker1Change() { sequence_[0].run(); }
-void DatesPage::DateTimePicker4Change() { sequence_[1].run(); }
-void DatesPage::DateTimePicker5Change() { sequence_[2].run(); }
+void DatesPage::DateTimePicker1Change()
+{
+    TellProjected tell{*this};
+    sequence_[0].run();
+}
+void DatesPage::DateTimePicker4Change()
+{
+    TellProjected tell{*this};
+    sequence_[1].run();
+}
+void DatesPage::DateTimePicker5Change()
+{
+    TellProjected tell{*this};
+    sequence_[2].run();
+}
+
+std::vector<ProjectedDate> DatesPage::projectedDates() const
+{
+    std::vector<ProjectedDate> dates;
+    if (!isBuilt())
+        return dates;
+    const auto take = [&dates](const toolkit::SheetSet& set, int count, bool byRatio) {
+        for (int i = 0; i < count; ++i)
+            if (const std::optional<double> day = set.value(i))
+                dates.push_back({core::dateOfDayNumber(*day), set.names().results[std::size_t(i)].caption, byRatio});
+    };
+    take(ratio_, pd::kRatioRows, true);
+    for (const toolkit::SheetSet& set : sequence_)
+        take(set, pd::kDayCounts, false);
+    return dates;
+}
 
 void DatesPage::planBands()
 {

@@ -4,11 +4,21 @@
 #include "toolkit/SheetSet.h"
 #include "core/PivotDates.h"
 
+#include <QDate>
+#include <QString>
 #include <array>
 #include <utility>
 #include <vector>
 
 namespace dates {
+
+// A turning date the page shows: by ratio of the two pivots' span (its caption the ratio,
+// ".618") or by a day count from a sequence pivot (its caption the count, "89").
+struct ProjectedDate {
+    QDate date;
+    QString caption;
+    bool byRatio = true;
+};
 
 // The "Dates" page. Left half, by ratio: two pivot pickers; ENTER in the second projects 24
 // turning dates from the span between them. Right half, by sequence: three independent pivot
@@ -33,11 +43,19 @@ public:
     // Two pivots handed over whole (from a chart): the symbol into the note box, the dates
     // into the ratio pickers, then ENTER in the second, as if picked.
     void enterPivots(const QString& symbol, const QDate& first, const QDate& second);
+    // The dates the page shows now, as its labels show them: the 24 by ratio, then each
+    // sequence pivot's eight; dates not computed yet, or emptied, are left out.
+    std::vector<ProjectedDate> projectedDates() const;
+
     // The ratio set, then the three sequence pivots' sets.
     std::vector<const toolkit::SheetSet*> sheetSets() const override;
 
     // The three sequence pivots' pickers show in the wide modes.
     void applyModes(const toolkit::WindowModes& modes) override;
+
+signals:
+    // A calculator of the page has written its dates (projectedDates() holds them now).
+    void datesProjected();
 
 protected:
     void build() override;
