@@ -235,10 +235,12 @@ void ChartView::zoom(double factor, int x)
         return;
     const Frame f = frame();
     const double span = double(last_ - first_);
-    const double at = first_ + std::clamp((x - f.plot.left()) / f.bars.perBar, 0.0, span);
+    // The slot under x, which stays under it; past the last bar the view ends at the last bar.
+    const double fraction = std::clamp((x - f.plot.left()) / f.plot.width(), 0.0, 1.0);
+    const double at = first_ + fraction * double(last_ + room_ - first_);
     const double count = double(history_->bars.size());
     double newSpan = std::clamp(span / factor, double(std::min<std::size_t>(kLeastBars, history_->bars.size())), count);
-    double first = at - (at - first_) * newSpan / span;
+    double first = at - fraction * newSpan;
     first = std::clamp(first, 0.0, count - newSpan);
     showBars(std::size_t(std::llround(first)), std::size_t(std::llround(first + newSpan)));
 }

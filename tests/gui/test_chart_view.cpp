@@ -252,6 +252,8 @@ TEST_F(Chart, MarkersKeepTheirDistanceZoomedOutAndAllShowZoomedIn)
 
 TEST_F(Chart, DateCaptionsFollowTheCalendarAndNeverOverlap)
 {
+    // A bar or a slot the calendar gives past the last one, by its time.
+    const auto slot = [this](std::size_t i) { return Bar{view.slotTime(i)}; };
     struct Range {
         const char* name;
         int bars;
@@ -274,7 +276,8 @@ TEST_F(Chart, DateCaptionsFollowTheCalendarAndNeverOverlap)
                 EXPECT_LE(t.x + t.width / 2, width) << t.caption.toStdString();
                 ASSERT_GT(t.bar, 0u);
                 // Under the first bar of a period of the unit.
-                EXPECT_TRUE(beginsPeriod(axis.unit, history.bars[t.bar], history.bars[t.bar - 1]))
+                // Past the last bar, under the first slot of a period the calendar goes on with.
+                EXPECT_TRUE(beginsPeriod(axis.unit, slot(t.bar), slot(t.bar - 1)))
                     << axis.unit.toStdString() << " " << t.caption.toStdString();
             }
             if (r.bars >= 21) {
@@ -283,7 +286,7 @@ TEST_F(Chart, DateCaptionsFollowTheCalendarAndNeverOverlap)
             // However far in, some caption says which year the bars are of.
             if (!axis.ticks.empty()) {
                 const bool year = std::any_of(axis.ticks.begin(), axis.ticks.end(), [&](const chart::DateTick& t) {
-                    return t.caption.contains(QString::number(history.bars[t.bar].date().year()));
+                    return t.caption.contains(QString::number(slot(t.bar).date().year()));
                 });
                 EXPECT_TRUE(year) << axis.unit.toStdString() << " " << axis.ticks.front().caption.toStdString();
             }
@@ -434,7 +437,9 @@ TEST_F(Chart, AfterAWheelZoomTheCrosshairIsWhereTheMousePoints)
         EXPECT_NEAR(view.crosshairPrice().toDouble(&ok), now, 0.01) << notches;
         EXPECT_TRUE(ok);
         const double at = (mouse.x() - view.plotArea().left()) / view.plotArea().width();
-        EXPECT_NEAR(double(*view.crosshairBar()), view.firstBar() + at * double(view.lastBar() - view.firstBar()), 1.5)
+        // The slots in view run on past the last bar while the view reaches it.
+        EXPECT_NEAR(double(*view.crosshairBar()),
+                    view.firstBar() + at * double(view.lastBar() + view.roomAfter() - view.firstBar()), 1.5)
             << notches;
     }
 }
@@ -637,3 +642,98 @@ TEST_F(Chart, TheWindowsFileMenuSavesAndPrintsTheChartOnPaper)
 }
 
 } // namespace
+
+namespace {
+
+// A daily history of `count` bars ending on Friday 1 March 2024, on weekdays only or every day.
+History endingFriday(int count, bool weekends)
+{
+    History h;
+    h.symbol = weekends ? QStringLiteral("COIN") : QStringLiteral("STOCK");
+    std::vector<Bar> reversed;
+    std::mt19937 rng(11);
+    std::normal_distribution<double> move(0, 0.01);
+    double close = 50;
+    for (QDate d(2024, 3, 1); int(reversed.size()) < count; d = d.addDays(-1)) {
+        if (!weekends && d.dayOfWeek() > 5)
+            continue;
+        const double open = close;
+        close = open * (1 + move(rng));
+        reversed.push_back(bar(d, open, std::max(open, close) * 1.004, std::min(open, close) * 0.996, close));
+    }
+    h.bars.assign(reversed.rbegin(), reversed.rend());
+    return h;
+}
+
+// How many pixels of a colour the column at x holds within the plot.
+int inkInColumn(const QImage& image, double x, const QRectF& plot, const QColor& colour)
+{
+    int n = 0;
+    for (int y = int(plot.top()) + 2; y < int(plot.bottom()) - 2; ++y)
+        n += QColor(image.pixel(int(std::floor(x)), y)) == colour;
+    return n;
+}
+
+} // namespace
+
+// A stock's and a coin's daily bars, both ending on Friday 1 March 2024, with time lines on
+// dates past the last bar: each line stands at the slot the history's calendar gives its date
+// (a Saturday in the stock's chart at Monday's slot, in the coin's at Saturday's own), the
+// view makes room to the furthest of them, draws them dashed there, and the date axis goes on
+// under them. A date before the first bar draws nothing.
+TEST_F(Chart, TimeLinesStandOnTheirDatesPastTheLastBar)
+{
+    struct Case {
+        const char* what;
+        bool weekends;
+        QDate date;
+        QDate slotDate;       // the date of the slot the line stands at
+        std::size_t slotsOut; // how many slots past the last bar
+    };
+    const Case cases[] = {
+        {"stock: Monday after the last Friday", false, QDate(2024, 3, 4), QDate(2024, 3, 4), 1},
+        {"stock: a Saturday stands at Monday's bar", false, QDate(2024, 3, 9), QDate(2024, 3, 11), 6},
+        {"stock: ten weeks out", false, QDate(2024, 5, 10), QDate(2024, 5, 10), 50},
+        {"coin: the Saturday itself", true, QDate(2024, 3, 2), QDate(2024, 3, 2), 1},
+        {"coin: a Sunday a week out", true, QDate(2024, 3, 10), QDate(2024, 3, 10), 9},
+        {"coin: ten weeks out", true, QDate(2024, 5, 10), QDate(2024, 5, 10), 70},
+    };
+    const QColor colour(0, 255, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(endingFriday(120, c.weekends), {900, 400});
+        points.clear();
+        view.setTimeLines({{c.date, QStringLiteral("1.618"), colour}, {QDate(1990, 1, 1), QStringLiteral("far back"), colour}});
+        const std::size_t count = history.bars.size();
+        // Room for a tenth of the bars at least, and past the line.
+        EXPECT_GE(view.roomAfter(), std::max<std::size_t>(12, c.slotsOut + 1));
+        const auto slot = view.slotOf(c.date);
+        ASSERT_TRUE(slot.has_value());
+        EXPECT_EQ(*slot, count - 1 + c.slotsOut);
+        EXPECT_EQ(QDate::fromJulianDay(view.slotTime(*slot) / kDay), c.slotDate);
+        EXPECT_FALSE(view.slotOf(QDate(1990, 1, 1)).has_value());
+        // Right of the last bar, within the plot, dashed: inked in part of the column only.
+        const double x = view.slotX(*slot);
+        const QRectF plot = view.plotArea();
+        EXPECT_GT(x, view.barX(count - 1));
+        EXPECT_LT(x, plot.right());
+        const QImage image = rendered(view);
+        const int ink = inkInColumn(image, x, plot, colour);
+        EXPECT_GT(ink, int(plot.height() / 3)) << "x " << x;
+        EXPECT_LT(ink, int(plot.height()) - 8) << "x " << x;
+        // Nothing of its colour a few slots to the left, where no line is.
+        EXPECT_EQ(inkInColumn(image, view.slotX(*slot - 3), plot, colour), 0);
+        // The date axis goes on under the room: where it holds a month's start (ten weeks
+        // out), a caption past the last bar.
+        const chart::DateAxis axis = view.dateTicks();
+        if (c.slotsOut >= 50) {
+            EXPECT_TRUE(std::any_of(axis.ticks.begin(), axis.ticks.end(), [&](const chart::DateTick& t) { return t.bar >= count; }))
+                << axis.unit.toStdString();
+        }
+    }
+    // Zoomed away from the end, the view shows no room; back at the end it does.
+    view.showBars(10, 60);
+    EXPECT_EQ(view.roomAfter(), 0u);
+    view.showAll();
+    EXPECT_GT(view.roomAfter(), 0u);
+}

@@ -284,13 +284,18 @@ TEST_F(PricesWindow, WheelZoomsAroundTheMouseDragPansHomeShowsAll)
         QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton, held, {});
         QApplication::sendEvent(view, &e);
     };
-    // Three notches in: about half the bars, the bar under the mouse kept under it.
+    // Three notches in: about half the bars, the bar under the mouse kept under it (the
+    // view shows room past the last bar while it reaches it).
     const QRectF plot = view->plotArea();
-    const double at = (middle.x() - plot.left()) / plot.width();
+    const auto barUnderMouse = [&] {
+        return view->firstBar() + (middle.x() - plot.left()) / plot.width()
+                                      * double(view->lastBar() + view->roomAfter() - view->firstBar());
+    };
+    const double under = barUnderMouse();
     wheel(120 * 3);
     const std::size_t span = view->lastBar() - view->firstBar();
     EXPECT_NEAR(double(span), 500 / 1.953125, 2);
-    EXPECT_NEAR(view->firstBar() + at * double(span), at * 500, 2);
+    EXPECT_NEAR(barUnderMouse(), under, 2);
     // Dragging right by a fifth of the width shows earlier bars, the span kept.
     const std::size_t first = view->firstBar();
     mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton);
@@ -616,9 +621,11 @@ TEST_F(PricesWindow, HugePricesAreWrittenShortAndSizeNoWindow)
     EXPECT_EQ(chart->size(), opened);
     EXPECT_LE(chart->minimumSizeHint().width(), opened.width());
     // A note longer than the window (a symbol of 150 letters) is cut at its edge rather than
-    // widening it.
+    // widening it; the window closed first, the next history is shown in it again.
+    chart->close();
     const QByteArray name = QByteArray(150, 'W') + ".csv";
     ASSERT_TRUE(form->openPrices(writeFile(name.constData(), "Date,Open,High,Low,Close\n2024-01-02,1,2,1,2\n")));
+    ASSERT_EQ(form->chartWindow(), chart);
     ASSERT_TRUE(chart->note().startsWith(QString(150, QLatin1Char('W'))));
     QCoreApplication::processEvents();
     EXPECT_EQ(chart->size(), opened);
