@@ -1080,3 +1080,91 @@ TEST_F(PricesWindow, AWrongImportChoiceCanBeUndone)
 }
 
 } // namespace
+
+namespace {
+
+// Two histories open at once, each in its window: the second opens beside the first (cascaded
+// from it, on the screen) instead of replacing it; the same file opened again brings its
+// window forward. The pages follow the window last used: a swing chosen there, or the window
+// activated again, fills the pages with its move, and the move's levels are drawn on that
+// window only. The Dates page's dates, typed there, stand as time lines on both charts, past
+// their last bars.
+TEST_F(PricesWindow, TwoChartsOpenAtOnceAndThePagesFollowTheLastUsed)
+{
+    QFile sample(kSample);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray rows = sample.readAll();
+    const QString other = writeFile("ABC.csv", rows);
+
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartWindow* hlx = form->chartWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hlx));
+    ASSERT_TRUE(form->openPrices(other));
+    chart::ChartWindow* abc = form->chartWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(abc));
+    ASSERT_NE(abc, hlx);
+    EXPECT_EQ(form->chartWindows(), (std::vector<chart::ChartWindow*>{hlx, abc}));
+    EXPECT_TRUE(hlx->isVisible());
+    EXPECT_EQ(hlx->history().symbol, QStringLiteral("HLX"));
+    EXPECT_EQ(abc->history().symbol, QStringLiteral("ABC"));
+    EXPECT_EQ(abc->windowTitle(), QStringLiteral("Prices: ABC"));
+    // Cascaded: not over the first one's corner, and wholly on the screen.
+    QTest::qWait(50);
+    EXPECT_NE(abc->geometry().topLeft(), hlx->geometry().topLeft());
+    EXPECT_TRUE(abc->screen()->availableGeometry().contains(abc->frameGeometry())) << abc->frameGeometry().x();
+
+    // A swing in each: the pages follow the one used last.
+    const auto latest = [](chart::ChartWindow* w) {
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("LatestSwing")), Qt::LeftButton);
+    };
+    latest(hlx);
+    EXPECT_EQ(form->chartWindow(), hlx);
+    EXPECT_EQ(text("LblDRPSymbol"), QStringLiteral("HLX"));
+    EXPECT_FALSE(hlx->view()->levels().empty());
+    latest(abc);
+    EXPECT_EQ(form->chartWindow(), abc);
+    EXPECT_EQ(text("LblDRPSymbol"), QStringLiteral("ABC"));
+    EXPECT_FALSE(abc->view()->levels().empty());
+    EXPECT_TRUE(hlx->view()->levels().empty()) << "the move was chosen in the other window";
+    // Activated, as the trader clicks into it, the first window leads the pages again: its
+    // move on the pages, its levels drawn.
+    hlx->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->chartWindow() == hlx; }, 2000));
+    EXPECT_EQ(text("LblDRPSymbol"), QStringLiteral("HLX"));
+    EXPECT_EQ(find<QDateEdit>("DateTimePicker3")->date(), hlx->chosenSwing()->toDate);
+    EXPECT_FALSE(hlx->view()->levels().empty());
+    EXPECT_TRUE(abc->view()->levels().empty());
+    // And the second through the typed call activation makes.
+    form->followChart(abc);
+    EXPECT_EQ(form->chartWindow(), abc);
+    EXPECT_EQ(text("LblDRPSymbol"), QStringLiteral("ABC"));
+    EXPECT_EQ(find<QDateEdit>("DateTimePicker3")->date(), abc->chosenSwing()->toDate);
+
+    // The same file again: its window, read anew and brought forward; no third one.
+    ASSERT_TRUE(form->openPrices(kSample));
+    EXPECT_EQ(form->chartWindow(), hlx);
+    EXPECT_EQ(form->chartWindows().size(), 2u);
+
+    // Pivots typed on the Dates page: 100 days to the last bar's date, so that the ratio dates
+    // fall past the last bar; each chart draws them where its calendar puts them.
+    const QDate last = hlx->history().bars.back().date();
+    pickDates(last.addDays(-100), last);
+    for (chart::ChartWindow* w : {hlx, abc}) {
+        const std::vector<chart::TimeLine>& lines = w->view()->timeLines();
+        ASSERT_FALSE(lines.empty());
+        const auto one = std::find_if(lines.begin(), lines.end(), [](const chart::TimeLine& l) { return l.caption == QStringLiteral("1.000"); });
+        ASSERT_NE(one, lines.end());
+        EXPECT_EQ(one->date, last.addDays(100));
+        const auto slot = w->view()->slotOf(one->date);
+        ASSERT_TRUE(slot.has_value());
+        EXPECT_GE(*slot, w->history().bars.size());
+        // HLX trades on weekdays: the line's slot is the first weekday on or after its date.
+        QDate expected = one->date;
+        while (expected.dayOfWeek() > 5)
+            expected = expected.addDays(1);
+        EXPECT_EQ(QDate::fromJulianDay(w->view()->slotTime(*slot) / 86400), expected);
+    }
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+} // namespace
