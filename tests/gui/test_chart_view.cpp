@@ -737,3 +737,27 @@ TEST_F(Chart, TimeLinesStandOnTheirDatesPastTheLastBar)
     view.showAll();
     EXPECT_GT(view.roomAfter(), 0u);
 }
+
+// Printed into a PDF, the chart is headed with its symbol, the dates of the bars in view and
+// the swing threshold.
+TEST_F(Chart, ThePrintedChartIsHeadedWithSymbolDatesAndThreshold)
+{
+    QTemporaryDir dir;
+    chart::ChartWindow window;
+    window.setHistory(endingFriday(120, false));
+    window.setThreshold(0.075);
+    window.resize(800, 500);
+    window.view()->showBars(20, 120);
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_EQ(window.saveTo(pdf), QString());
+    const QString txt = dir.filePath(QStringLiteral("chart.txt"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftotext"), {pdf, txt}), 0);
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll()).simplified();
+    const QLocale locale;
+    const QString from = locale.toString(window.history().bars[20].date(), QLocale::ShortFormat);
+    const QString to = locale.toString(QDate(2024, 3, 1), QLocale::ShortFormat);
+    EXPECT_TRUE(text.contains(QStringLiteral("STOCK, %1 to %2").arg(from, to))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("swings of %1 %").arg(locale.toString(7.5, 'g', 3)))) << text.left(200).toStdString();
+}
