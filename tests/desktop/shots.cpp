@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -142,6 +145,36 @@ int main(int argc, char** argv)
         form->chartWindow()->chooseLatestSwing();
         desktop::pollUntil([] { return false; }, 800);
         save(onScreen(x, form->chartWindow()), QStringLiteral("prices"));
+        // A second history, traded every day, in a window of its own cascaded from the first;
+        // its latest swing on the pages, whose dates both charts draw as time lines.
+        chart::ChartWindow* first = form->chartWindow();
+        const QString coin = QDir(folder).filePath(QStringLiteral("COIN.csv"));
+        {
+            QFile file(coin);
+            if (file.open(QIODevice::WriteOnly)) {
+                std::mt19937 rng(5);
+                std::normal_distribution<double> move(0.0005, 0.03);
+                double close = 30000;
+                QByteArray rows = "Date,Open,High,Low,Close\n";
+                for (QDate d(2023, 6, 1); d <= QDate(2024, 11, 30); d = d.addDays(1)) {
+                    const double open = close;
+                    close = open * (1 + move(rng));
+                    rows += QStringLiteral("%1,%2,%3,%4,%5\n").arg(d.toString(Qt::ISODate)).arg(open, 0, 'f', 2)
+                                .arg(std::max(open, close) * 1.01, 0, 'f', 2).arg(std::min(open, close) * 0.99, 0, 'f', 2)
+                                .arg(close, 0, 'f', 2).toLatin1();
+                }
+                file.write(rows);
+            }
+        }
+        if (form->openPrices(coin)) {
+            desktop::pollUntil([&] { return x.isViewable(form->chartWindow()->winId()); }, 10000);
+            form->chartWindow()->chooseLatestSwing();
+            desktop::pollUntil([] { return false; }, 800);
+            save(onScreen(x, form->chartWindow()), QStringLiteral("prices-second"));
+            save(onScreen(x, first), QStringLiteral("prices-first-with-time-lines"));
+            save(x.grabScreen(x.clientRect(x.root())), QStringLiteral("screen-two-charts"));
+        }
+        QFile::remove(coin);
     }
     save(onScreen(x, form->priceLadder()), QStringLiteral("ladder"));
     // The import preview of a file whose shape does not tell its columns (open, high, low and
