@@ -18,7 +18,7 @@
 //   earliest;
 // - daily bars whose most frequent gap is a week or more go on weekly (seven days at a time),
 //   a month or more monthly (on the last bar's day of the month, or the month's last day where
-//   it has fewer);
+//   it has fewer; a last bar on a month's last day goes on on each month's last day);
 // - trading days (of daily and intraday steps) are every day where at least one bar in kWeekendShare falls on a Saturday or
 //   a Sunday (a coin, a currency quoted through the weekend), else Monday to Friday (a
 //   stock: a Friday's next bar is Monday's). Holidays are not known and not skipped.
