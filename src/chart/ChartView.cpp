@@ -783,9 +783,14 @@ void ChartView::drawLevels(QPainter& p, const Frame& f, const Colours& c) const
 void ChartView::drawTimeLines(QPainter& p, const Frame& f, const Colours& c) const
 {
     // Dashed from the top of the plot to the bottom of the volume pane; each caption at the
-    // top beside its line, left out where it would cover the one before it.
+    // top beside its line, left out where it would cover the one before it. Dates that fall
+    // within a few pixels of a line already drawn add nothing the eye can tell apart: the
+    // first of them stands for the rest, so that a short swing's two dozen dates do not fill
+    // the plot with one solid band.
     const QFontMetricsF metrics(p.font());
+    constexpr double apart = 6;
     double freeFrom = -1e300;
+    double lastLine = -1e300;
     std::vector<std::pair<double, std::size_t>> shown;
     for (std::size_t i = 0; i < timeLines_.size(); ++i)
         if (const auto slot = slotOf(timeLines_[i].date); slot && *slot >= first_ && *slot < last_ + room_)
@@ -798,6 +803,9 @@ void ChartView::drawTimeLines(QPainter& p, const Frame& f, const Colours& c) con
         dashed.setDashPattern({5, 4});
         p.setPen(dashed);
         const double at = pixelCentre(x);
+        if (at - lastLine < apart)
+            continue;
+        lastLine = at;
         p.drawLine(QPointF(at, f.plot.top() + 1), QPointF(at, f.bottom() - 1));
         const double w = metrics.horizontalAdvance(line.caption);
         if (!line.caption.isEmpty() && at + 3 >= freeFrom && at + 3 + w <= f.plot.right()) {
