@@ -39,23 +39,29 @@ bool appendBars(History& history, const std::vector<Bar>& fresh, bool freshWithT
         return true;
     if (history.bars.empty())
         return false;
-    // Two bars or more tell the kind of history; a single one (the last line read alone) says
-    // nothing of it.
+    // Two bars or more tell the kind of history; a single one (the last line read alone, or a
+    // repetition of it) says nothing of it.
     if (fresh.size() > 1 && freshWithTimes != history.withTimes)
         return false;
     const qint64 last = history.bars.back().time;
-    // The first bar is the last line read again; any bar before it in time is no append.
-    for (std::size_t i = 1; i < fresh.size(); ++i)
-        if (fresh[i].time < last)
+    // The lines begin with the last one read again: read as a bar of another time, the file
+    // moved under us; any bar before it in time is no append.
+    if (fresh.front().time != last)
+        return false;
+    for (const Bar& b : fresh)
+        if (b.time < last)
             return false;
-    if (fresh.front().time > last)
-        return false; // the line read again is not the last bar: the file moved under us
-    for (std::size_t i = 1; i < fresh.size(); ++i) {
-        if (fresh[i].time == history.bars.back().time) {
-            history.bars.back() = fresh[i];
-            replaced = true;
+    auto same = [](const Bar& a, const Bar& b) {
+        return a.open == b.open && a.high == b.high && a.low == b.low && a.close == b.close && a.volume == b.volume;
+    };
+    for (const Bar& b : fresh) {
+        if (b.time == history.bars.back().time) {
+            if (!same(b, history.bars.back())) {
+                history.bars.back() = b;
+                replaced = true;
+            }
         } else {
-            history.bars.push_back(fresh[i]);
+            history.bars.push_back(b);
         }
     }
     return true;

@@ -205,6 +205,10 @@ int watchPaths(const Call& call, Streams& streams)
         stopped = std::make_unique<QSocketNotifier>(stop.readEnd(), QSocketNotifier::Read);
         QObject::connect(stopped.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
     }
+    // Said once the files are read and watched: what comes after it is news.
+    streams.message(QStringLiteral("watching %1 for %2; Ctrl+C ends\n")
+                        .arg(counted(listing.files.size(), "file", "files"),
+                             counted(qint64(book.alerts().size()), "alert", "alerts")));
     loop.exec();
     streams.results().flush();
     return outputFailed ? kCalculationError : kOk;
