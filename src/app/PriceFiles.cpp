@@ -148,6 +148,9 @@ bool TCalcForm::openPrices(const QString& path)
     chart_->setHistory(std::move(loaded.history));
     historyOnScreen_.reset();
     showHistoryInLadder();
+    // A file a platform goes on writing to: its new bars follow on the chart (Alerts.cpp).
+    chartPath_ = info.isFile() ? info.absoluteFilePath() : QString();
+    followFilesOnScreen();
     QStringList recent = recentPrices();
     recent.removeAll(info.absoluteFilePath());
     recent.prepend(info.absoluteFilePath());
