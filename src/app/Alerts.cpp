@@ -62,15 +62,23 @@ void TCalcForm::followFilesOnScreen()
 void TCalcForm::fileUpdated(const QString& path, const bars::History& history, std::size_t first,
                             const bars::live::Update& update)
 {
-    if (update.kind == bars::live::Update::Failed || first >= history.bars.size())
-        return; // a first read, or a fault: what is on screen stays
-    if (chart_ && path == chartPath_) {
+    if (update.kind == bars::live::Update::Failed || history.bars.empty())
+        return; // a fault: what is on screen stays
+    const bool news = first < history.bars.size();
+    // A first read brings nothing new but the bars written since the window read the file.
+    const auto differs = [&history](const bars::History& shown) {
+        return shown.bars.size() != history.bars.size() || shown.bars.back().time != history.bars.back().time
+               || shown.bars.back().close != history.bars.back().close;
+    };
+    if (chart_ && path == chartPath_ && (news || chart_->history().bars.empty() || differs(chart_->history()))) {
         // The open leg, the levels and the zones follow the new bars.
         followHistoryDecimals(history.bars);
         chart_->setHistory(history);
         historyOnScreen_.reset();
         showHistoryInLadder();
     }
+    if (!news)
+        return;
     if (watchlist_ && watchlist_->rowPaths().contains(path)) {
         // The row again by the scan's rule, on a worker: a long history takes a while.
         auto* watcher = new QFutureWatcher<zones::scan::Row>(this);
