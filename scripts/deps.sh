@@ -9,6 +9,9 @@ packages+=(desktop-file-utils appstream lintian)
 # looks for the main window with it, as a user's script does), and the X protocol library the
 # tests read the screen with.
 packages+=(openbox icewm tint2 xdotool x11-utils pkg-config libxcb1-dev)
+# The notification stage: a session bus of its own and a notification daemon that draws on
+# the test's X server and tells what it received (dunstctl).
+packages+=(dbus-bin dbus-daemon dunst)
 # The proofs: the conversion reference (Python's standard library), libFuzzer and the
 # sanitizer runtimes of clang.
 packages+=(python3 clang-14 libclang-rt-14-dev)

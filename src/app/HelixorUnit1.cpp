@@ -91,6 +91,7 @@ void TCalcForm::buildMenu()
     const Item items[] = {
         {File, &A::openPrices, "OpenPrices1", "&Open Prices", QKeySequence(Qt::CTRL | Qt::Key_O), &TCalcForm::OpenPrices1Click, false},
         {File, &A::scanWatchlist, "ScanWatchlist1", "Scan &Watchlist…", {}, &TCalcForm::ScanWatchlist1Click, false},
+        {File, &A::alerts, "Alerts1", "A&lerts…", {}, &TCalcForm::Alerts1Click, false},
         {File, &A::fileSeparator, "N2", nullptr, {}, nullptr, false},
         {File, &A::print, "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), &TCalcForm::Print1Click, false},
         {File, &A::printSetup, "PrintSetup1", "Print &Setup", {}, &TCalcForm::PrintSetup1Click, false},

@@ -34,6 +34,9 @@ namespace gap { class GapPage; }
 namespace ladder { class LadderWindow; }
 namespace watchlist { class WatchlistWindow; }
 namespace evidence { class EvidenceWindow; }
+namespace live { class AlertsWindow; class FileFollower; }
+namespace bars { struct History; }
+namespace bars::live { struct Update; }
 namespace zones::scan { struct Row; struct Settings; }
 namespace planning { class RiskPage; class ScalpPage; }
 
@@ -44,6 +47,7 @@ namespace app {
 struct MenuActions {
     QAction* openPrices = nullptr;   // File › Open Prices
     QAction* scanWatchlist = nullptr; // File › Scan Watchlist…
+    QAction* alerts = nullptr;       // File › Alerts…
     QAction* print = nullptr;        // File › Print
     QAction* printSetup = nullptr;   // File › Print Setup
     QAction* copyPage = nullptr;     // File › Copy Page
@@ -77,6 +81,8 @@ struct MenuActions {
 //                     the levels written again when they change, the count a history follows
 //   Watchlist.cpp     File › Scan Watchlist: the watchlist window, and a row of it opened in
 //                     the prices window
+//   Alerts.cpp        File › Alerts…: the Alerts window, the files on screen followed as they
+//                     grow and their new bars handed to the windows and the alerts
 //   Evidence.cpp      Evidence…: the Evidence window, of the prices window's history or of the
 //                     watchlist's files
 //
@@ -199,10 +205,17 @@ public:
     void evidenceOfFiles(const QStringList& paths, bool recursive, const zones::scan::Settings& settings);
     evidence::EvidenceWindow* evidenceWindow() const;
 
+    // File › Alerts…: the Alerts window (made at start-up hidden, as it looks at every new bar
+    // of the files followed), and the follower of the files on screen: the prices window's
+    // history and the watchlist's rows' files, read as they grow.
+    live::AlertsWindow* alertsWindow();
+    live::FileFollower* follower();
+
 public slots:
     // Menu commands.
     void OpenPrices1Click();
     void ScanWatchlist1Click();
+    void Alerts1Click();
     void Print1Click();
     void PrintSetup1Click();
     void CopyPage1Click();
@@ -293,6 +306,12 @@ private:
     QPointer<watchlist::WatchlistWindow> watchlist_;
     evidence::EvidenceWindow* showEvidence();
     QPointer<evidence::EvidenceWindow> evidence_;
+    live::AlertsWindow* alerts_ = nullptr;
+    live::FileFollower* follower_ = nullptr;
+    // The files on screen followed from now on, the others let go.
+    void followFilesOnScreen();
+    void fileUpdated(const QString& path, const bars::History& history, std::size_t first,
+                     const bars::live::Update& update);
     bool firstShow_ = true;
     std::vector<QWidget*> enterWalk_;
     // What the window modes have set, for the pages made so far and those made later.

@@ -256,6 +256,8 @@ bool TCalcForm::openPrices(const QString& path)
     historyOnScreen_.reset();
     showHistoryInLadder();
     showTimeLines();
+    // A file a platform goes on writing to: its new bars follow on its chart (Alerts.cpp).
+    followFilesOnScreen();
     QStringList recent = recentPrices();
     recent.removeAll(info.absoluteFilePath());
     recent.prepend(info.absoluteFilePath());

@@ -3,7 +3,9 @@
 #include "app/HelixorUnit1.h"
 #include "app/WindowSystem.h"
 
+#include "alerts/Alert.h"
 #include "chart/ChartView.h"
+#include "live/AlertsWindow.h"
 #include "chart/ChartWindow.h"
 #include "toolkit/Settings.h"
 #include "watchlist/WatchlistWindow.h"
@@ -29,6 +31,12 @@ watchlist::WatchlistWindow* TCalcForm::showWatchlist()
         watchlist_->setEvidenceHandler([this](const QStringList& paths, bool recursive,
                                               const zones::scan::Settings& settings) {
             evidenceOfFiles(paths, recursive, settings);
+        });
+        // The rows' files followed once they are scanned; a row's zone set as an alert.
+        connect(watchlist_, &watchlist::WatchlistWindow::finished, this, [this] { followFilesOnScreen(); });
+        watchlist_->setAlertHandler([this](const zones::scan::Row& row) {
+            if (row.zone)
+                alertsWindow()->add(alerts::zoneAlert(row.symbol, row.zone->low, row.zone->high));
         });
         // Where the trader left it while that is still on a screen, else beside the main window.
         if (!watchlist_->restoreGeometryFromSettings())

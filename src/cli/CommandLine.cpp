@@ -283,6 +283,18 @@ int Runner::runOne(const Invocation& invocation, qint64 line)
     if (!fault.isEmpty())
         return fail(fault, kUsage);
 
+    if (command->follow) {
+        if (line > 0)
+            return fail(QStringLiteral("%1 runs on its own, not on a line of a batch").arg(name), kUsage, Usage::None);
+        try {
+            return command->follow(call, streams_);
+        } catch (const UsageError& e) {
+            return fail(e.message, kUsage);
+        } catch (const InputError& e) {
+            return fail(e.message, kUsage, Usage::None);
+        }
+    }
+
     Block block;
     try {
         block = command->run(call);

@@ -6,6 +6,7 @@
 #include "cli/EvidenceCommand.h"
 #include "cli/ScanCommand.h"
 #include "cli/SwingCommands.h"
+#include "cli/WatchCommand.h"
 #include "core/CalcError.h"
 #include "core/DayNumber.h"
 #include "core/PriceDecimals.h"
@@ -81,6 +82,11 @@ const std::vector<OptionInfo>& commandOptions()
         {Option::Seed, "seed", "S", "the seed of the random ratio tables, 1 unless set: the same seed gives the same figures",
          "a value", false, false},
         {Option::ByRatio, "by-ratio", "", "the turns near each ratio's level instead of the hits", "", false, false},
+        {Option::Alert, "alert", "ALERT",
+         "the alerts to watch for instead of those the window keeps: SYMBOL above PRICE, SYMBOL below "
+         "PRICE or SYMBOL enters LOW-HIGH, \"every\" after one that fires every time, several "
+         "separated by semicolons",
+         "an alert such as \"EURUSD above 1.1050\"", false, false},
     };
     return table;
 }
@@ -164,6 +170,7 @@ const std::vector<Command>& commands()
             timeConfluenceCommand(),
             scanCommand(),
             evidenceCommand(),
+            watchCommand(),
         };
         for (Command& c : all)
             c = readingHistories(std::move(c));

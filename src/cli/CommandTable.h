@@ -15,6 +15,8 @@
 // batch all read this table, so that a command is described once.
 namespace cli {
 
+class Streams;
+
 // What one calculation produced, laid out as its page shows it: an optional header row, then
 // rows whose first cell names the row.
 struct Block {
@@ -42,7 +44,7 @@ struct Output {
 // The options that belong to commands (the others, --csv, --batch and the like, hold for the
 // whole run).
 enum class Option { Threshold, From, Tolerance, Days, Decimals, Legs, Near, Recursive, Columns, DateFormat, DecimalMark,
-                    Trials, Seed, ByRatio };
+                    Trials, Seed, ByRatio, Alert };
 
 struct OptionInfo {
     Option id;
@@ -94,6 +96,10 @@ struct Command {
     const core::sheets::Sheet* sheet = nullptr;
     int set = 0;
     std::function<Block(const Call& call)> run;
+    // A command that goes on until it is stopped (watch) writes its lines as they come instead
+    // of one block at its end: it runs here, on the run's results and messages, and returns
+    // the exit status. Such a command runs only on its own, never on a line of a batch.
+    std::function<int(const Call& call, Streams& streams)> follow;
 
     bool takesOption(Option o) const;
     // "stf takes 2: stf HIGH LOW"

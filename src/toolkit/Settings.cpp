@@ -325,6 +325,16 @@ QStringList PathList::read() const
 
 void PathList::write(const QStringList& paths) const { set(key, keptPaths(paths, most)); }
 
+QStringList TextList::read() const
+{
+    const QVariant v = get(key);
+    if (!v.isValid() || (!isList(v) && v.typeId() != QMetaType::QString))
+        return {};
+    return keptPaths(v.toStringList(), most);
+}
+
+void TextList::write(const QStringList& lines) const { set(key, keptPaths(lines, most)); }
+
 namespace {
 const QString kGeometry = QStringLiteral("/geometry");
 const QString kFrame = QStringLiteral("/frame");

@@ -96,6 +96,15 @@ struct PathList {
     void write(const QStringList& paths) const;
 };
 
+// Texts in the order written, each read by its reader (an alert's line): empty ones dropped,
+// at most `most` of them.
+struct TextList {
+    QString key;
+    int most;
+    QStringList read() const;
+    void write(const QStringList& lines) const;
+};
+
 // A window's place and size, remembered under `group` when the window hides, and put back only
 // when the whole remembered frame still lies on one screen's available area (no part under a
 // task bar or beyond a screen that has since gone). restore() returns whether it did.
@@ -153,5 +162,10 @@ inline const Switch watchlistWithinOn{QStringLiteral("Watchlist/withinOn"), fals
 inline const Number watchlistWithin{QStringLiteral("Watchlist/within"), 1, 0, 100}; // percent
 inline const Text watchlistFolder{QStringLiteral("Watchlist/folder"), QString(), {}};
 inline const Place watchlistPlace{QStringLiteral("Watchlist/window")};
+
+// Alerts: one line each as alerts::storedText writes it, with its state; helixor-calc watch
+// reads them too.
+inline const TextList alertList{QStringLiteral("Alerts/list"), 1000};
+inline const Place alertsPlace{QStringLiteral("Alerts/window")};
 
 } // namespace toolkit::settings

@@ -27,6 +27,27 @@ void WatchlistModel::add(scan::Row row)
     endInsertRows();
 }
 
+bool WatchlistModel::replace(scan::Row row)
+{
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].path != row.path || row.path.isEmpty())
+            continue;
+        rows_[i] = std::move(row);
+        emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
+        return true;
+    }
+    return false;
+}
+
+QStringList WatchlistModel::paths() const
+{
+    QStringList out;
+    for (const scan::Row& r : rows_)
+        if (!r.path.isEmpty())
+            out << r.path;
+    return out;
+}
+
 int WatchlistModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());

@@ -24,6 +24,9 @@ public:
     void setSettings(const zones::scan::Settings& settings) { settings_ = settings; }
     void clear();
     void add(zones::scan::Row row);
+    // The row of the same file, scanned again after its file grew; false when there is none.
+    bool replace(zones::scan::Row row);
+    QStringList paths() const;
     const zones::scan::Row& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QLocale>
 #include <QFileInfo>
@@ -186,6 +187,30 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(withinOn_, &QCheckBox::toggled, this, filterChanged);
     connect(within_, &QDoubleSpinBox::valueChanged, this, filterChanged);
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = table_->indexAt(at);
+        if (!index.isValid() || !onAlert_ || index.row() >= view_->rowCount())
+            return;
+        const scan::Row row = view_->row(index.row());
+        if (!row.zone)
+            return;
+        // Popped up, not run in a loop of its own: the window's loop goes on.
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(QStringLiteral("Alert When It Enters the Zone"), this, [this, row] { onAlert_(row); });
+        menu->popup(table_->viewport()->mapToGlobal(at));
+    });
+}
+
+QStringList WatchlistWindow::rowPaths() const { return model_->paths(); }
+
+bool WatchlistWindow::updateRow(zones::scan::Row row)
+{
+    const bool found = model_->replace(std::move(row));
+    if (found)
+        describe();
+    return found;
 }
 
 WatchlistWindow::~WatchlistWindow()

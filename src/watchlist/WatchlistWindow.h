@@ -64,6 +64,15 @@ public:
     // The line under the table: how far the scan has come, what it found.
     QString status() const;
 
+    // The files of the rows, and a row scanned again with the settings of the scan shown after
+    // its file grew (the application follows the files); false when no row is of its file.
+    QStringList rowPaths() const;
+    bool updateRow(zones::scan::Row row);
+    // The settings of the scan shown.
+    const zones::scan::Settings& scannedSettings() const { return scanned_; }
+    // What a row's "Alert When It Enters the Zone" does (the item shows on rows with a zone).
+    void setAlertHandler(std::function<void(const zones::scan::Row&)> handler) { onAlert_ = std::move(handler); }
+
     // What a double-click on a row does.
     void setOpenHandler(std::function<void(const zones::scan::Row&, const zones::scan::Settings&)> handler)
     {
@@ -129,6 +138,7 @@ private:
     std::shared_ptr<Run> running_;          // the run shown
     std::vector<std::weak_ptr<Run>> runs_;  // every run begun, its worker perhaps still at work
     std::function<void(const zones::scan::Row&, const zones::scan::Settings&)> onOpen_;
+    std::function<void(const zones::scan::Row&)> onAlert_;
     std::function<void(const QStringList&, bool, const zones::scan::Settings&)> onEvidence_;
 };
 

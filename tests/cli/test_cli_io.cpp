@@ -373,8 +373,8 @@ TEST_F(CommandLine, AUsageErrorNamesTheFaultAndTheCommandsUsage)
         const Outcome r = calc(args);
         EXPECT_EQ(r.exitCode, 2) << r;
         EXPECT_TRUE(r.err.contains("Usage: helixor-calc [options] COMMAND ARGUMENTS...\n")) << r;
-        EXPECT_TRUE(r.err.contains("swings, confluence, time-confluence, scan\nand evidence")) << r;
-        EXPECT_LE(r.err.count('\n'), 6) << r;
+        EXPECT_TRUE(r.err.contains("swings, confluence, time-confluence,\nscan, evidence and watch")) << r;
+        EXPECT_LE(r.err.count('\n'), 7) << r;
     }
 }
 

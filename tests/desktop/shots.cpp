@@ -1,8 +1,8 @@
 // Pictures of every window as the window manager shows it, for a person to look at: the
 // splash during its hold, each page narrow and wide, the three error dialogs, About and
-// Disclaimer, the Price Ladder, the prices window, the import preview and the watchlist, and
-// the whole screen with them beside the main window. Written as PNG files into the folder
-// given (default /tmp/shots).
+// Disclaimer, the Price Ladder, the prices window, the import preview, the watchlist and the
+// alerts, and the whole screen with them beside the main window. Written as PNG files into the
+// folder given (default /tmp/shots).
 //   desktop_shots [folder]        under an X server with a window manager (see README)
 #include "app/About.h"
 #include "app/DisclaimerUnit1.h"
@@ -11,6 +11,8 @@
 #include "chart/ChartWindow.h"
 #include "ladder/LadderWindow.h"
 #include "watchlist/WatchlistWindow.h"
+#include "alerts/Alert.h"
+#include "live/AlertsWindow.h"
 #include "support/XServer.h"
 
 #include <QAction>
@@ -206,6 +208,19 @@ int main(int argc, char** argv)
     desktop::pollUntil([&] { return x.isViewable(form->watchlistWindow()->winId()) && !form->watchlistWindow()->scanning(); }, 10000);
     desktop::pollUntil([] { return false; }, 800);
     save(onScreen(x, form->watchlistWindow()), QStringLiteral("watchlist"));
+    // The Alerts window with a level's and a zone's alert, one of them fired by a bar.
+    {
+        live::AlertsWindow* alerts = form->alertsWindow();
+        alerts->add(alerts::levelAlert(QStringLiteral("HLX"), alerts::Condition::CrossesAbove, 21.5));
+        alerts->add(alerts::zoneAlert(QStringLiteral("HLX"), 18.2, 18.6, alerts::Repeat::Every));
+        const std::vector<bars::Bar> bars{{2460000LL * 86400, 21, 21.4, 20.9, 21.2, 0},
+                                          {2460001LL * 86400, 21.2, 21.9, 21.1, 21.8, 0}};
+        alerts->look(QStringLiteral("HLX"), bars, 1, false);
+        form->Alerts1Click();
+        desktop::pollUntil([&] { return x.isViewable(alerts->winId()); }, 10000);
+        desktop::pollUntil([] { return false; }, 800);
+        save(onScreen(x, alerts), QStringLiteral("alerts"));
+    }
     save(x.grabScreen(x.clientRect(x.root())), QStringLiteral("screen"));
     app::destroyWindows(windows);
     return 0;
