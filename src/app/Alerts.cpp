@@ -50,7 +50,7 @@ void TCalcForm::followFilesOnScreen()
 {
     QStringList paths;
     for (const OpenChart& open : charts_)
-        if (open.window && open.window->isVisible() && QFileInfo(open.path).isFile())
+        if (open.window && QFileInfo(open.path).isFile())
             paths << open.path;
     if (watchlist_)
         paths << watchlist_->rowPaths();
