@@ -1,19 +1,12 @@
 #include "toolkit/Settings.h"
 
-#include "toolkit/AppInfo.h"
-#include "toolkit/PlainText.h"
+#include "toolkit/AppTitle.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QRect>
-#include <QScreen>
 #include <QSettings>
-#include <QStatusBar>
 #include <QVariantMap>
-#include <QWidget>
 
 #include <cerrno>
 #include <cstdio>
@@ -234,19 +227,6 @@ QString notice()
         .arg(QDir::toNativeSeparators(a.path), a.reason);
 }
 
-void showNotice(QMainWindow& window)
-{
-    const QString text = notice();
-    if (text.isEmpty())
-        return;
-    QStatusBar* bar = window.statusBar();
-    QLabel* label = plainLabel(bar, text);
-    label->setObjectName(QStringLiteral("SettingsNotice"));
-    bar->addWidget(label, 1);
-    // The bar is added below the pages, not in their place.
-    window.resize(window.width(), window.height() + bar->sizeHint().height());
-}
-
 void reexamine() { state() = State{}; }
 
 void clearAll()
@@ -346,25 +326,22 @@ QRect storedRect(const QString& key)
 }
 } // namespace
 
-void Place::save(const QWidget& window) const
+void Place::write(const QRect& geometry, const QRect& frame) const
 {
-    set(group + kGeometry, window.geometry());
-    set(group + kFrame, window.frameGeometry());
+    set(group + kGeometry, geometry);
+    set(group + kFrame, frame);
 }
 
-bool Place::restore(QWidget& window) const
+std::optional<QRect> Place::read(const std::vector<QRect>& screens) const
 {
     const QRect geometry = storedRect(group + kGeometry);
     const QRect frame = storedRect(group + kFrame);
     if (!geometry.isValid() || !frame.isValid() || !frame.contains(geometry))
-        return false;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().contains(frame)) {
-            window.setGeometry(geometry);
-            return true;
-        }
-    }
-    return false;
+        return std::nullopt;
+    for (const QRect& screen : screens)
+        if (screen.contains(frame))
+            return geometry;
+    return std::nullopt;
 }
 
 QStringList Table::names() const { return childKeys(group); }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <limits>
 #include <optional>
+#include <vector>
 
 class QMainWindow;
 class QWidget;
@@ -39,7 +41,8 @@ struct Access {
 const Access& access();
 // The sentence a user is told when settings are not kept; empty when they are.
 QString notice();
-// Adds a line to the window's status bar saying the settings are not kept, if they are not.
+// Adds a line to the window's status bar saying the settings are not kept, if they are not
+// (toolkit/WindowPlace.cpp).
 void showNotice(QMainWindow& window);
 // As at a new start of the program: the file is examined again before the next setting, the
 // values kept in memory are dropped, and a refusal is told again. For tests.
@@ -108,8 +111,14 @@ struct TextList {
 // A window's place and size, remembered under `group` when the window hides, and put back only
 // when the whole remembered frame still lies on one screen's available area (no part under a
 // task bar or beyond a screen that has since gone). restore() returns whether it did.
+// The frame is the window's outer rectangle, its title bar and border included.
 struct Place {
     QString group;
+    void write(const QRect& geometry, const QRect& frame) const;
+    // The remembered geometry, if it is whole and its frame lies on one of `screens`.
+    std::optional<QRect> read(const std::vector<QRect>& screens) const;
+    // The same for a window, on the screens it can be shown on (toolkit/WindowPlace.cpp: only
+    // what links the window toolkit can call these).
     void save(const QWidget& window) const;
     bool restore(QWidget& window) const;
 };
