@@ -21,12 +21,10 @@ namespace {
 namespace colour = toolkit::colour;
 using bars::swings::Kind;
 
-constexpr double kMargin = 6;
-constexpr double kMarkerSize = 4;      // half the width of a swing marker
+constexpr double kMarkerSize = ChartGeometry::kMarkerSize;
 constexpr double kHitRadius = 9;       // how near a click must fall to a marker
 constexpr std::size_t kLeastBars = 10; // zooming in stops here
 constexpr double kBodyFrom = 3;        // pixels per bar from which each bar is drawn on its own
-constexpr double kVolumeShare = 0.2;   // of the height under the readout, when there are volumes
 
 // A volume as the pane's axis writes it: 950, 12.5K, 3.2M, 1.1B.
 QString shortVolume(double v, const QLocale& locale)
@@ -59,20 +57,9 @@ struct ChartView::Colours {
     QColor level(const QColor& c) const { return paper ? c.darker(250) : c; }
 };
 
-struct ChartView::Frame {
-    QSizeF size;
-    QRectF readout; // the strip above the plot
-    QRectF plot;    // the prices
-    QRectF volume;  // the volume pane; empty without volumes
-    double lineHeight = 12;
-    BarPlacement bars;
-    PriceScale scale;
-    std::vector<PriceTick> ticks;
+// The geometry at one size, with the levels it was made for.
+struct ChartView::Frame : ChartGeometry {
     std::vector<Level> levels;
-
-    double x(std::size_t bar) const { return bars.x(bar); }
-    double y(double price) const { return scale.y(price); }
-    double bottom() const { return volume.isEmpty() ? plot.bottom() : volume.bottom(); }
 };
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent)
@@ -233,64 +220,29 @@ QFont ChartView::chartFont() const
 
 ChartView::Frame ChartView::frame(const QSizeF& size, const QFont& font) const
 {
-    Frame f;
-    f.size = size;
     const QFontMetricsF metrics(font);
-    f.lineHeight = metrics.height();
-    const double top = f.lineHeight + 8;
-    const double bottom = size.height() - (f.lineHeight + 8);
-    f.readout = QRectF(kMargin, 2, size.width() - 2 * kMargin, top - 4);
-    double priceBottom = bottom;
-    double volumeTop = bottom;
-    if (volumes_ && bottom - top > 150) {
-        volumeTop = bottom - std::round((bottom - top) * kVolumeShare);
-        priceBottom = volumeTop - 6;
-    }
-    double low = low_, high = high_;
-    if (!(high > low)) {
-        const double pad = std::max(std::fabs(high) * 0.01, 0.01);
-        low -= pad;
-        high += pad;
-    }
-    // Room for a swing marker above the highest High and below the lowest Low.
-    const double share = std::max(0.04, (2 * kMarkerSize + 8) / std::max(1.0, priceBottom - top));
-    const bool logarithmic = log_ && low > 0;
-    if (logarithmic) {
-        const double pad = std::pow(high / low, share);
-        low /= pad;
-        high *= pad;
-    } else {
-        const double pad = (high - low) * share;
-        low -= pad;
-        high += pad;
-    }
-    f.scale = PriceScale(low, high, top, priceBottom, logarithmic);
-    f.ticks = f.scale.ticks(f.lineHeight * 2.5, std::max(decimals_, quoted_));
-    // The price axis as wide as its widest caption, or a level's caption when levels are drawn:
-    // those stand on the axis, beside the latest bars rather than over them.
-    double axisWidth = metrics.horizontalAdvance(QStringLiteral("0000.00"));
-    for (const PriceTick& t : f.ticks)
-        axisWidth = std::max(axisWidth, metrics.horizontalAdvance(axisPrice(t.price, t.step, decimals_)));
-    axisWidth += 14;
+    GeometryInput in;
+    in.size = size;
+    in.lineHeight = metrics.height();
+    in.textWidth = [&metrics](const QString& s) { return metrics.horizontalAdvance(s); };
+    in.first = first_;
+    in.last = last_;
+    in.low = low_;
+    in.high = high_;
+    in.logarithmic = log_;
+    in.volumes = volumes_;
+    in.decimals = decimals_;
+    in.quoted = quoted_;
+    Frame f;
     if (levels_)
         f.levels = levels_();
     for (const Level& level : f.levels)
-        axisWidth = std::max(axisWidth, metrics.horizontalAdvance(level.caption) + 14);
-    f.plot = QRectF(kMargin, top, std::max(10.0, size.width() - kMargin - axisWidth), priceBottom - top);
-    if (volumeTop < bottom)
-        f.volume = QRectF(f.plot.left(), volumeTop, f.plot.width(), bottom - volumeTop);
-    f.bars.first = first_;
-    f.bars.last = last_;
-    f.bars.left = f.plot.left();
-    f.bars.perBar = f.plot.width() / double(std::max<std::size_t>(last_ - first_, 1));
+        in.axisCaptions.push_back(level.caption);
+    static_cast<ChartGeometry&>(f) = ChartGeometry(in);
     return f;
 }
 
-QRectF ChartView::plotArea() const { return frame().plot; }
-QRectF ChartView::volumeArea() const { return frame().volume; }
-double ChartView::barX(std::size_t bar) const { return frame().x(bar); }
-PriceScale ChartView::priceScale() const { return frame().scale; }
-std::vector<PriceTick> ChartView::priceTicks() const { return frame().ticks; }
+ChartGeometry ChartView::chartGeometry() const { return frame(); }
 
 DateAxis ChartView::dateTicks() const
 {
@@ -309,36 +261,13 @@ QPointF ChartView::pointPosition(std::size_t point) const
     return markerAt(frame(), point);
 }
 
-QPointF ChartView::markerAt(const Frame& f, std::size_t point) const
-{
-    const bars::swings::Point& p = (*points_)[point];
-    const double offset = p.kind == Kind::High ? -kMarkerSize - 3 : kMarkerSize + 3;
-    return {f.x(p.bar), f.y(p.price) + offset};
-}
+QPointF ChartView::markerAt(const Frame& f, std::size_t point) const { return f.marker((*points_)[point]); }
 
 std::vector<std::size_t> ChartView::markers(const Frame& f) const
 {
-    // From the first point of the history, not of the view, so that panning does not change
-    // which markers show.
-    std::vector<std::size_t> shown;
     if (!points_)
-        return shown;
-    double lastX = -1e300;
-    for (std::size_t i = 0; i < points_->size(); ++i) {
-        const bars::swings::Point& p = (*points_)[i];
-        if (p.bar >= last_)
-            break;
-        const double x = f.x(p.bar);
-        const bool inView = p.bar >= first_;
-        if (x - lastX >= kMarkerSpacing) {
-            lastX = x;
-            if (inView)
-                shown.push_back(i);
-        } else if (inView && (i == markFirst_ || i == markSecond_)) {
-            shown.push_back(i); // the trader's own choice shows even where markers crowd
-        }
-    }
-    return shown;
+        return {};
+    return f.shownMarkers(*points_, [this](std::size_t i) { return i == markFirst_ || i == markSecond_; });
 }
 
 std::vector<std::size_t> ChartView::shownMarkers() const { return markers(frame()); }
@@ -640,46 +569,15 @@ void ChartView::drawVolume(QPainter& p, const Frame& f, const Colours& c) const
 
 std::vector<QRectF> ChartView::levelPlaces(const Frame& f, const QFont& font) const
 {
-    // Each caption a box on the price axis beside its line; where boxes would overlap they
-    // are pushed apart, down first and then up from the bottom, keeping their order.
-    // Captions of levels out of view, or left out, have an empty box.
-    const std::vector<Level>& levels = f.levels;
+    // Each caption a box on the price axis beside its line, pushed apart where boxes would
+    // overlap (ChartGeometry::captionBoxes).
     const QFontMetricsF metrics(font);
-    const double h = f.lineHeight + 2;
-    std::vector<QRectF> places(levels.size());
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const double y = f.y(levels[i].price);
-        if (std::isfinite(y) && y >= f.plot.top() && y <= f.plot.bottom())
-            order.push_back(i);
+    std::vector<double> prices, widths;
+    for (const Level& level : f.levels) {
+        prices.push_back(level.price);
+        widths.push_back(metrics.horizontalAdvance(level.caption) + 8);
     }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return levels[a].price > levels[b].price; });
-    // When the plot is too low for all of them, a caption that would cover the one above it
-    // is left out instead, its line still drawn.
-    if (double(order.size()) * h > f.plot.height()) {
-        std::vector<std::size_t> kept;
-        double freeFrom = f.plot.top();
-        for (std::size_t i : order) {
-            const double top = f.y(levels[i].price) - h / 2;
-            if (top >= freeFrom && top + h <= f.plot.bottom()) {
-                kept.push_back(i);
-                freeFrom = top + h;
-            }
-        }
-        order = std::move(kept);
-    }
-    std::vector<double> tops;
-    for (std::size_t i : order)
-        tops.push_back(f.y(levels[i].price) - h / 2);
-    for (std::size_t k = 0; k < tops.size(); ++k)
-        tops[k] = std::max(k ? tops[k - 1] + h : f.plot.top(), tops[k]);
-    for (std::size_t k = tops.size(); k-- > 0;)
-        tops[k] = std::min(k + 1 < tops.size() ? tops[k + 1] - h : f.plot.bottom() - h, tops[k]);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const double w = metrics.horizontalAdvance(levels[order[k]].caption) + 8;
-        places[order[k]] = QRectF(f.plot.right() + 3, tops[k], w, h);
-    }
-    return places;
+    return f.captionBoxes(prices, widths, f.plot.right() + 3);
 }
 
 std::vector<QRectF> ChartView::levelCaptions() const
@@ -937,7 +835,7 @@ void ChartView::moveCrosshair(std::ptrdiff_t by)
 
 void ChartView::keyPressEvent(QKeyEvent* event)
 {
-    const double centre = crossBar_ ? barX(*crossBar_) : frame().plot.center().x();
+    const double centre = crossBar_ ? frame().x(*crossBar_) : frame().plot.center().x();
     switch (event->key()) {
     case Qt::Key_Home:
         showAll();

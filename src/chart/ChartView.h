@@ -2,6 +2,7 @@
 
 #include "bars/Bar.h"
 #include "bars/Swings.h"
+#include "chart/ChartGeometry.h"
 #include "chart/DateAxis.h"
 #include "chart/PriceScale.h"
 
@@ -47,7 +48,7 @@ public:
 
     // Markers of swing points stand at least this far apart; where the zigzag's points are
     // closer, only the line shows them.
-    static constexpr double kMarkerSpacing = 14;
+    static constexpr double kMarkerSpacing = ChartGeometry::kMarkerSpacing;
 
     explicit ChartView(QWidget* parent = nullptr);
 
@@ -92,18 +93,13 @@ public:
     // The price the crosshair's horizontal line stands at, as its caption on the axis.
     QString crosshairPrice() const;
 
-    // Where things are drawn at the view's size: the prices, the volume pane (empty when the
-    // history has no volumes), the centre of a bar.
-    QRectF plotArea() const;
-    QRectF volumeArea() const;
-    double barX(std::size_t bar) const;
-    PriceScale priceScale() const;
-    std::vector<PriceTick> priceTicks() const;
+    // Where everything is drawn at the view's size: the prices, the volume pane (empty when
+    // the history has no volumes), the bars, the price axis.
+    ChartGeometry chartGeometry() const;
     DateAxis dateTicks() const;
     // Where a swing point's marker is drawn, and the point whose marker or vertex is at a
     // position; the points whose markers are shown.
     QPointF pointPosition(std::size_t point) const;
-    std::optional<std::size_t> pointAt(QPointF position) const;
     std::vector<std::size_t> shownMarkers() const;
     // Where the level captions stand on the price axis, by level (empty for a level out of view).
     std::vector<QRectF> levelCaptions() const;
@@ -133,6 +129,7 @@ private:
     struct Colours;
     Frame frame(const QSizeF& size, const QFont& font) const;
     Frame frame() const;
+    std::optional<std::size_t> pointAt(QPointF position) const;
     QPointF markerAt(const Frame& f, std::size_t point) const;
     std::vector<std::size_t> markers(const Frame& f) const;
     std::vector<QRectF> levelPlaces(const Frame& f, const QFont& font) const;

@@ -285,7 +285,7 @@ TEST_F(PricesWindow, WheelZoomsAroundTheMouseDragPansHomeShowsAll)
         QApplication::sendEvent(view, &e);
     };
     // Three notches in: about half the bars, the bar under the mouse kept under it.
-    const QRectF plot = view->plotArea();
+    const QRectF plot = view->chartGeometry().plot;
     const double at = (middle.x() - plot.left()) / plot.width();
     wheel(120 * 3);
     const std::size_t span = view->lastBar() - view->firstBar();
@@ -608,7 +608,7 @@ TEST_F(PricesWindow, HugePricesAreWrittenShortAndSizeNoWindow)
                                  .arg(QLocale().toString(QDate(2024, 1, 3), QLocale::ShortFormat),
                                       QLocale().toString(QDate(2024, 1, 4), QLocale::ShortFormat)));
     EXPECT_TRUE(chart->view()->readout().endsWith(QStringLiteral("C 1.5E300"))) << chart->view()->readout().toStdString();
-    for (const chart::PriceTick& t : chart->view()->priceTicks())
+    for (const chart::PriceTick& t : chart->view()->chartGeometry().ticks)
         EXPECT_LE(chart::axisPrice(t.price, t.step, chart->priceDecimals()).size(), chart::kAxisPriceRoom);
     for (const chart::Level& l : chart->view()->levels())
         EXPECT_LE(l.caption.size(), 20) << l.caption.toStdString();
