@@ -145,6 +145,7 @@ bool TCalcForm::openPrices(const QString& path)
     chartMove_.reset();
     followHistoryDecimals(loaded.history.bars);
     chart_->setReadAs(loaded.note);
+    chart_->setSourceFile(info.absoluteFilePath());
     chart_->setHistory(std::move(loaded.history));
     historyOnScreen_.reset();
     showHistoryInLadder();
@@ -246,7 +247,9 @@ void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)
             ladder_->setHistory(historyOnScreen_);
     }
     trend->enterMove(choice.symbol, lowText, highText, historyDecimals_);
-    chartMove_ = ChartMove{trend->trend(), trend->bounceLevels(), core::priceText(lowText, sep),
+    // A drawing's move draws its own lines, from the move on; a swing picked draws the page's.
+    if (!choice.drawn)
+        chartMove_ = ChartMove{trend->trend(), trend->bounceLevels(), core::priceText(lowText, sep),
                            core::priceText(highText, sep)};
     if (chart_)
         chart_->view()->update();

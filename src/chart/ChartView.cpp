@@ -1,5 +1,6 @@
 #include "chart/ChartView.h"
 
+#include "chart/DrawingPlaces.h"
 #include "core/PriceDecimals.h"
 #include "toolkit/Palette.h"
 
@@ -84,7 +85,83 @@ void ChartView::setData(const bars::History* history, const std::vector<bars::sw
     markSecond_.reset();
     markedLegs_.reset();
     crossBar_.reset();
+    placing_.clear();
+    snapped_.reset();
+    selected_.reset();
+    dragHandle_.reset();
     showAll();
+}
+
+void ChartView::setDrawings(drawings::Board* board)
+{
+    board_ = board;
+    selected_.reset();
+    dragHandle_.reset();
+    update();
+}
+
+void ChartView::setTool(std::optional<drawings::Tool> tool)
+{
+    const bool changed = tool != tool_ || !placing_.empty();
+    tool_ = tool;
+    placing_.clear();
+    snapped_.reset();
+    if (tool_)
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
+    update();
+    if (changed && onTool_)
+        onTool_();
+}
+
+void ChartView::setSelected(std::optional<std::size_t> drawing)
+{
+    if (drawing && (!board_ || *drawing >= board_->size()))
+        drawing.reset();
+    if (drawing == selected_)
+        return;
+    selected_ = drawing;
+    update();
+    if (onDrawings_)
+        onDrawings_(false);
+}
+
+void ChartView::setDrawingDecimals(int decimals)
+{
+    drawingDecimals_ = std::clamp(decimals, 0, core::decimals::kMost);
+    update();
+}
+
+void ChartView::drawingsChanged(bool step)
+{
+    if (selected_ && (!board_ || *selected_ >= board_->size()))
+        selected_.reset();
+    update();
+    if (onDrawings_)
+        onDrawings_(step);
+}
+
+std::optional<snapping::Snapped> ChartView::snapAt(QPointF position, Qt::KeyboardModifiers modifiers) const
+{
+    if (!history_ || first_ >= last_)
+        return std::nullopt;
+    return snapping::snap(history_->bars, frame(), position, modifiers & Qt::ControlModifier);
+}
+
+QString ChartView::snapText() const
+{
+    if (!snapped_ || !history_ || snapped_->bar >= history_->bars.size())
+        return {};
+    const QLocale locale;
+    const double unit = std::pow(10.0, -decimals_);
+    QString when = locale.toString(history_->bars[snapped_->bar].date(), QLocale::ShortFormat);
+    if (history_->withTimes)
+        when += QLatin1Char(' ')
+                + locale.toString(QTime(0, 0).addSecs(history_->bars[snapped_->bar].secondsOfDay()), QStringLiteral("HH:mm"));
+    const QString letter = snapping::fieldLetter(snapped_->field);
+    return (letter.isEmpty() ? QString() : letter + QLatin1Char(' ')) + axisPrice(snapped_->anchor.price, unit, decimals_, locale)
+           + QStringLiteral("  ") + when;
 }
 
 void ChartView::setPriceDecimals(int decimals)
@@ -321,6 +398,7 @@ void ChartView::render(QPainter& p, const QSizeF& size, Scheme scheme, bool with
         if (!f.volume.isEmpty())
             drawVolume(p, f, c);
         drawLevels(p, f, c);
+        drawDrawings(p, f, c);
         if (withCrosshair && crossBar_ && *crossBar_ >= first_ && *crossBar_ < last_)
             drawCrosshair(p, f, c);
         drawReadout(p, f, c);
@@ -702,6 +780,78 @@ void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
+void ChartView::drawDrawings(QPainter& p, const Frame& f, const Colours& c) const
+{
+    if (!board_)
+        return;
+    const QFontMetricsF metrics(p.font());
+    const auto width = [&metrics](const QString& s) { return metrics.horizontalAdvance(s); };
+    const std::vector<drawings::Drawing>& all = board_->all();
+    const std::vector<drawings::Place> places = drawings::places(all, f, history_->bars, drawingDecimals_, width);
+    p.save();
+    p.setClipRect(f.plot.united(f.volume));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (!all[k].visible)
+            continue;
+        const drawings::Place& place = places[k];
+        const bool selected = selected_ == k;
+        const QColor colour = c.level(all[k].colour);
+        QPen leg(colour, 1, Qt::DotLine);
+        p.setPen(leg);
+        for (const QLineF& l : place.legs)
+            p.drawLine(l);
+        p.setPen(QPen(colour, selected ? 2 : 1, place.prices ? Qt::SolidLine : Qt::DashLine));
+        p.drawLines(place.lines.data(), int(place.lines.size()));
+        for (std::size_t i = 0; i < place.lines.size(); ++i) {
+            if (i >= place.boxes.size() || place.boxes[i].isEmpty())
+                continue;
+            p.fillRect(place.boxes[i], c.background);
+            p.setPen(colour);
+            p.drawText(place.boxes[i], Qt::AlignRight | Qt::AlignVCenter, place.captions[i]);
+        }
+        const double s = selected ? 4 : 2.5;
+        p.setPen(QPen(selected ? (c.paper ? Qt::black : colour::white) : colour, 1));
+        p.setBrush(colour);
+        for (const std::optional<QPointF>& h : place.handles)
+            if (h)
+                p.drawRect(QRectF(h->x() - s, h->y() - s, 2 * s, 2 * s));
+        p.setBrush(Qt::NoBrush);
+    }
+    // The drawing in progress: its points so far, joined to the point under the mouse.
+    if (tool_) {
+        const QColor colour = c.level(drawings::defaultColour(*tool_));
+        std::vector<QPointF> points;
+        for (const drawings::Anchor& a : placing_)
+            if (const auto x = f.xOfTime(history_->bars, a.time))
+                points.emplace_back(*x, f.y(a.price));
+        if (snapped_)
+            points.emplace_back(f.x(snapped_->bar), f.y(snapped_->anchor.price));
+        p.setPen(QPen(colour, 1, Qt::DotLine));
+        for (std::size_t i = 1; i < points.size(); ++i)
+            p.drawLine(points[i - 1], points[i]);
+        p.setPen(QPen(colour, 1));
+        p.setBrush(colour);
+        for (const QPointF& pt : points)
+            p.drawEllipse(pt, 3, 3);
+        p.setBrush(Qt::NoBrush);
+    }
+    p.restore();
+    // Where the point snapped, beside it.
+    if (const QString text = snapText(); !text.isEmpty()) {
+        const QPointF at(f.x(snapped_->bar), f.y(snapped_->anchor.price));
+        const double w = metrics.horizontalAdvance(text) + 10;
+        QRectF tag(at.x() + 10, at.y() - f.lineHeight - 10, w, f.lineHeight + 2);
+        if (tag.right() > f.plot.right())
+            tag.moveRight(at.x() - 10);
+        if (tag.top() < f.plot.top())
+            tag.moveTop(at.y() + 10);
+        p.fillRect(tag, c.crosshair);
+        p.setPen(c.background);
+        p.drawText(tag, Qt::AlignCenter, text);
+    }
+}
+
 void ChartView::drawCrosshair(QPainter& p, const Frame& f, const Colours& c) const
 {
     const bars::Bar& bar = history_->bars[*crossBar_];
@@ -763,6 +913,41 @@ void ChartView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
+    if (board_ && history_ && first_ < last_) {
+        if (tool_) {
+            if (const auto snapped = snapAt(event->position(), event->modifiers())) {
+                placing_.push_back(snapped->anchor);
+                snapped_ = snapped;
+                if (int(placing_.size()) >= drawings::info(*tool_).points) {
+                    drawings::Drawing d;
+                    d.tool = *tool_;
+                    d.anchors = std::move(placing_);
+                    d.colour = drawings::defaultColour(d.tool);
+                    board_->add(std::move(d));
+                    selected_ = board_->size() - 1;
+                    setTool(std::nullopt);
+                    drawingsChanged(true);
+                }
+                update();
+            }
+            return;
+        }
+        const QFontMetricsF metrics(chartFont());
+        const Frame f = frame();
+        const auto places = drawings::places(board_->all(), f, history_->bars, drawingDecimals_,
+                                             [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
+        if (const auto hit = drawings::hitTest(board_->all(), places, event->position())) {
+            dragHandle_ = hit->handle;
+            if (dragHandle_)
+                snapped_ = snapAt(event->position(), event->modifiers());
+            if (selected_ != hit->drawing) {
+                selected_ = hit->drawing;
+                drawingsChanged(false);
+            }
+            update();
+            return;
+        }
+    }
     dragFrom_ = event->position();
     dragFirst_ = first_;
     dragged_ = false;
@@ -772,6 +957,23 @@ void ChartView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!history_ || last_ <= first_)
         return;
+    if (dragHandle_ && selected_ && board_ && *selected_ < board_->size()) {
+        if (const auto snapped = snapAt(event->position(), event->modifiers())) {
+            drawings::Drawing& d = board_->edit(*selected_);
+            if (*dragHandle_ < d.anchors.size() && !(d.anchors[*dragHandle_] == snapped->anchor)) {
+                d.anchors[*dragHandle_] = snapped->anchor;
+                drawingsChanged(false);
+            }
+            snapped_ = snapped;
+        }
+        crosshairAt(event->position());
+        return;
+    }
+    if (tool_) {
+        snapped_ = snapAt(event->position(), event->modifiers());
+        crosshairAt(event->position());
+        return;
+    }
     if (dragFrom_) {
         const double dx = event->position().x() - dragFrom_->x();
         if (std::fabs(dx) >= 3 || dragged_) {
@@ -802,6 +1004,14 @@ void ChartView::crosshairAt(QPointF position)
 
 void ChartView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && dragHandle_) {
+        dragHandle_.reset();
+        snapped_.reset();
+        if (board_ && board_->commit())
+            drawingsChanged(true);
+        update();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !dragFrom_)
         return QWidget::mouseReleaseEvent(event);
     const bool click = !dragged_;
@@ -833,8 +1043,45 @@ void ChartView::moveCrosshair(std::ptrdiff_t by)
     setCrosshair(bar);
 }
 
+bool ChartView::drawingKey(QKeyEvent* event)
+{
+    if (!board_)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier)
+        for (const drawings::ToolInfo& t : drawings::tools())
+            if (event->key() == Qt::Key_A + (t.key - 'A')) {
+                setTool(tool_ == t.tool ? std::nullopt : std::optional(t.tool));
+                return true;
+            }
+    if (event->key() == Qt::Key_Escape && (tool_ || !placing_.empty())) {
+        setTool(std::nullopt);
+        return true;
+    }
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier && selected_) {
+        board_->remove(*selected_);
+        selected_.reset();
+        drawingsChanged(true);
+        return true;
+    }
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool undo = ctrl && !shift && event->key() == Qt::Key_Z;
+    const bool redo = ctrl && ((shift && event->key() == Qt::Key_Z) || (!shift && event->key() == Qt::Key_Y));
+    if (undo || redo) {
+        if (dragHandle_)
+            return true;
+        if (undo ? board_->undo() : board_->redo())
+            drawingsChanged(true);
+        return true;
+    }
+    return false;
+}
+
 void ChartView::keyPressEvent(QKeyEvent* event)
 {
+    if (drawingKey(event))
+        return;
     const double centre = crossBar_ ? frame().x(*crossBar_) : frame().plot.center().x();
     switch (event->key()) {
     case Qt::Key_Home:

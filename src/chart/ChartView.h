@@ -4,6 +4,8 @@
 #include "bars/Swings.h"
 #include "chart/ChartGeometry.h"
 #include "chart/DateAxis.h"
+#include "chart/Drawings.h"
+#include "chart/Snapping.h"
 #include "chart/PriceScale.h"
 
 #include <QColor>
@@ -107,6 +109,30 @@ public:
     // or one whose caption would cover a stronger band's (the bands come strongest first).
     std::vector<QRectF> bandCaptions() const;
 
+    // The trader's drawings, owned by the window, drawn over the bars and edited here: with a
+    // tool picked (F Retracement, X Extension, T Time ratios, S Time sequence while the chart
+    // has the focus, or the window's tool bar) each click places a point, snapped
+    // (snapping::snap; Ctrl to any price), and the last point makes the drawing; Escape
+    // cancels one in progress. Without a tool a click on a drawing's line or point selects
+    // it, its points drag, Delete removes it, Ctrl+Z and Ctrl+Shift+Z undo and redo.
+    void setDrawings(drawings::Board* board);
+    void setTool(std::optional<drawings::Tool> tool);
+    std::optional<drawings::Tool> tool() const { return tool_; }
+    void setSelected(std::optional<std::size_t> drawing);
+    std::optional<std::size_t> selected() const { return selected_; }
+    // The drawing in progress: the points placed so far.
+    const std::vector<drawings::Anchor>& placing() const { return placing_; }
+    // Told when the drawings changed: `step` once a change is made (placed, dragged, removed,
+    // undone), not while a point is being dragged, when the selected drawing moves as the mouse
+    // does; and when the selection changed.
+    void setDrawingsHandler(std::function<void(bool step)> handler) { onDrawings_ = std::move(handler); }
+    void setToolHandler(std::function<void()> handler) { onTool_ = std::move(handler); }
+    // The decimals the drawings' price captions are written with (the trend page's).
+    void setDrawingDecimals(int decimals);
+    // While a point is placed or dragged: where it snapped, as the tag beside it says
+    // ("H 12.34  3 Jun 2002"); empty otherwise.
+    QString snapText() const;
+
     // Draws the whole view on a painter of the view's size (the benchmark draws on an image),
     // or at another size in screen or paper colours (a saved picture, a printed page).
     void render(QPainter& painter) const;
@@ -142,6 +168,10 @@ private:
     void drawLevels(QPainter& p, const Frame& f, const Colours& c) const;
     void drawCrosshair(QPainter& p, const Frame& f, const Colours& c) const;
     void drawReadout(QPainter& p, const Frame& f, const Colours& c) const;
+    void drawDrawings(QPainter& p, const Frame& f, const Colours& c) const;
+    std::optional<snapping::Snapped> snapAt(QPointF position, Qt::KeyboardModifiers modifiers) const;
+    void drawingsChanged(bool step);
+    bool drawingKey(QKeyEvent* event);
     void findRange();
     void moveCrosshair(std::ptrdiff_t bars);
     void crosshairAt(QPointF position);
@@ -165,6 +195,15 @@ private:
     double low_ = 0, high_ = 1, maxVolume_ = 0;
     std::optional<std::size_t> crossBar_;
     std::optional<double> crossPrice_;
+    drawings::Board* board_ = nullptr;
+    std::optional<drawings::Tool> tool_;
+    std::vector<drawings::Anchor> placing_;
+    std::optional<snapping::Snapped> snapped_; // the point being placed or dragged, at the mouse
+    std::optional<std::size_t> selected_;
+    std::optional<std::size_t> dragHandle_;    // the selected drawing's point being dragged
+    int drawingDecimals_ = kPriceDecimals;
+    std::function<void(bool)> onDrawings_;
+    std::function<void()> onTool_;
     std::optional<QPointF> dragFrom_;
     std::size_t dragFirst_ = 0;
     bool dragged_ = false;

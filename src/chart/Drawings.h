@@ -32,8 +32,8 @@ const ToolInfo& info(Tool tool);
 struct Anchor {
     qint64 time = 0;
     double price = 0;
-    bool operator==(const Anchor&) const = default;
 };
+inline bool operator==(const Anchor& a, const Anchor& b) { return a.time == b.time && a.price == b.price; }
 
 struct Drawing {
     Tool tool = Tool::Retracement;
@@ -41,8 +41,12 @@ struct Drawing {
     QColor colour;
     bool visible = true;
     bool extendLeft = false;     // the lines run from the left edge, not from the first point
-    bool operator==(const Drawing&) const = default;
 };
+inline bool operator==(const Drawing& a, const Drawing& b)
+{
+    return a.tool == b.tool && a.anchors == b.anchors && a.colour == b.colour && a.visible == b.visible
+           && a.extendLeft == b.extendLeft;
+}
 
 // The colour a new drawing takes: the tools' own, one per tool.
 QColor defaultColour(Tool tool);
@@ -88,7 +92,9 @@ public:
     void remove(std::size_t index);
     // The drawing to change in place; the change is a step once commit() is called.
     Drawing& edit(std::size_t index) { return items_[index]; }
-    // Ends a change made through edit(): a step when anything changed since the last one.
+    // Replaces every drawing; a step once commit() is called.
+    void replace(std::vector<Drawing> drawings) { items_ = std::move(drawings); }
+    // Ends a change made through edit() or replace(): a step when anything changed since the last one.
     bool commit();
     // Puts back what was there before the last step, or again after it. False when there is
     // none to undo or redo.
