@@ -128,7 +128,8 @@ std::vector<PriceLine> priceLines(const Drawing& d, int decimals)
     // The targets grid projects the move from each bounce level; the extension projects it the
     // same way from its third point.
     const core::projection::Move move = core::projection::makeMove(trend, asTyped(low), asTyped(high));
-    const double from = asTyped(d.anchors[2].price);
+    // From C as it stands: the grid projects from the bounce value as stored, not as shown.
+    const double from = d.anchors[2].price;
     try {
         for (int r = 0; r < core::projection::kRows; ++r) {
             const double target = core::projection::target(move, from, r);
