@@ -791,29 +791,45 @@ void ChartView::drawDrawings(QPainter& p, const Frame& f, const Colours& c) cons
     p.save();
     p.setClipRect(f.plot.united(f.volume));
     p.setRenderHint(QPainter::Antialiasing, true);
+    // Every drawing's lines first, then the captions over them, then the points on top.
     for (std::size_t k = 0; k < all.size(); ++k) {
         if (!all[k].visible)
             continue;
         const drawings::Place& place = places[k];
-        const bool selected = selected_ == k;
         const QColor colour = c.level(all[k].colour);
-        QPen leg(colour, 1, Qt::DotLine);
-        p.setPen(leg);
+        p.setPen(QPen(colour, 1, Qt::DotLine));
         for (const QLineF& l : place.legs)
             p.drawLine(l);
-        p.setPen(QPen(colour, selected ? 2 : 1, place.prices ? Qt::SolidLine : Qt::DashLine));
+        // Price lines within the prices, date lines down through the volume pane as well.
+        p.setClipRect(place.prices ? f.plot : f.plot.united(f.volume));
+        p.setPen(QPen(colour, selected_ == k ? 2 : 1, place.prices ? Qt::SolidLine : Qt::DashLine));
         p.drawLines(place.lines.data(), int(place.lines.size()));
-        for (std::size_t i = 0; i < place.lines.size(); ++i) {
-            if (i >= place.boxes.size() || place.boxes[i].isEmpty())
+    }
+    p.setClipRect(f.plot.united(f.volume));
+    // The captions on a veil of the background: the latest bars still show through them.
+    QColor veil = c.background;
+    veil.setAlpha(190);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (!all[k].visible)
+            continue;
+        const drawings::Place& place = places[k];
+        p.setPen(c.level(all[k].colour));
+        for (std::size_t i = 0; i < place.lines.size() && i < place.boxes.size(); ++i) {
+            if (place.boxes[i].isEmpty())
                 continue;
-            p.fillRect(place.boxes[i], c.background);
-            p.setPen(colour);
+            p.fillRect(place.boxes[i], veil);
             p.drawText(place.boxes[i], Qt::AlignRight | Qt::AlignVCenter, place.captions[i]);
         }
+    }
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (!all[k].visible)
+            continue;
+        const bool selected = selected_ == k;
+        const QColor colour = c.level(all[k].colour);
         const double s = selected ? 4 : 2.5;
         p.setPen(QPen(selected ? (c.paper ? Qt::black : colour::white) : colour, 1));
         p.setBrush(colour);
-        for (const std::optional<QPointF>& h : place.handles)
+        for (const std::optional<QPointF>& h : places[k].handles)
             if (h)
                 p.drawRect(QRectF(h->x() - s, h->y() - s, 2 * s, 2 * s));
         p.setBrush(Qt::NoBrush);

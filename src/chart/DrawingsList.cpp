@@ -63,7 +63,7 @@ DrawingsList::DrawingsList(QWidget* parent, Handlers handlers)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
-    resize(560, 240);
+    resize(720, 240);
 
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_)
