@@ -1059,6 +1059,23 @@ void ChartView::moveCrosshair(std::ptrdiff_t by)
     setCrosshair(bar);
 }
 
+bool ChartView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && board_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        bool ours = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Escape
+                    || ((mods & Qt::ControlModifier) && (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y));
+        for (const drawings::ToolInfo& t : drawings::tools())
+            ours = ours || (mods == Qt::NoModifier && key->key() == Qt::Key_A + (t.key - 'A'));
+        if (ours) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 bool ChartView::drawingKey(QKeyEvent* event)
 {
     if (!board_)

@@ -142,6 +142,9 @@ public:
     QFont chartFont() const;
 
 protected:
+    // The drawing keys (tools, Escape, Delete, undo and redo) are the chart's while it has the
+    // focus, before any shortcut of a window.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

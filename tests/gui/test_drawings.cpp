@@ -516,3 +516,35 @@ TEST_F(Drawings, TheListShowsHidesAndRemoves)
 }
 
 } // namespace
+
+namespace {
+
+// A saved picture and a PDF show the drawings: the same chart saved with its drawing shown
+// and hidden differs, and the same again once shown again.
+TEST_F(Drawings, SavedPicturesIncludeTheDrawings)
+{
+    chart::ChartWindow* chart = open();
+    drawUp(chart, 110, 130);
+    QTemporaryDir dir;
+    const auto saved = [&](const char* name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_EQ(chart->saveTo(path), QString());
+        return QImage(path);
+    };
+    const QImage shown = saved("shown.png");
+    chart->view()->setSelected(0);
+    chart::DrawingsList* list = chart->showDrawingsList();
+    list->table()->selectRow(0);
+    QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("HideDrawings")), Qt::LeftButton);
+    const QImage hidden = saved("hidden.png");
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NE(shown, hidden);
+    list->table()->selectRow(0);
+    QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("ShowDrawings")), Qt::LeftButton);
+    EXPECT_EQ(saved("again.png"), shown);
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    EXPECT_EQ(chart->saveTo(pdf), QString());
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+} // namespace
