@@ -103,20 +103,24 @@ void keyOnChart(chart::ChartView* view, int key)
 }
 
 // The prices window with a retracement of the latest finished move, an extension of the move
-// before it from the latest point, and the list of them.
+// before it from the latest point, time ratios of an earlier move, and the list of them.
 void drawingsShots(const desktop::XServer& x, chart::ChartWindow* chart)
 {
     const auto& points = chart->swings();
-    if (points.size() < 4)
+    if (points.size() < 8)
         return;
     chart->resize(1000, 640);
     desktop::pollUntil([] { return false; }, 500);
     chart::ChartView* view = chart->view();
-    view->showBars(points[points.size() - 4].bar > 40 ? points[points.size() - 4].bar - 40 : 0,
-                   chart->history().bars.size());
+    const auto& p = points[points.size() - 8];
+    const auto& q = points[points.size() - 7];
+    view->showBars(p.bar > 5 ? p.bar - 5 : 0, chart->history().bars.size());
     const auto& a = points[points.size() - 4];
     const auto& b = points[points.size() - 3];
     const auto& c = points[points.size() - 2];
+    keyOnChart(view, Qt::Key_T);
+    clickChart(view, p.bar, p.price);
+    clickChart(view, q.bar, q.price);
     keyOnChart(view, Qt::Key_F);
     clickChart(view, b.bar, b.price);
     clickChart(view, c.bar, c.price);
