@@ -124,7 +124,7 @@ void DrawingsList::show(const std::vector<drawings::Drawing>& drawings, const st
         table_->setItem(row, Shown, checkable(d.visible));
         auto* colour = new QTableWidgetItem(d.colour.name());
         colour->setBackground(d.colour);
-        colour->setForeground(d.colour.lightness() > 128 ? Qt::black : Qt::white);
+        colour->setForeground(qGray(d.colour.rgb()) > 128 ? Qt::black : Qt::white);
         table_->setItem(row, Colour, colour);
         table_->setItem(row, Tool, new QTableWidgetItem(QLatin1String(drawings::info(d.tool).caption)));
         table_->setItem(row, Prices, new QTableWidgetItem(prices.join(QStringLiteral(" → "))));
