@@ -286,7 +286,7 @@ void ChartWindow::editDrawings(const std::function<void()>& change)
 void ChartWindow::refreshList()
 {
     if (list_)
-        list_->show(board_.all(), history_.bars, view_->selected(), view_->priceDecimals());
+        list_->show(board_.all(), view_->selected(), view_->priceDecimals());
 }
 
 DrawingsList* ChartWindow::showDrawingsList()

@@ -99,10 +99,9 @@ std::vector<std::size_t> DrawingsList::chosenRows() const
     return rows;
 }
 
-void DrawingsList::show(const std::vector<drawings::Drawing>& drawings, const std::vector<bars::Bar>& history,
-                        std::optional<std::size_t> selected, int decimals)
+void DrawingsList::show(const std::vector<drawings::Drawing>& drawings, std::optional<std::size_t> selected,
+                        int decimals)
 {
-    (void)history;
     filling_ = true;
     const QLocale locale;
     const double unit = std::pow(10.0, -decimals);

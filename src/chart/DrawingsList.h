@@ -28,8 +28,7 @@ public:
     DrawingsList(QWidget* parent, Handlers handlers);
 
     // Shows the drawings as they are now, the selected one chosen.
-    void show(const std::vector<drawings::Drawing>& drawings, const std::vector<bars::Bar>& history,
-              std::optional<std::size_t> selected, int decimals);
+    void show(const std::vector<drawings::Drawing>& drawings, std::optional<std::size_t> selected, int decimals);
     using QWidget::show;
 
     QTableWidget* table() const { return table_; }
