@@ -252,6 +252,7 @@ bool TCalcForm::openPrices(const QString& path)
     chart_ = window;
     followHistoryDecimals(loaded.history.bars);
     window->setReadAs(loaded.note);
+    window->setSourceFile(info.absoluteFilePath());
     window->setHistory(std::move(loaded.history));
     historyOnScreen_.reset();
     showHistoryInLadder();
@@ -361,8 +362,12 @@ void TCalcForm::fillFromSwing(const chart::SwingChoice& choice)
             ladder_->setHistory(historyOnScreen_);
     }
     trend->enterMove(choice.symbol, lowText, highText, historyDecimals_);
-    chartMove_ = ChartMove{trend->trend(), trend->bounceLevels(), core::priceText(lowText, sep),
-                           core::priceText(highText, sep), chart_};
+    // A drawing's move draws its own lines, from the move on; a swing picked draws the page's.
+    if (!choice.drawn)
+        chartMove_ = ChartMove{trend->trend(), trend->bounceLevels(), core::priceText(lowText, sep),
+                               core::priceText(highText, sep), chart_};
+    else
+        chartMove_.reset();
     for (chart::ChartWindow* window : chartWindows())
         window->view()->update();
 }

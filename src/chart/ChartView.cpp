@@ -1,5 +1,6 @@
 #include "chart/ChartView.h"
 
+#include "chart/DrawingPlaces.h"
 #include "core/PriceDecimals.h"
 #include "toolkit/Palette.h"
 
@@ -21,12 +22,10 @@ namespace {
 namespace colour = toolkit::colour;
 using bars::swings::Kind;
 
-constexpr double kMargin = 6;
-constexpr double kMarkerSize = 4;      // half the width of a swing marker
+constexpr double kMarkerSize = ChartGeometry::kMarkerSize;
 constexpr double kHitRadius = 9;       // how near a click must fall to a marker
 constexpr std::size_t kLeastBars = 10; // zooming in stops here
 constexpr double kBodyFrom = 3;        // pixels per bar from which each bar is drawn on its own
-constexpr double kVolumeShare = 0.2;   // of the height under the readout, when there are volumes
 
 // A volume as the pane's axis writes it: 950, 12.5K, 3.2M, 1.1B.
 QString shortVolume(double v, const QLocale& locale)
@@ -59,20 +58,9 @@ struct ChartView::Colours {
     QColor level(const QColor& c) const { return paper ? c.darker(250) : c; }
 };
 
-struct ChartView::Frame {
-    QSizeF size;
-    QRectF readout; // the strip above the plot
-    QRectF plot;    // the prices
-    QRectF volume;  // the volume pane; empty without volumes
-    double lineHeight = 12;
-    BarPlacement bars;
-    PriceScale scale;
-    std::vector<PriceTick> ticks;
+// The geometry at one size, with the levels it was made for.
+struct ChartView::Frame : ChartGeometry {
     std::vector<Level> levels;
-
-    double x(std::size_t bar) const { return bars.x(bar); }
-    double y(double price) const { return scale.y(price); }
-    double bottom() const { return volume.isEmpty() ? plot.bottom() : volume.bottom(); }
 };
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent)
@@ -100,7 +88,83 @@ void ChartView::setData(const bars::History* history, const std::vector<bars::sw
     markSecond_.reset();
     markedLegs_.reset();
     crossBar_.reset();
+    placing_.clear();
+    snapped_.reset();
+    selected_.reset();
+    dragHandle_.reset();
     showAll();
+}
+
+void ChartView::setDrawings(drawings::Board* board)
+{
+    board_ = board;
+    selected_.reset();
+    dragHandle_.reset();
+    update();
+}
+
+void ChartView::setTool(std::optional<drawings::Tool> tool)
+{
+    const bool changed = tool != tool_ || !placing_.empty();
+    tool_ = tool;
+    placing_.clear();
+    snapped_.reset();
+    if (tool_)
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
+    update();
+    if (changed && onTool_)
+        onTool_();
+}
+
+void ChartView::setSelected(std::optional<std::size_t> drawing)
+{
+    if (drawing && (!board_ || *drawing >= board_->size()))
+        drawing.reset();
+    if (drawing == selected_)
+        return;
+    selected_ = drawing;
+    update();
+    if (onDrawings_)
+        onDrawings_(false);
+}
+
+void ChartView::setDrawingDecimals(int decimals)
+{
+    drawingDecimals_ = std::clamp(decimals, 0, core::decimals::kMost);
+    update();
+}
+
+void ChartView::drawingsChanged(bool step)
+{
+    if (selected_ && (!board_ || *selected_ >= board_->size()))
+        selected_.reset();
+    update();
+    if (onDrawings_)
+        onDrawings_(step);
+}
+
+std::optional<snapping::Snapped> ChartView::snapAt(QPointF position, Qt::KeyboardModifiers modifiers) const
+{
+    if (!history_ || first_ >= last_)
+        return std::nullopt;
+    return snapping::snap(history_->bars, frame(), position, modifiers & Qt::ControlModifier);
+}
+
+QString ChartView::snapText() const
+{
+    if (!snapped_ || !history_ || snapped_->bar >= history_->bars.size())
+        return {};
+    const QLocale locale;
+    const double unit = std::pow(10.0, -decimals_);
+    QString when = locale.toString(history_->bars[snapped_->bar].date(), QLocale::ShortFormat);
+    if (history_->withTimes)
+        when += QLatin1Char(' ')
+                + locale.toString(QTime(0, 0).addSecs(history_->bars[snapped_->bar].secondsOfDay()), QStringLiteral("HH:mm"));
+    const QString letter = snapping::fieldLetter(snapped_->field);
+    return (letter.isEmpty() ? QString() : letter + QLatin1Char(' ')) + axisPrice(snapped_->anchor.price, unit, decimals_, locale)
+           + QStringLiteral("  ") + when;
 }
 
 void ChartView::setPriceDecimals(int decimals)
@@ -208,7 +272,6 @@ std::optional<std::size_t> ChartView::slotOf(const QDate& date) const
     return bars.size() + std::size_t(past - after_.begin());
 }
 
-double ChartView::slotX(std::size_t slot) const { return frame().x(slot); }
 
 void ChartView::showAll() { showBars(0, history_ ? history_->bars.size() : 0); }
 
@@ -303,64 +366,32 @@ QFont ChartView::chartFont() const
 
 ChartView::Frame ChartView::frame(const QSizeF& size, const QFont& font) const
 {
-    Frame f;
-    f.size = size;
     const QFontMetricsF metrics(font);
-    f.lineHeight = metrics.height();
-    const double top = f.lineHeight + 8;
-    const double bottom = size.height() - (f.lineHeight + 8);
-    f.readout = QRectF(kMargin, 2, size.width() - 2 * kMargin, top - 4);
-    double priceBottom = bottom;
-    double volumeTop = bottom;
-    if (volumes_ && bottom - top > 150) {
-        volumeTop = bottom - std::round((bottom - top) * kVolumeShare);
-        priceBottom = volumeTop - 6;
-    }
-    double low = low_, high = high_;
-    if (!(high > low)) {
-        const double pad = std::max(std::fabs(high) * 0.01, 0.01);
-        low -= pad;
-        high += pad;
-    }
-    // Room for a swing marker above the highest High and below the lowest Low.
-    const double share = std::max(0.04, (2 * kMarkerSize + 8) / std::max(1.0, priceBottom - top));
-    const bool logarithmic = log_ && low > 0;
-    if (logarithmic) {
-        const double pad = std::pow(high / low, share);
-        low /= pad;
-        high *= pad;
-    } else {
-        const double pad = (high - low) * share;
-        low -= pad;
-        high += pad;
-    }
-    f.scale = PriceScale(low, high, top, priceBottom, logarithmic);
-    f.ticks = f.scale.ticks(f.lineHeight * 2.5, std::max(decimals_, quoted_));
-    // The price axis as wide as its widest caption, or a level's caption when levels are drawn:
-    // those stand on the axis, beside the latest bars rather than over them.
-    double axisWidth = metrics.horizontalAdvance(QStringLiteral("0000.00"));
-    for (const PriceTick& t : f.ticks)
-        axisWidth = std::max(axisWidth, metrics.horizontalAdvance(axisPrice(t.price, t.step, decimals_)));
-    axisWidth += 14;
+    GeometryInput in;
+    in.size = size;
+    in.lineHeight = metrics.height();
+    in.textWidth = [&metrics](const QString& s) { return metrics.horizontalAdvance(s); };
+    in.first = first_;
+    in.last = last_;
+    in.low = low_;
+    in.high = high_;
+    in.logarithmic = log_;
+    in.volumes = volumes_;
+    in.decimals = decimals_;
+    in.quoted = quoted_;
+    Frame f;
     if (levels_)
         f.levels = levels_();
     for (const Level& level : f.levels)
-        axisWidth = std::max(axisWidth, metrics.horizontalAdvance(level.caption) + 14);
-    f.plot = QRectF(kMargin, top, std::max(10.0, size.width() - kMargin - axisWidth), priceBottom - top);
-    if (volumeTop < bottom)
-        f.volume = QRectF(f.plot.left(), volumeTop, f.plot.width(), bottom - volumeTop);
-    f.bars.first = first_;
-    f.bars.last = last_ + room_;
-    f.bars.left = f.plot.left();
-    f.bars.perBar = f.plot.width() / double(std::max<std::size_t>(last_ + room_ - first_, 1));
+        in.axisCaptions.push_back(level.caption);
+    in.room = room_;
+    if (room_ > 0)
+        in.roomTimes.assign(after_.begin(), after_.begin() + std::ptrdiff_t(std::min(room_, after_.size())));
+    static_cast<ChartGeometry&>(f) = ChartGeometry(in);
     return f;
 }
 
-QRectF ChartView::plotArea() const { return frame().plot; }
-QRectF ChartView::volumeArea() const { return frame().volume; }
-double ChartView::barX(std::size_t bar) const { return frame().x(bar); }
-PriceScale ChartView::priceScale() const { return frame().scale; }
-std::vector<PriceTick> ChartView::priceTicks() const { return frame().ticks; }
+ChartGeometry ChartView::chartGeometry() const { return frame(); }
 
 DateAxis ChartView::dateTicks() const
 {
@@ -379,36 +410,13 @@ QPointF ChartView::pointPosition(std::size_t point) const
     return markerAt(frame(), point);
 }
 
-QPointF ChartView::markerAt(const Frame& f, std::size_t point) const
-{
-    const bars::swings::Point& p = (*points_)[point];
-    const double offset = p.kind == Kind::High ? -kMarkerSize - 3 : kMarkerSize + 3;
-    return {f.x(p.bar), f.y(p.price) + offset};
-}
+QPointF ChartView::markerAt(const Frame& f, std::size_t point) const { return f.marker((*points_)[point]); }
 
 std::vector<std::size_t> ChartView::markers(const Frame& f) const
 {
-    // From the first point of the history, not of the view, so that panning does not change
-    // which markers show.
-    std::vector<std::size_t> shown;
     if (!points_)
-        return shown;
-    double lastX = -1e300;
-    for (std::size_t i = 0; i < points_->size(); ++i) {
-        const bars::swings::Point& p = (*points_)[i];
-        if (p.bar >= last_)
-            break;
-        const double x = f.x(p.bar);
-        const bool inView = p.bar >= first_;
-        if (x - lastX >= kMarkerSpacing) {
-            lastX = x;
-            if (inView)
-                shown.push_back(i);
-        } else if (inView && (i == markFirst_ || i == markSecond_)) {
-            shown.push_back(i); // the trader's own choice shows even where markers crowd
-        }
-    }
-    return shown;
+        return {};
+    return f.shownMarkers(*points_, [this](std::size_t i) { return i == markFirst_ || i == markSecond_; });
 }
 
 std::vector<std::size_t> ChartView::shownMarkers() const { return markers(frame()); }
@@ -463,6 +471,7 @@ void ChartView::render(QPainter& p, const QSizeF& size, Scheme scheme, bool with
             drawVolume(p, f, c);
         drawTimeLines(p, f, c);
         drawLevels(p, f, c);
+        drawDrawings(p, f, c);
         if (withCrosshair && crossBar_ && *crossBar_ >= first_ && *crossBar_ < last_)
             drawCrosshair(p, f, c);
         drawReadout(p, f, c);
@@ -712,46 +721,15 @@ void ChartView::drawVolume(QPainter& p, const Frame& f, const Colours& c) const
 
 std::vector<QRectF> ChartView::levelPlaces(const Frame& f, const QFont& font) const
 {
-    // Each caption a box on the price axis beside its line; where boxes would overlap they
-    // are pushed apart, down first and then up from the bottom, keeping their order.
-    // Captions of levels out of view, or left out, have an empty box.
-    const std::vector<Level>& levels = f.levels;
+    // Each caption a box on the price axis beside its line, pushed apart where boxes would
+    // overlap (ChartGeometry::captionBoxes).
     const QFontMetricsF metrics(font);
-    const double h = f.lineHeight + 2;
-    std::vector<QRectF> places(levels.size());
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const double y = f.y(levels[i].price);
-        if (std::isfinite(y) && y >= f.plot.top() && y <= f.plot.bottom())
-            order.push_back(i);
+    std::vector<double> prices, widths;
+    for (const Level& level : f.levels) {
+        prices.push_back(level.price);
+        widths.push_back(metrics.horizontalAdvance(level.caption) + 8);
     }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return levels[a].price > levels[b].price; });
-    // When the plot is too low for all of them, a caption that would cover the one above it
-    // is left out instead, its line still drawn.
-    if (double(order.size()) * h > f.plot.height()) {
-        std::vector<std::size_t> kept;
-        double freeFrom = f.plot.top();
-        for (std::size_t i : order) {
-            const double top = f.y(levels[i].price) - h / 2;
-            if (top >= freeFrom && top + h <= f.plot.bottom()) {
-                kept.push_back(i);
-                freeFrom = top + h;
-            }
-        }
-        order = std::move(kept);
-    }
-    std::vector<double> tops;
-    for (std::size_t i : order)
-        tops.push_back(f.y(levels[i].price) - h / 2);
-    for (std::size_t k = 0; k < tops.size(); ++k)
-        tops[k] = std::max(k ? tops[k - 1] + h : f.plot.top(), tops[k]);
-    for (std::size_t k = tops.size(); k-- > 0;)
-        tops[k] = std::min(k + 1 < tops.size() ? tops[k + 1] - h : f.plot.bottom() - h, tops[k]);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const double w = metrics.horizontalAdvance(levels[order[k]].caption) + 8;
-        places[order[k]] = QRectF(f.plot.right() + 3, tops[k], w, h);
-    }
-    return places;
+    return f.captionBoxes(prices, widths, f.plot.right() + 3);
 }
 
 std::vector<QRectF> ChartView::levelCaptions() const
@@ -912,6 +890,94 @@ void ChartView::drawZigzag(QPainter& p, const Frame& f, const Colours& c) const
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
+void ChartView::drawDrawings(QPainter& p, const Frame& f, const Colours& c) const
+{
+    if (!board_)
+        return;
+    const QFontMetricsF metrics(p.font());
+    const auto width = [&metrics](const QString& s) { return metrics.horizontalAdvance(s); };
+    const std::vector<drawings::Drawing>& all = board_->all();
+    const std::vector<drawings::Place> places = drawings::places(all, f, history_->bars, drawingDecimals_, width);
+    p.save();
+    p.setClipRect(f.plot.united(f.volume));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // Every drawing's lines first, then the captions over them, then the points on top.
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (!all[k].visible)
+            continue;
+        const drawings::Place& place = places[k];
+        const QColor colour = c.level(all[k].colour);
+        p.setPen(QPen(colour, 1, Qt::DotLine));
+        for (const QLineF& l : place.legs)
+            p.drawLine(l);
+        // Price lines within the prices, date lines down through the volume pane as well.
+        p.setClipRect(place.prices ? f.plot : f.plot.united(f.volume));
+        p.setPen(QPen(colour, selected_ == k ? 2 : 1, place.prices ? Qt::SolidLine : Qt::DashLine));
+        p.drawLines(place.lines.data(), int(place.lines.size()));
+    }
+    p.setClipRect(f.plot.united(f.volume));
+    // The captions on a veil of the background: the latest bars still show through them.
+    QColor veil = c.background;
+    veil.setAlpha(190);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (!all[k].visible)
+            continue;
+        const drawings::Place& place = places[k];
+        p.setPen(c.level(all[k].colour));
+        for (std::size_t i = 0; i < place.lines.size() && i < place.boxes.size(); ++i) {
+            if (place.boxes[i].isEmpty())
+                continue;
+            p.fillRect(place.boxes[i], veil);
+            p.drawText(place.boxes[i], Qt::AlignRight | Qt::AlignVCenter, place.captions[i]);
+        }
+    }
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (!all[k].visible)
+            continue;
+        const bool selected = selected_ == k;
+        const QColor colour = c.level(all[k].colour);
+        const double s = selected ? 4 : 2.5;
+        p.setPen(QPen(selected ? (c.paper ? Qt::black : colour::white) : colour, 1));
+        p.setBrush(colour);
+        for (const std::optional<QPointF>& h : places[k].handles)
+            if (h)
+                p.drawRect(QRectF(h->x() - s, h->y() - s, 2 * s, 2 * s));
+        p.setBrush(Qt::NoBrush);
+    }
+    // The drawing in progress: its points so far, joined to the point under the mouse.
+    if (tool_) {
+        const QColor colour = c.level(drawings::defaultColour(*tool_));
+        std::vector<QPointF> points;
+        for (const drawings::Anchor& a : placing_)
+            if (const auto x = f.xOfTime(history_->bars, a.time))
+                points.emplace_back(*x, f.y(a.price));
+        if (snapped_)
+            points.emplace_back(f.x(snapped_->bar), f.y(snapped_->anchor.price));
+        p.setPen(QPen(colour, 1, Qt::DotLine));
+        for (std::size_t i = 1; i < points.size(); ++i)
+            p.drawLine(points[i - 1], points[i]);
+        p.setPen(QPen(colour, 1));
+        p.setBrush(colour);
+        for (const QPointF& pt : points)
+            p.drawEllipse(pt, 3, 3);
+        p.setBrush(Qt::NoBrush);
+    }
+    p.restore();
+    // Where the point snapped, beside it.
+    if (const QString text = snapText(); !text.isEmpty()) {
+        const QPointF at(f.x(snapped_->bar), f.y(snapped_->anchor.price));
+        const double w = metrics.horizontalAdvance(text) + 10;
+        QRectF tag(at.x() + 10, at.y() - f.lineHeight - 10, w, f.lineHeight + 2);
+        if (tag.right() > f.plot.right())
+            tag.moveRight(at.x() - 10);
+        if (tag.top() < f.plot.top())
+            tag.moveTop(at.y() + 10);
+        p.fillRect(tag, c.crosshair);
+        p.setPen(c.background);
+        p.drawText(tag, Qt::AlignCenter, text);
+    }
+}
+
 void ChartView::drawCrosshair(QPainter& p, const Frame& f, const Colours& c) const
 {
     const bars::Bar& bar = history_->bars[*crossBar_];
@@ -973,6 +1039,41 @@ void ChartView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
+    if (board_ && history_ && first_ < last_) {
+        if (tool_) {
+            if (const auto snapped = snapAt(event->position(), event->modifiers())) {
+                placing_.push_back(snapped->anchor);
+                snapped_ = snapped;
+                if (int(placing_.size()) >= drawings::info(*tool_).points) {
+                    drawings::Drawing d;
+                    d.tool = *tool_;
+                    d.anchors = std::move(placing_);
+                    d.colour = drawings::defaultColour(d.tool);
+                    board_->add(std::move(d));
+                    selected_ = board_->size() - 1;
+                    setTool(std::nullopt);
+                    drawingsChanged(true);
+                }
+                update();
+            }
+            return;
+        }
+        const QFontMetricsF metrics(chartFont());
+        const Frame f = frame();
+        const auto places = drawings::places(board_->all(), f, history_->bars, drawingDecimals_,
+                                             [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
+        if (const auto hit = drawings::hitTest(board_->all(), places, event->position())) {
+            dragHandle_ = hit->handle;
+            if (dragHandle_)
+                snapped_ = snapAt(event->position(), event->modifiers());
+            if (selected_ != hit->drawing) {
+                selected_ = hit->drawing;
+                drawingsChanged(false);
+            }
+            update();
+            return;
+        }
+    }
     dragFrom_ = event->position();
     dragFirst_ = first_;
     dragged_ = false;
@@ -982,6 +1083,23 @@ void ChartView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!history_ || last_ <= first_)
         return;
+    if (dragHandle_ && selected_ && board_ && *selected_ < board_->size()) {
+        if (const auto snapped = snapAt(event->position(), event->modifiers())) {
+            drawings::Drawing& d = board_->edit(*selected_);
+            if (*dragHandle_ < d.anchors.size() && !(d.anchors[*dragHandle_] == snapped->anchor)) {
+                d.anchors[*dragHandle_] = snapped->anchor;
+                drawingsChanged(false);
+            }
+            snapped_ = snapped;
+        }
+        crosshairAt(event->position());
+        return;
+    }
+    if (tool_) {
+        snapped_ = snapAt(event->position(), event->modifiers());
+        crosshairAt(event->position());
+        return;
+    }
     if (dragFrom_) {
         const double dx = event->position().x() - dragFrom_->x();
         if (std::fabs(dx) >= 3 || dragged_) {
@@ -1012,6 +1130,14 @@ void ChartView::crosshairAt(QPointF position)
 
 void ChartView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && dragHandle_) {
+        dragHandle_.reset();
+        snapped_.reset();
+        if (board_ && board_->commit())
+            drawingsChanged(true);
+        update();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !dragFrom_)
         return QWidget::mouseReleaseEvent(event);
     const bool click = !dragged_;
@@ -1043,9 +1169,63 @@ void ChartView::moveCrosshair(std::ptrdiff_t by)
     setCrosshair(bar);
 }
 
+bool ChartView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && board_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        bool ours = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Escape
+                    || ((mods & Qt::ControlModifier) && (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y));
+        for (const drawings::ToolInfo& t : drawings::tools())
+            ours = ours || (mods == Qt::NoModifier && key->key() == Qt::Key_A + (t.key - 'A'));
+        if (ours) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool ChartView::drawingKey(QKeyEvent* event)
+{
+    if (!board_)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier)
+        for (const drawings::ToolInfo& t : drawings::tools())
+            if (event->key() == Qt::Key_A + (t.key - 'A')) {
+                setTool(tool_ == t.tool ? std::nullopt : std::optional(t.tool));
+                return true;
+            }
+    if (event->key() == Qt::Key_Escape && (tool_ || !placing_.empty())) {
+        setTool(std::nullopt);
+        return true;
+    }
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier && selected_) {
+        board_->remove(*selected_);
+        selected_.reset();
+        drawingsChanged(true);
+        return true;
+    }
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool undo = ctrl && !shift && event->key() == Qt::Key_Z;
+    const bool redo = ctrl && ((shift && event->key() == Qt::Key_Z) || (!shift && event->key() == Qt::Key_Y));
+    if (undo || redo) {
+        if (dragHandle_)
+            return true;
+        if (undo ? board_->undo() : board_->redo())
+            drawingsChanged(true);
+        return true;
+    }
+    return false;
+}
+
 void ChartView::keyPressEvent(QKeyEvent* event)
 {
-    const double centre = crossBar_ ? barX(*crossBar_) : frame().plot.center().x();
+    if (drawingKey(event))
+        return;
+    const double centre = crossBar_ ? frame().x(*crossBar_) : frame().plot.center().x();
     switch (event->key()) {
     case Qt::Key_Home:
         showAll();

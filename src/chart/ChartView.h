@@ -3,7 +3,10 @@
 #include "bars/Bar.h"
 #include "bars/Calendar.h"
 #include "bars/Swings.h"
+#include "chart/ChartGeometry.h"
 #include "chart/DateAxis.h"
+#include "chart/Drawings.h"
+#include "chart/Snapping.h"
 #include "chart/PriceScale.h"
 
 #include <QColor>
@@ -63,7 +66,7 @@ public:
 
     // Markers of swing points stand at least this far apart; where the zigzag's points are
     // closer, only the line shows them.
-    static constexpr double kMarkerSpacing = 14;
+    static constexpr double kMarkerSpacing = ChartGeometry::kMarkerSpacing;
 
     explicit ChartView(QWidget* parent = nullptr);
 
@@ -95,8 +98,6 @@ public:
     qint64 slotTime(std::size_t slot) const;
     // The slots shown past the last bar, none while the view ends before it.
     std::size_t roomAfter() const { return room_; }
-    // Where a slot's centre is drawn at the view's size.
-    double slotX(std::size_t slot) const;
     void setPointHandler(std::function<void(std::size_t)> handler) { onPoint_ = std::move(handler); }
 
     // The bars in view, [first, last).
@@ -122,24 +123,43 @@ public:
     // The price the crosshair's horizontal line stands at, as its caption on the axis.
     QString crosshairPrice() const;
 
-    // Where things are drawn at the view's size: the prices, the volume pane (empty when the
-    // history has no volumes), the centre of a bar.
-    QRectF plotArea() const;
-    QRectF volumeArea() const;
-    double barX(std::size_t bar) const;
-    PriceScale priceScale() const;
-    std::vector<PriceTick> priceTicks() const;
+    // Where everything is drawn at the view's size: the prices, the volume pane (empty when
+    // the history has no volumes), the bars, the price axis.
+    ChartGeometry chartGeometry() const;
     DateAxis dateTicks() const;
     // Where a swing point's marker is drawn, and the point whose marker or vertex is at a
     // position; the points whose markers are shown.
     QPointF pointPosition(std::size_t point) const;
-    std::optional<std::size_t> pointAt(QPointF position) const;
     std::vector<std::size_t> shownMarkers() const;
     // Where the level captions stand on the price axis, by level (empty for a level out of view).
     std::vector<QRectF> levelCaptions() const;
     // Where each band's caption stands, in the order of bands(); empty for a band out of view
     // or one whose caption would cover a stronger band's (the bands come strongest first).
     std::vector<QRectF> bandCaptions() const;
+
+    // The trader's drawings, owned by the window, drawn over the bars and edited here: with a
+    // tool picked (F Retracement, X Extension, T Time ratios, S Time sequence while the chart
+    // has the focus, or the window's tool bar) each click places a point, snapped
+    // (snapping::snap; Ctrl to any price), and the last point makes the drawing; Escape
+    // cancels one in progress. Without a tool a click on a drawing's line or point selects
+    // it, its points drag, Delete removes it, Ctrl+Z and Ctrl+Shift+Z undo and redo.
+    void setDrawings(drawings::Board* board);
+    void setTool(std::optional<drawings::Tool> tool);
+    std::optional<drawings::Tool> tool() const { return tool_; }
+    void setSelected(std::optional<std::size_t> drawing);
+    std::optional<std::size_t> selected() const { return selected_; }
+    // The drawing in progress: the points placed so far.
+    const std::vector<drawings::Anchor>& placing() const { return placing_; }
+    // Told when the drawings changed: `step` once a change is made (placed, dragged, removed,
+    // undone), not while a point is being dragged, when the selected drawing moves as the mouse
+    // does; and when the selection changed.
+    void setDrawingsHandler(std::function<void(bool step)> handler) { onDrawings_ = std::move(handler); }
+    void setToolHandler(std::function<void()> handler) { onTool_ = std::move(handler); }
+    // The decimals the drawings' price captions are written with (the trend page's).
+    void setDrawingDecimals(int decimals);
+    // While a point is placed or dragged: where it snapped, as the tag beside it says
+    // ("H 12.34  3 Jun 2002"); empty otherwise.
+    QString snapText() const;
 
     // Draws the whole view on a painter of the view's size (the benchmark draws on an image),
     // or at another size in screen or paper colours (a saved picture, a printed page).
@@ -150,6 +170,9 @@ public:
     QFont chartFont() const;
 
 protected:
+    // The drawing keys (tools, Escape, Delete, undo and redo) are the chart's while it has the
+    // focus, before any shortcut of a window.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -163,6 +186,7 @@ private:
     struct Colours;
     Frame frame(const QSizeF& size, const QFont& font) const;
     Frame frame() const;
+    std::optional<std::size_t> pointAt(QPointF position) const;
     QPointF markerAt(const Frame& f, std::size_t point) const;
     std::vector<std::size_t> markers(const Frame& f) const;
     std::vector<QRectF> levelPlaces(const Frame& f, const QFont& font) const;
@@ -175,6 +199,10 @@ private:
     void drawLevels(QPainter& p, const Frame& f, const Colours& c) const;
     void drawCrosshair(QPainter& p, const Frame& f, const Colours& c) const;
     void drawReadout(QPainter& p, const Frame& f, const Colours& c) const;
+    void drawDrawings(QPainter& p, const Frame& f, const Colours& c) const;
+    std::optional<snapping::Snapped> snapAt(QPointF position, Qt::KeyboardModifiers modifiers) const;
+    void drawingsChanged(bool step);
+    bool drawingKey(QKeyEvent* event);
     void findRange();
     void drawTimeLines(QPainter& p, const Frame& f, const Colours& c) const;
     // The room past the last bar for the view now, and the calendar's times for it.
@@ -209,6 +237,15 @@ private:
     double low_ = 0, high_ = 1, maxVolume_ = 0;
     std::optional<std::size_t> crossBar_;
     std::optional<double> crossPrice_;
+    drawings::Board* board_ = nullptr;
+    std::optional<drawings::Tool> tool_;
+    std::vector<drawings::Anchor> placing_;
+    std::optional<snapping::Snapped> snapped_; // the point being placed or dragged, at the mouse
+    std::optional<std::size_t> selected_;
+    std::optional<std::size_t> dragHandle_;    // the selected drawing's point being dragged
+    int drawingDecimals_ = kPriceDecimals;
+    std::function<void(bool)> onDrawings_;
+    std::function<void()> onTool_;
     std::optional<QPointF> dragFrom_;
     std::size_t dragFirst_ = 0;
     bool dragged_ = false;

@@ -1,11 +1,15 @@
 #include "chart/ChartWindow.h"
 
+#include "chart/DrawingsFile.h"
+#include "chart/DrawingsList.h"
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
 #include "toolkit/Settings.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QToolBar>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -80,7 +84,33 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     controls->addStretch(1);
     controls->addWidget(latest_);
 
+    // The drawing tools, each with its key while the chart has the focus, and the list.
+    auto* tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("DrawingTools"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const drawings::ToolInfo& t : drawings::tools()) {
+        QAction* action = tools->addAction(QLatin1String(t.caption));
+        action->setObjectName(QString::fromLatin1(t.caption).remove(QLatin1Char(' ')) + QStringLiteral("Tool"));
+        action->setCheckable(true);
+        action->setToolTip(QStringLiteral("%1 (%2): %3 point%4 on the chart")
+                               .arg(QLatin1String(t.caption), QChar::fromLatin1(t.key))
+                               .arg(t.points)
+                               .arg(t.points == 1 ? QString() : QStringLiteral("s")));
+        connect(action, &QAction::triggered, this, [this, tool = t.tool](bool on) {
+            view_->setTool(on ? std::optional(tool) : std::nullopt);
+            view_->setFocus(Qt::OtherFocusReason);
+        });
+        toolActions_.push_back(action);
+    }
+    tools->addSeparator();
+    QAction* list = tools->addAction(QStringLiteral("Drawings…"));
+    list->setObjectName(QStringLiteral("DrawingsListAction"));
+    connect(list, &QAction::triggered, this, [this] { showDrawingsList(); });
+
     view_ = new ChartView(this);
+    view_->setDrawings(&board_);
+    view_->setToolHandler([this] { syncTools(); });
+    view_->setDrawingsHandler([this](bool step) { drawingsChanged(step); });
     note_ = toolkit::plainLabel(this); // it names the history's symbol
     note_->setObjectName(QStringLiteral("ChartNote"));
     note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -89,6 +119,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
+    layout->addWidget(tools);
     layout->addWidget(view_, 1);
     layout->addWidget(note_);
 
@@ -168,6 +199,137 @@ void ChartWindow::setHistory(bars::History history)
     setWindowTitle(history_.symbol.isEmpty() ? QStringLiteral("Prices")
                                              : QStringLiteral("Prices: %1").arg(history_.symbol));
     findSwings();
+    loadDrawings();
+}
+
+void ChartWindow::loadDrawings()
+{
+    drawingsPath_ = sourceFile_.isEmpty() ? QString()
+                                          : drawings::drawingsFile(drawings::drawingsFolder(), history_.symbol, sourceFile_);
+    sourceFile_.clear(); // the next history says where it comes from again
+    drawings::Read read = drawingsPath_.isEmpty() ? drawings::Read{} : drawings::readDrawings(drawingsPath_);
+    drawingsLocked_ = read.locked;
+    board_.reset(std::move(read.drawings));
+    view_->setDrawings(&board_);
+    view_->setTool(std::nullopt);
+    refreshList();
+    if (!read.damage.isEmpty())
+        toolkit::plainWarning(this, QStringLiteral("Prices"), read.damage);
+}
+
+QAction* ChartWindow::toolAction(drawings::Tool tool) const
+{
+    const auto& all = drawings::tools();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].tool == tool)
+            return toolActions_[i];
+    return nullptr;
+}
+
+void ChartWindow::syncTools()
+{
+    const auto& all = drawings::tools();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        toolActions_[i]->setChecked(view_->tool() == all[i].tool);
+    if (view_->tool()) {
+        noted_.reset();
+        const drawings::ToolInfo& t = drawings::info(*view_->tool());
+        note_->setText(QStringLiteral("%1: click %2 on the chart; a point snaps to a bar's High or Low, with Ctrl to any of its prices. Escape cancels.")
+                           .arg(QLatin1String(t.caption),
+                                t.points == 1 ? QStringLiteral("the pivot")
+                                              : QStringLiteral("%1 points").arg(t.points)));
+    }
+}
+
+void ChartWindow::drawingsChanged(bool step)
+{
+    if (step && !drawingsPath_.isEmpty() && !drawingsLocked_) {
+        const QString failure = drawings::writeDrawings(drawingsPath_, board_.all());
+        if (!failure.isEmpty())
+            toolkit::plainWarning(this, QStringLiteral("Prices"), failure);
+    }
+    refreshList();
+    // The selected drawing is the pages' move.
+    const std::optional<std::size_t> selected = view_->selected();
+    if (!selected || *selected >= board_.size())
+        return;
+    const drawings::Drawing& d = board_[*selected];
+    if (d.anchors.size() < 2)
+        return;
+    const auto point = [this](const drawings::Anchor& a, Kind kind) {
+        const std::size_t bar = ChartGeometry::barOfTime(history_.bars, a.time).value_or(0);
+        return bars::swings::Point{bar, a.time, kind, a.price, true};
+    };
+    const bool up = drawings::rises(d);
+    SwingChoice choice;
+    choice.swing = {point(d.anchors[0], up ? Kind::Low : Kind::High), point(d.anchors[1], up ? Kind::High : Kind::Low)};
+    choice.fromDate = QDate::fromJulianDay(d.anchors[0].time / 86400);
+    choice.toDate = QDate::fromJulianDay(d.anchors[1].time / 86400);
+    choice.symbol = history_.symbol;
+    choice.drawn = true;
+    if (d.anchors[0].price == d.anchors[1].price)
+        return; // no move: the pages would refuse it
+    note_->setText(QLatin1String(drawings::info(d.tool).caption) + QStringLiteral(": ") + choiceNote(choice));
+    noted_.reset();
+    if (onChoice_)
+        onChoice_(choice);
+}
+
+void ChartWindow::editDrawings(const std::function<void()>& change)
+{
+    change();
+    if (board_.commit()) {
+        view_->update();
+        drawingsChanged(true);
+    }
+}
+
+void ChartWindow::refreshList()
+{
+    if (list_)
+        list_->show(board_.all(), view_->selected(), view_->priceDecimals());
+}
+
+DrawingsList* ChartWindow::showDrawingsList()
+{
+    if (!list_) {
+        DrawingsList::Handlers h;
+        h.setVisible = [this](const std::vector<std::size_t>& rows, bool on) {
+            editDrawings([&] {
+                for (std::size_t r : rows)
+                    if (r < board_.size())
+                        board_.edit(r).visible = on;
+            });
+        };
+        h.remove = [this](const std::vector<std::size_t>& rows) {
+            editDrawings([&] {
+                std::vector<drawings::Drawing> kept;
+                for (std::size_t i = 0; i < board_.size(); ++i)
+                    if (std::find(rows.begin(), rows.end(), i) == rows.end())
+                        kept.push_back(board_[i]);
+                board_.replace(std::move(kept));
+                view_->setSelected(std::nullopt);
+            });
+        };
+        h.setColour = [this](std::size_t row, const QColor& colour) {
+            editDrawings([&] {
+                if (row < board_.size())
+                    board_.edit(row).colour = colour;
+            });
+        };
+        h.setExtendLeft = [this](std::size_t row, bool on) {
+            editDrawings([&] {
+                if (row < board_.size())
+                    board_.edit(row).extendLeft = on;
+            });
+        };
+        h.select = [this](std::size_t row) { view_->setSelected(row); };
+        list_ = new DrawingsList(this, std::move(h));
+    }
+    refreshList();
+    list_->show();
+    list_->raise();
+    return list_;
 }
 
 void ChartWindow::setThreshold(double threshold) { threshold_->setValue(threshold * 100); }
@@ -241,6 +403,8 @@ QString ChartWindow::choiceNote(const SwingChoice& choice) const
 void ChartWindow::setPriceDecimals(int decimals)
 {
     view_->setPriceDecimals(decimals);
+    view_->setDrawingDecimals(decimals);
+    refreshList();
     if (noted_)
         note_->setText(choiceNote(*noted_));
 }

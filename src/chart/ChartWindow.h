@@ -3,12 +3,14 @@
 #include "bars/Bar.h"
 #include "bars/Swings.h"
 #include "chart/ChartView.h"
+#include "chart/Drawings.h"
 #include "toolkit/Saver.h"
 
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -24,7 +26,11 @@ struct SwingChoice {
     bars::swings::Swing swing;
     QDate fromDate, toDate;
     QString symbol;
+    // The move of the drawing selected on the chart, which draws its lines itself.
+    bool drawn = false;
 };
+
+class DrawingsList;
 
 // The prices window, beside the calculator and not modal: a bar history on a chart with its
 // swing points by the zigzag rule, the threshold in percent, candles, OHLC bars or a close
@@ -44,6 +50,17 @@ public:
     // columns.
     void setReadAs(const QString& note) { readAs_ = note; }
     const bars::History& history() const { return history_; }
+    // The file the next history is read from: its drawings are kept by it and the history's
+    // symbol (chart/DrawingsFile.h), read again when the same file is opened. Empty: the
+    // drawings are not kept.
+    void setSourceFile(const QString& path) { sourceFile_ = path; }
+
+    // The history's drawings. The selected one is the pages' move: a choice is handed on as
+    // it is selected and as its points are dragged.
+    const drawings::Board& drawings() const { return board_; }
+    QAction* toolAction(drawings::Tool tool) const;
+    // The list of the drawings (the tool bar's "Drawings…"), opened.
+    DrawingsList* showDrawingsList();
     const std::vector<bars::swings::Point>& swings() const { return points_; }
 
     // The zigzag threshold as a fraction (0.05 for 5 %); the points are found again.
@@ -117,6 +134,12 @@ private:
     // The chart into a file being saved: a PDF in paper colours or a PNG as on screen.
     void restoreSettings();
     void saveSettings() const;
+    void loadDrawings();
+    void drawingsChanged(bool step);
+    // A change from the list, as one step.
+    void editDrawings(const std::function<void()>& change);
+    void refreshList();
+    void syncTools();
 
     bars::History history_;
     std::vector<bars::swings::Point> points_;
@@ -130,6 +153,12 @@ private:
     QPushButton* latest_ = nullptr;
     QLabel* note_ = nullptr;
     QString readAs_;
+    QString sourceFile_;
+    drawings::Board board_;
+    QString drawingsPath_;   // empty: not kept
+    bool drawingsLocked_ = false;
+    std::vector<QAction*> toolActions_; // in the order of drawings::tools()
+    DrawingsList* list_ = nullptr;
     // The swing the note tells of, written again when the decimals change; nothing while the
     // note says something else.
     std::optional<SwingChoice> noted_;

@@ -9,6 +9,7 @@
 #include "app/HelixorUnit1.h"
 #include "app/StartUp.h"
 #include "chart/ChartWindow.h"
+#include "chart/DrawingsList.h"
 #include "ladder/LadderWindow.h"
 #include "watchlist/WatchlistWindow.h"
 #include "alerts/Alert.h"
@@ -20,6 +21,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QSettings>
 #include <QTabWidget>
@@ -86,6 +89,59 @@ void dialogShot(const desktop::XServer& x, QDialog* dialog, const QString& name)
     dialog->exec();
 }
 
+// A click on the chart at a bar's price, as the mouse makes it.
+void clickChart(chart::ChartView* view, std::size_t bar, double price)
+{
+    const chart::ChartGeometry g = view->chartGeometry();
+    const QPointF at(g.x(bar), g.y(price));
+    const QPointF global = view->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+}
+
+void keyOnChart(chart::ChartView* view, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key)));
+    QApplication::sendEvent(view, &press);
+}
+
+// The prices window with a retracement of the latest finished move, an extension of the move
+// before it from the latest point, time ratios of an earlier move, and the list of them.
+void drawingsShots(const desktop::XServer& x, chart::ChartWindow* chart)
+{
+    const auto& points = chart->swings();
+    if (points.size() < 8)
+        return;
+    chart->resize(1000, 640);
+    desktop::pollUntil([] { return false; }, 500);
+    chart::ChartView* view = chart->view();
+    const auto& p = points[points.size() - 8];
+    const auto& q = points[points.size() - 7];
+    view->showBars(p.bar > 5 ? p.bar - 5 : 0, chart->history().bars.size());
+    const auto& a = points[points.size() - 4];
+    const auto& b = points[points.size() - 3];
+    const auto& c = points[points.size() - 2];
+    keyOnChart(view, Qt::Key_T);
+    clickChart(view, p.bar, p.price);
+    clickChart(view, q.bar, q.price);
+    keyOnChart(view, Qt::Key_F);
+    clickChart(view, b.bar, b.price);
+    clickChart(view, c.bar, c.price);
+    keyOnChart(view, Qt::Key_X);
+    clickChart(view, a.bar, a.price);
+    clickChart(view, b.bar, b.price);
+    clickChart(view, c.bar, c.price);
+    desktop::pollUntil([] { return false; }, 800);
+    save(onScreen(x, chart), QStringLiteral("prices-drawings"));
+    chart::DrawingsList* list = chart->showDrawingsList();
+    desktop::pollUntil([&] { return x.isViewable(list->winId()); }, 10000);
+    desktop::pollUntil([] { return false; }, 800);
+    save(onScreen(x, list), QStringLiteral("drawings-list"));
+    list->hide();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,6 +150,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // As a first start shows them: no remembered places or chart settings of the user's.
     const QTemporaryDir settings;
+    // Nor the drawings the user keeps.
+    const QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, settings.path());
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
@@ -147,6 +206,7 @@ int main(int argc, char** argv)
         form->chartWindow()->chooseLatestSwing();
         desktop::pollUntil([] { return false; }, 800);
         save(onScreen(x, form->chartWindow()), QStringLiteral("prices"));
+        drawingsShots(x, form->chartWindow());
         // A second history, traded every day, in a window of its own cascaded from the first;
         // its latest swing on the pages, whose dates both charts draw as time lines.
         chart::ChartWindow* first = form->chartWindow();

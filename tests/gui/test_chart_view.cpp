@@ -126,10 +126,10 @@ TEST_F(Chart, CandlesAreHollowWhenTheCloseIsAtOrAboveTheOpenAndFilledBelow)
     points.clear();
     ASSERT_EQ(view.style(), ChartView::Style::Candles);
     const QImage image = rendered(view);
-    const chart::PriceScale scale = view.priceScale();
+    const chart::PriceScale scale = view.chartGeometry().scale;
     for (std::size_t i = 0; i < h.bars.size(); ++i) {
         const Bar& b = h.bars[i];
-        const int x = int(std::floor(view.barX(i)));
+        const int x = int(std::floor(view.chartGeometry().x(i)));
         const int y = int((scale.y(b.open) + scale.y(b.close)) / 2);
         const bool up = b.close >= b.open;
         SCOPED_TRACE(i);
@@ -159,11 +159,11 @@ TEST_F(Chart, OhlcBarsTickTheOpenLeftAndTheCloseRightInTheirMovesColour)
     points.clear();
     view.setStyle(ChartView::Style::Bars);
     const QImage image = rendered(view);
-    const chart::PriceScale scale = view.priceScale();
+    const chart::PriceScale scale = view.chartGeometry().scale;
     for (std::size_t i = 0; i < h.bars.size(); ++i) {
         SCOPED_TRACE(i);
         const Bar& b = h.bars[i];
-        const int x = int(std::floor(view.barX(i)));
+        const int x = int(std::floor(view.chartGeometry().x(i)));
         const QColor side = b.close >= b.open ? QColor(Qt::green) : QColor(Qt::red);
         const int yOpen = int(scale.y(b.open)), yClose = int(scale.y(b.close));
         EXPECT_EQ(QColor(image.pixel(x - 3, yOpen)), side);
@@ -184,9 +184,9 @@ TEST_F(Chart, TheCloseLineRunsUnbrokenAtEveryZoom)
         points.clear();
         view.setStyle(ChartView::Style::CloseLine);
         const QImage image = rendered(view);
-        const QRectF plot = view.plotArea();
+        const QRectF plot = view.chartGeometry().plot;
         int gaps = 0;
-        for (int x = int(std::ceil(view.barX(0))) + 1; x < int(view.barX(std::size_t(bars - 1))) - 1; ++x) {
+        for (int x = int(std::ceil(view.chartGeometry().x(0))) + 1; x < int(view.chartGeometry().x(std::size_t(bars - 1))) - 1; ++x) {
             bool seen = false;
             for (int y = int(plot.top()) + 1; y < int(plot.bottom()) && !seen; ++y) {
                 const QRgb c = image.pixel(x, y);
@@ -213,8 +213,8 @@ TEST_F(Chart, TheZigzagJoinsItsPointsAndItsOpenLastLegIsDashed)
     ASSERT_EQ(points.size(), 4u);
     ASSERT_FALSE(points.back().confirmed);
     const QImage image = rendered(view);
-    const chart::PriceScale scale = view.priceScale();
-    auto at = [&](const bars::swings::Point& p) { return QPointF(view.barX(p.bar), scale.y(p.price)); };
+    const chart::PriceScale scale = view.chartGeometry().scale;
+    auto at = [&](const bars::swings::Point& p) { return QPointF(view.chartGeometry().x(p.bar), scale.y(p.price)); };
     auto share = [&](QPointF a, QPointF b) {
         const int steps = int(QLineF(a, b).length());
         int seen = 0, counted = 0;
@@ -228,7 +228,7 @@ TEST_F(Chart, TheZigzagJoinsItsPointsAndItsOpenLastLegIsDashed)
     EXPECT_GT(open, 0.3);
     EXPECT_LT(open, 0.9);
     // Away from the line there is none of its colour.
-    EXPECT_FALSE(zigzagNear(image, QPointF(view.barX(2), scale.y(18))));
+    EXPECT_FALSE(zigzagNear(image, QPointF(view.chartGeometry().x(2), scale.y(18))));
 }
 
 TEST_F(Chart, MarkersKeepTheirDistanceZoomedOutAndAllShowZoomedIn)
@@ -239,7 +239,7 @@ TEST_F(Chart, MarkersKeepTheirDistanceZoomedOutAndAllShowZoomedIn)
     EXPECT_LT(shown.size(), points.size() / 2);
     EXPECT_GT(shown.size(), 20u);
     for (std::size_t k = 1; k < shown.size(); ++k)
-        EXPECT_GE(view.barX(points[shown[k]].bar) - view.barX(points[shown[k - 1]].bar), ChartView::kMarkerSpacing);
+        EXPECT_GE(view.chartGeometry().x(points[shown[k]].bar) - view.chartGeometry().x(points[shown[k - 1]].bar), ChartView::kMarkerSpacing);
     // Thirty bars in view: every point among them has its marker.
     view.showBars(2000, 2030);
     std::vector<std::size_t> inView;
@@ -402,11 +402,11 @@ TEST_F(Chart, AStockFromTwoToFortySixFillsTheLogScale)
     }
     show(h, {760, 500});
     const double mid = std::sqrt(2.0 * 46.0);
-    const QRectF plot = view.plotArea();
-    EXPECT_GT(view.priceScale().y(mid), plot.top() + plot.height() * 0.7);
+    const QRectF plot = view.chartGeometry().plot;
+    EXPECT_GT(view.chartGeometry().scale.y(mid), plot.top() + plot.height() * 0.7);
     view.setLogScale(true);
-    EXPECT_TRUE(view.priceScale().logarithmic());
-    EXPECT_NEAR(view.priceScale().y(mid), plot.center().y(), plot.height() * 0.02);
+    EXPECT_TRUE(view.chartGeometry().scale.logarithmic());
+    EXPECT_NEAR(view.chartGeometry().scale.y(mid), plot.center().y(), plot.height() * 0.02);
 }
 
 // A wheel zoom rescales the prices under a still mouse: the crosshair's line and its price are
@@ -422,21 +422,21 @@ TEST_F(Chart, AfterAWheelZoomTheCrosshairIsWhereTheMousePoints)
     show(h, {760, 420});
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    const QRectF plot = view.plotArea();
+    const QRectF plot = view.chartGeometry().plot;
     const QPoint mouse(int(plot.left() + plot.width() * 0.8), int(plot.top() + plot.height() * 0.75));
     QTest::mouseMove(&view, mouse);
     ASSERT_TRUE(view.crosshairBar());
-    double before = view.priceScale().price(mouse.y());
+    double before = view.chartGeometry().scale.price(mouse.y());
     for (int notches : {4, -2}) {
         QWheelEvent e(mouse, view.mapToGlobal(mouse), {}, {0, 120 * notches}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&view, &e);
-        const double now = view.priceScale().price(mouse.y());
+        const double now = view.chartGeometry().scale.price(mouse.y());
         ASSERT_GT(std::fabs(now - before), 1) << "the zoom changed no prices";
         before = now;
         bool ok = false;
         EXPECT_NEAR(view.crosshairPrice().toDouble(&ok), now, 0.01) << notches;
         EXPECT_TRUE(ok);
-        const double at = (mouse.x() - view.plotArea().left()) / view.plotArea().width();
+        const double at = (mouse.x() - view.chartGeometry().plot.left()) / view.chartGeometry().plot.width();
         // The slots in view run on past the last bar while the view reaches it.
         EXPECT_NEAR(double(*view.crosshairBar()),
                     view.firstBar() + at * double(view.lastBar() + view.roomAfter() - view.firstBar()), 1.5)
@@ -452,15 +452,15 @@ TEST_F(Chart, TheCrosshairReadsOutTheBarUnderTheMouseAndTheArrowsMoveIt)
     show(h, {760, 420});
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    const QRectF plot = view.plotArea();
+    const QRectF plot = view.chartGeometry().plot;
     const double y = plot.top() + plot.height() / 3;
-    QTest::mouseMove(&view, QPoint(int(view.barX(20)), int(y)));
+    QTest::mouseMove(&view, QPoint(int(view.chartGeometry().x(20)), int(y)));
     ASSERT_EQ(view.crosshairBar(), std::optional<std::size_t>(20));
     const QString date = QLocale().toString(h.bars[20].date(), QLocale::ShortFormat);
     EXPECT_EQ(view.readout(), date + QStringLiteral("   O 10.50   H 11.25   L 10.12   C 11.00   V 123456"));
     // The price at the mouse on the axis.
     bool ok = false;
-    EXPECT_NEAR(view.crosshairPrice().toDouble(&ok), view.priceScale().price(int(y)), 0.01);
+    EXPECT_NEAR(view.crosshairPrice().toDouble(&ok), view.chartGeometry().scale.price(int(y)), 0.01);
     EXPECT_TRUE(ok);
     // The arrows move it bar by bar; past the view's edge the view follows.
     QTest::keyClick(&view, Qt::Key_Right);
@@ -489,9 +489,9 @@ TEST_F(Chart, TheCrosshairReadsOutTheBarUnderTheMouseAndTheArrowsMoveIt)
 TEST_F(Chart, VolumesHaveAPaneUnderThePricesWhenTheFileHasThem)
 {
     show(walk(100, 5, true));
-    const QRectF pane = view.volumeArea();
+    const QRectF pane = view.chartGeometry().volume;
     ASSERT_FALSE(pane.isEmpty());
-    EXPECT_GT(pane.top(), view.plotArea().bottom());
+    EXPECT_GT(pane.top(), view.chartGeometry().plot.bottom());
     const QImage image = rendered(view);
     int coloured = 0;
     for (int x = int(pane.left()) + 2; x < int(pane.right()) - 2; ++x) {
@@ -501,7 +501,7 @@ TEST_F(Chart, VolumesHaveAPaneUnderThePricesWhenTheFileHasThem)
     EXPECT_GT(coloured, pane.width() * 0.4);
     EXPECT_TRUE(view.readout().contains(QStringLiteral("   V ")));
     show(walk(300, 5, false));
-    EXPECT_TRUE(view.volumeArea().isEmpty());
+    EXPECT_TRUE(view.chartGeometry().volume.isEmpty());
     EXPECT_FALSE(view.readout().contains(QStringLiteral("   V ")));
 }
 
@@ -524,7 +524,7 @@ TEST_F(Chart, LevelCaptionsStandAtTheRightEdgeWithoutCoveringEachOtherOrTheBars)
         const std::vector<QRectF> places = view.levelCaptions();
         ASSERT_EQ(places.size(), 12u);
         EXPECT_TRUE(places[11].isEmpty()); // out of view
-        const QRectF plot = view.plotArea();
+        const QRectF plot = view.chartGeometry().plot;
         int shown = 0;
         double h = 0;
         for (std::size_t i = 0; i < 11; ++i) {
@@ -571,7 +571,7 @@ TEST_F(Chart, BandCaptionsNeverCoverEachOtherAndTheStrongestKeepsItsCaption)
         if (places[i].isEmpty())
             continue;
         ++shown;
-        EXPECT_TRUE(view.plotArea().contains(places[i])) << i;
+        EXPECT_TRUE(view.chartGeometry().plot.contains(places[i])) << i;
         for (std::size_t k = 0; k < i; ++k)
             EXPECT_FALSE(places[i].intersects(places[k])) << i << " " << k;
     }
@@ -713,16 +713,16 @@ TEST_F(Chart, TimeLinesStandOnTheirDatesPastTheLastBar)
         EXPECT_EQ(QDate::fromJulianDay(view.slotTime(*slot) / kDay), c.slotDate);
         EXPECT_FALSE(view.slotOf(QDate(1990, 1, 1)).has_value());
         // Right of the last bar, within the plot, dashed: inked in part of the column only.
-        const double x = view.slotX(*slot);
-        const QRectF plot = view.plotArea();
-        EXPECT_GT(x, view.barX(count - 1));
+        const double x = view.chartGeometry().x(*slot);
+        const QRectF plot = view.chartGeometry().plot;
+        EXPECT_GT(x, view.chartGeometry().x(count - 1));
         EXPECT_LT(x, plot.right());
         const QImage image = rendered(view);
         const int ink = inkInColumn(image, x, plot, colour);
         EXPECT_GT(ink, int(plot.height() / 3)) << "x " << x;
         EXPECT_LT(ink, int(plot.height()) - 8) << "x " << x;
         // Nothing of its colour a few slots to the left, where no line is.
-        EXPECT_EQ(inkInColumn(image, view.slotX(*slot - 3), plot, colour), 0);
+        EXPECT_EQ(inkInColumn(image, view.chartGeometry().x(*slot - 3), plot, colour), 0);
         // The date axis goes on under the room: where it holds a month's start (ten weeks
         // out), a caption past the last bar.
         const chart::DateAxis axis = view.dateTicks();

@@ -286,7 +286,7 @@ TEST_F(PricesWindow, WheelZoomsAroundTheMouseDragPansHomeShowsAll)
     };
     // Three notches in: about half the bars, the bar under the mouse kept under it (the
     // view shows room past the last bar while it reaches it).
-    const QRectF plot = view->plotArea();
+    const QRectF plot = view->chartGeometry().plot;
     const auto barUnderMouse = [&] {
         return view->firstBar() + (middle.x() - plot.left()) / plot.width()
                                       * double(view->lastBar() + view->roomAfter() - view->firstBar());
@@ -613,7 +613,7 @@ TEST_F(PricesWindow, HugePricesAreWrittenShortAndSizeNoWindow)
                                  .arg(QLocale().toString(QDate(2024, 1, 3), QLocale::ShortFormat),
                                       QLocale().toString(QDate(2024, 1, 4), QLocale::ShortFormat)));
     EXPECT_TRUE(chart->view()->readout().endsWith(QStringLiteral("C 1.5E300"))) << chart->view()->readout().toStdString();
-    for (const chart::PriceTick& t : chart->view()->priceTicks())
+    for (const chart::PriceTick& t : chart->view()->chartGeometry().ticks)
         EXPECT_LE(chart::axisPrice(t.price, t.step, chart->priceDecimals()).size(), chart::kAxisPriceRoom);
     for (const chart::Level& l : chart->view()->levels())
         EXPECT_LE(l.caption.size(), 20) << l.caption.toStdString();

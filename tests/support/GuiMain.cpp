@@ -1,6 +1,7 @@
 // Entry point of the window tests: the program's own application object (with its last-resort
 // error handling) on the offscreen platform, the C locale unless a test switches it, the
-// settings in a temporary folder of their own (never the user's), then GoogleTest.
+// settings and the data location (the drawings kept per history) in temporary folders of
+// their own (never the user's), then GoogleTest.
 #include "app/Application.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    const QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     app::Application application(argc, argv);
     QLocale::setDefault(QLocale::c());
     const QTemporaryDir settings;
