@@ -114,15 +114,14 @@ int main(int argc, char** argv)
     zones::evidence::Settings settings;
     settings.trials = fromEnvironment("HELIXOR_BENCH_EVIDENCE_TRIALS", 1000);
 
-    // One history, one core: the tables drawn and the test run, as the window does.
+    // One history, one core, as the window tests it.
     const bars::History history = walk(1, 5040);
     std::vector<double> one;
     zones::evidence::Result result;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        const auto tables = zones::evidence::randomTables(settings.seed, settings.trials);
-        result = zones::evidence::evaluate(history, settings, tables);
+        result = zones::evidence::evaluate(history, settings);
         one.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const double oneMs = median(one);

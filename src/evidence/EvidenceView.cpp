@@ -178,10 +178,7 @@ void EvidenceView::drawRatios(QPainter& painter, const Plot& plot, const Colours
     const QRect& f = plot.frame;
     double most = 1;
     for (int k = 0; k < ev::kBounceRatios; ++k)
-        most = std::max(most, result_->nearPercent(k).value_or(0));
-    const std::optional<double> random = result_->randomNearPercent();
-    if (random)
-        most = std::max(most, *random);
+        most = std::max({most, result_->nearPercent(k).value_or(0), result_->randomNearPercent(k).value_or(0)});
     most *= 1.1;
     const auto y = [&](double percent) { return f.bottom() - qRound(percent / most * (f.height() - 2)); };
     // The ratios' captions in one size, as large as the narrowest column allows.
@@ -193,21 +190,22 @@ void EvidenceView::drawRatios(QPainter& painter, const Plot& plot, const Colours
         const int left = plot.x(k + 0.15), right = plot.x(k + 0.85);
         const double share = result_->nearPercent(k).value_or(0);
         painter.fillRect(QRect(QPoint(left, y(share)), QPoint(right, f.bottom() - 1)), c.ratio);
+        // The same ratio's share on the reordered legs: a dash across its bar.
+        if (const std::optional<double> random = result_->randomNearPercent(k)) {
+            painter.setPen(QPen(c.random, 2));
+            painter.drawLine(plot.x(k + 0.05), y(*random), plot.x(k + 0.95), y(*random));
+        }
         painter.setPen(c.ink);
         painter.drawText(QRect(plot.x(k) - 4, f.bottom() + 2, plot.x(k + 1) - plot.x(k) + 8, kCaptions - 2),
                          Qt::AlignHCenter | Qt::AlignTop, ev::ratioText(ev::fibonacci().bounce[static_cast<std::size_t>(k)]));
     }
     painter.restore();
-    if (random) {
-        painter.setPen(QPen(c.random, 1, Qt::DashLine));
-        painter.drawLine(f.left(), y(*random), f.right(), y(*random));
-    }
     painter.setPen(c.ink);
     painter.drawText(QRect(f.left() - kLeft, f.top() + 2, kLeft - 4, 14), Qt::AlignRight | Qt::AlignTop,
                      QStringLiteral("%1 %").arg(QLocale().toString(most, 'f', most < 10 ? 1 : 0)));
     drawFrame(painter, plot,
-              random ? QStringLiteral("Turns near each ratio's level; dashed: one random ratio, %1").arg(percentText(*random))
-                     : QStringLiteral("Turns near each ratio's level"),
+              result_->trials > 0 ? QStringLiteral("Turns near each ratio's level; across: legs in random order")
+                                  : QStringLiteral("Turns near each ratio's level"),
               c);
 }
 

@@ -32,7 +32,7 @@ namespace scan = zones::scan;
 
 constexpr int kDefaultTrials = 1000;
 constexpr int kDefaultSeed = 1;
-constexpr int kMostTrials = 100000; // a table of ratios is half a kilobyte: 50 MB at the most
+constexpr int kMostTrials = 100000; // two counts a trial: under a megabyte at the most
 constexpr int kErrorsListed = 5;
 
 QString settingsText(const ev::Settings& s)
@@ -221,8 +221,7 @@ void EvidenceWindow::start()
         QThreadPool::globalInstance()->start([run, history = history_, settings, generation] {
             ev::FileResult out;
             try {
-                const std::vector<ev::Ratios> tables = ev::randomTables(settings.seed, settings.trials);
-                out.result = ev::evaluate(*history, settings, tables, &run->stopping, [&](int done) {
+                out.result = ev::evaluate(*history, settings, &run->stopping, [&](int done) {
                     run->hand([generation, done](EvidenceWindow& w) { w.advance(generation, done); });
                 });
             } catch (const std::exception& e) {
@@ -396,8 +395,8 @@ void EvidenceWindow::describe()
                         : QStringLiteral("Cancelled after %1 of %2 files.").arg(locale.toString(done_), locale.toString(total_));
     else {
         const std::size_t histories = results_.size() > 1 ? results_.size() - 1 : results_.size();
-        text = (histories == 1 ? QStringLiteral("%1 history tested against %2 random ratio tables.")
-                               : QStringLiteral("%1 histories tested against %2 random ratio tables."))
+        text = (histories == 1 ? QStringLiteral("%1 history tested against %2 random orders of its legs.")
+                               : QStringLiteral("%1 histories tested against %2 random orders of their legs."))
                    .arg(locale.toString(qulonglong(histories)), locale.toString(settings_.trials));
     }
     status_->setText(text);

@@ -22,7 +22,7 @@ class QTableView;
 namespace evidence {
 
 // "Evidence": whether a history's turns, or a list's, came to the bounce levels of the leg
-// before them, and into the zones of the last legs, more often than random ratios' levels do
+// before them, and into the zones of the last legs, more often than the same legs in random order
 // (zones/Evidence.h). Beside the calculator and not modal. It computes on the application's
 // thread pool under a progress bar with Cancel and never waits on a worker: Cancel returns at
 // once and the worker stops at its next trial. It shows the pictures (EvidenceView), the table

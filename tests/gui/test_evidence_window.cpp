@@ -87,7 +87,7 @@ protected:
     // The rule itself on the history shown, at the window's settings.
     ev::Result rule(const ev::Settings& s) const
     {
-        return ev::evaluate(form->chartWindow()->history(), s, ev::randomTables(s.seed, s.trials));
+        return ev::evaluate(form->chartWindow()->history(), s);
     }
 
     QTemporaryDir dir;
