@@ -9,6 +9,8 @@
 //   HELIXOR_BENCH_EVIDENCE_FILES   the folder's histories (default 4 per core)
 //   HELIXOR_BENCH_EVIDENCE_TRIALS  the trials (default 1000)
 //   HELIXOR_BENCH_EVIDENCE_RUNS    runs of each measure, the median taken (default 5)
+//   HELIXOR_BENCH_EVIDENCE_THREADS the workers of the folder's second measure (default every
+//                                  core): on a machine others share, as many as are idle
 #include "bars/BarHistory.h"
 #include "zones/Evidence.h"
 
@@ -108,7 +110,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--summary=", 10) == 0)
             summary = argv[i] + 10;
-    const int cores = std::max(1, QThread::idealThreadCount());
+    const int cores = fromEnvironment("HELIXOR_BENCH_EVIDENCE_THREADS", std::max(1, QThread::idealThreadCount()));
     const int fileCount = fromEnvironment("HELIXOR_BENCH_EVIDENCE_FILES", 4 * cores);
     const int runs = fromEnvironment("HELIXOR_BENCH_EVIDENCE_RUNS", 5);
     zones::evidence::Settings settings;
@@ -136,11 +138,11 @@ int main(int argc, char** argv)
         write(walk(unsigned(i + 1), 5040), path);
         files << path;
     }
-    folderMs(files.mid(0, std::min<int>(fileCount, cores)), settings, 0); // the page cache
+    folderMs(files.mid(0, std::min<int>(fileCount, cores)), settings, cores); // the page cache
     std::vector<double> singles, alls;
     for (int r = 0; r < std::max(1, runs / 2); ++r) {
         singles.push_back(folderMs(files, settings, 1));
-        alls.push_back(folderMs(files, settings, 0));
+        alls.push_back(folderMs(files, settings, cores));
     }
     const double single = median(singles), all = median(alls);
     const double efficiency = single / (cores * all);

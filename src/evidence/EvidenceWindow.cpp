@@ -3,6 +3,7 @@
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
+#include "toolkit/Settings.h"
 #include "toolkit/WindowRun.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,6 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
 #include <mutex>
 
 namespace evidence {
@@ -30,9 +30,6 @@ namespace {
 namespace ev = zones::evidence;
 namespace scan = zones::scan;
 
-constexpr int kDefaultTrials = 1000;
-constexpr int kDefaultSeed = 1;
-constexpr int kMostTrials = 100000; // two counts a trial: under a megabyte at the most
 constexpr int kErrorsListed = 5;
 
 QString settingsText(const ev::Settings& s)
@@ -64,14 +61,15 @@ EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* trialsCaption = new QLabel(QStringLiteral("&Trials"), this);
     trials_ = new QSpinBox(this);
     trials_->setObjectName(QStringLiteral("EvidenceTrials"));
-    trials_->setRange(1, kMostTrials);
-    trials_->setValue(kDefaultTrials);
+    // Two counts a trial: under a megabyte at the most.
+    trials_->setRange(toolkit::settings::evidenceTrials.least, toolkit::settings::evidenceTrials.most);
+    trials_->setValue(toolkit::settings::evidenceTrials.read());
     trialsCaption->setBuddy(trials_);
     auto* seedCaption = new QLabel(QStringLiteral("S&eed"), this);
     seed_ = new QSpinBox(this);
     seed_->setObjectName(QStringLiteral("EvidenceSeed"));
-    seed_->setRange(0, INT_MAX);
-    seed_->setValue(kDefaultSeed);
+    seed_->setRange(toolkit::settings::evidenceSeed.least, toolkit::settings::evidenceSeed.most);
+    seed_->setValue(toolkit::settings::evidenceSeed.read());
     seedCaption->setBuddy(seed_);
     recompute_ = new QPushButton(QStringLiteral("&Compute again"), this);
     recompute_->setObjectName(QStringLiteral("EvidenceRecompute"));
@@ -134,16 +132,31 @@ EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     errorsNote_->hide();
     recompute_->setEnabled(false);
     describe();
+    connect(trials_, qOverload<int>(&QSpinBox::valueChanged), this,
+            [](int trials) { toolkit::settings::evidenceTrials.write(trials); });
+    connect(seed_, qOverload<int>(&QSpinBox::valueChanged), this,
+            [](int seed) { toolkit::settings::evidenceSeed.write(seed); });
     connect(recompute_, &QPushButton::clicked, this, [this] { recompute(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 EvidenceWindow::~EvidenceWindow()
 {
+    if (isVisible()) // the program ends with the window open
+        toolkit::settings::evidencePlace.save(*this);
     stopRun();
     for (const std::weak_ptr<Run>& r : runs_)
         if (const auto run = r.lock())
             run->leave();
+}
+
+bool EvidenceWindow::restoreGeometryFromSettings() { return toolkit::settings::evidencePlace.restore(*this); }
+
+void EvidenceWindow::hideEvent(QHideEvent* event)
+{
+    if (!isMinimized())
+        toolkit::settings::evidencePlace.save(*this);
+    QWidget::hideEvent(event);
 }
 
 void EvidenceWindow::setTrials(int trials) { trials_->setValue(trials); }

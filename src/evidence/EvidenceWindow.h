@@ -46,6 +46,10 @@ public:
     void cancel();
     bool running() const { return running_ != nullptr; }
 
+    // Where the trader left it, while that still lies on a screen; whether it was put there.
+    // Its trials and seed, too, are those he left (toolkit/Settings.h).
+    bool restoreGeometryFromSettings();
+
     // The trials and the seed of the next computation.
     void setTrials(int trials);
     void setSeed(int seed);
@@ -84,6 +88,9 @@ public slots:
 signals:
     // A computation ended: it finished, or was cancelled.
     void finished();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Run;
