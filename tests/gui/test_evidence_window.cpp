@@ -161,13 +161,13 @@ TEST_F(EvidenceTest, PricesWindowShowsTheRulesFiguresTableAndWords)
 
 TEST_F(EvidenceTest, PicturesDrawTheFiguresWhereTheyFall)
 {
-    EvidenceWindow* w = fromPrices();
+    // HELIXOR_EVIDENCE_LOOK=/tmp/evidence.png: the whole window at its opening size, on 20
+    // years of daily bars, to look at.
+    const bool look = !qEnvironmentVariableIsEmpty("HELIXOR_EVIDENCE_LOOK");
+    EvidenceWindow* w = fromPrices(5, look ? 5040 : 1200);
     ASSERT_TRUE(w);
     const ev::Result r = *w->shown();
-    // HELIXOR_EVIDENCE_LOOK=/tmp/evidence.png: the whole window at a desktop size, to look at.
-    if (!qEnvironmentVariableIsEmpty("HELIXOR_EVIDENCE_LOOK"))
-    {
-        w->resize(900, 720);
+    if (look) {
         QCoreApplication::processEvents();
         w->grab().save(qEnvironmentVariable("HELIXOR_EVIDENCE_LOOK"));
     }
