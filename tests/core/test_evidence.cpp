@@ -8,6 +8,8 @@
 #include "core/NumberFormat.h"
 #include "zones/ConfluenceLevels.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -319,14 +321,64 @@ TEST(Evidence, ThePooledRowIsTheSumOfItsHistories)
         EXPECT_EQ(all.level.trialHits[i], a.level.trialHits[i] + b.level.trialHits[i]);
         EXPECT_EQ(all.zone.trialHits[i], a.zone.trialHits[i] + b.zone.trialHits[i]);
     }
-    for (int c = 0; c < kBounceRatios; ++c)
+    for (int c = 0; c < kBounceRatios; ++c) {
         EXPECT_EQ(all.near[c], a.near[c] + b.near[c]);
+        EXPECT_EQ(all.randomNear[c], a.randomNear[c] + b.randomNear[c]);
+    }
     EXPECT_EQ(all.depths.size(), a.depths.size() + b.depths.size());
     // Its p is that of the sum: the trials with at least as many pooled hits.
     int atLeast = 0;
     for (std::size_t i = 0; i < 100; ++i)
         atLeast += all.level.trialHits[i] >= all.level.hits;
     EXPECT_DOUBLE_EQ(figures(all.level)->p, (1.0 + atLeast) / 101);
+}
+
+// A folder on several workers, its trials cut into parts taken in any order, gives every
+// history the figures it has alone, each handed over once; and a file that cannot be read
+// is named.
+TEST(Evidence, AFolderOnManyWorkersGivesEachHistoryItsOwnFigures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Settings s = withTrials(150, 3);
+    std::vector<History> histories{walk(41, 1500), walk(42, 400, 30), walk(43, 4), walk(44, 2500, 1.2, 5, 0.01)};
+    QStringList paths;
+    for (std::size_t i = 0; i < histories.size(); ++i) {
+        histories[i].symbol = QStringLiteral("H%1").arg(i);
+        QFile f(dir.filePath(histories[i].symbol + QStringLiteral(".csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Open,High,Low,Close\n");
+        for (const Bar& b : histories[i].bars)
+            f.write(b.date().toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(b.open, 'g', 12) + ','
+                    + QByteArray::number(b.high, 'g', 12) + ',' + QByteArray::number(b.low, 'g', 12) + ','
+                    + QByteArray::number(b.close, 'g', 12) + '\n');
+        paths << f.fileName();
+    }
+    paths << dir.filePath(QStringLiteral("missing.csv"));
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        std::vector<int> calls(static_cast<std::size_t>(paths.size()), 0);
+        std::vector<FileResult> got(static_cast<std::size_t>(paths.size()));
+        evaluateFiles(paths, s, QLocale::c(), [&](int index, FileResult r) {
+            ++calls[static_cast<std::size_t>(index)];
+            got[static_cast<std::size_t>(index)] = std::move(r);
+        }, threads);
+        for (int c : calls)
+            EXPECT_EQ(c, 1);
+        for (std::size_t i = 0; i < histories.size(); ++i) {
+            ASSERT_TRUE(got[i].result) << got[i].error.toStdString();
+            const Result alone = run(histories[i], s);
+            const Result& r = *got[i].result;
+            EXPECT_EQ(r.status, alone.status) << i;
+            EXPECT_EQ(r.level.hits, alone.level.hits);
+            EXPECT_EQ(r.level.trialHits, alone.level.trialHits);
+            EXPECT_EQ(r.zone.trialHits, alone.zone.trialHits);
+            EXPECT_EQ(r.randomNear, alone.randomNear);
+        }
+        EXPECT_EQ(got[2].result->status, Status::TooFewSwings);
+        EXPECT_FALSE(got.back().result);
+        EXPECT_NE(got.back().error.indexOf(QStringLiteral("missing.csv")), -1) << got.back().error.toStdString();
+    }
 }
 
 TEST(Evidence, FiguresOfATest)
