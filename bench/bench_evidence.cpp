@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
@@ -86,10 +87,14 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The processor time the last folderMs took, all its threads together (ms).
+double lastCpuMs = 0;
+
 double folderMs(const QStringList& files, const zones::evidence::Settings& s, int threads)
 {
     QElapsedTimer t;
     t.start();
+    const std::clock_t cpu = std::clock();
     int done = 0;
     zones::evidence::evaluateFiles(files, s, QLocale::c(), [&done](int, zones::evidence::FileResult r) {
         if (!r.result)
@@ -98,6 +103,7 @@ double folderMs(const QStringList& files, const zones::evidence::Settings& s, in
     }, threads);
     if (done != files.size())
         std::abort();
+    lastCpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -139,10 +145,11 @@ int main(int argc, char** argv)
         files << path;
     }
     folderMs(files.mid(0, std::min<int>(fileCount, cores)), settings, cores); // the page cache
-    std::vector<double> singles, alls;
+    std::vector<double> singles, alls, busy;
     for (int r = 0; r < std::max(1, runs / 2); ++r) {
         singles.push_back(folderMs(files, settings, 1));
         alls.push_back(folderMs(files, settings, cores));
+        busy.push_back(lastCpuMs / (cores * alls.back()));
     }
     const double single = median(singles), all = median(alls);
     const double efficiency = single / (cores * all);
@@ -152,6 +159,8 @@ int main(int argc, char** argv)
                 history.bars.size(), result.swings, settings.trials, oneMs, oneMet ? "met" : "MISSED");
     std::printf("%d histories: one thread %.0f ms, %d cores %.0f ms, efficiency %.2f (goal 0.8): %s\n", fileCount,
                 single, cores, all, efficiency, folderMet ? "met" : "MISSED");
+    // Below 1 where workers waited for work, or where other programs held the cores.
+    std::printf("  the workers ran %.0f %% of the time the cores were theirs\n", 100 * median(busy));
     if (!summary.empty()) {
         std::ofstream out(summary);
         out << "evidence, one 20-year history, " << settings.trials << " trials\t" << oneMs << '\t' << 1000 << '\t'

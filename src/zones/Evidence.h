@@ -56,10 +56,13 @@
 //   the extreme, a stopping time, so by the strong Markov property what comes after it owes
 //   nothing to the legs before. Under "a turn does not depend on the leg before it" the order
 //   the legs came in is then one of equally many, equally likely orders, and p above is a
-//   valid p-value: its share below 0.05 is at most 5 % (the tests hold it near 5 % on seeded
-//   walks with and without drift). A history that turns on the levels of the leg before loses
-//   that when its legs are reordered. Chance so asks the one question the levels answer: did
-//   the turns depend on the legs before them, at the levels' ratios?
+//   valid p-value: it comes to 0.05 or below on at most 5 % of such histories. It errs, if at
+//   all, on the side of chance: a trial with exactly as many hits counts against the history,
+//   which weighs where hits are few, and two legs that meet share their extreme bar, which
+//   ties them a little (the tests find 2 to 5 % at 0.05 or below on seeded walks with and
+//   without drift, and 35 to 46 % at 0.5 or below). A history that turns on the levels of
+//   the leg before loses that when its legs are reordered. Chance so asks the one question
+//   the levels answer: did the turns depend on the legs before them, at the levels' ratios?
 // - The rebuilt points: Q0 = P0, Qj+1 = Qj × (Pi+1 / Pi) for the leg i put at position j (the
 //   log ratio added), each Qj then quoted as the history is (bars::historyDecimals, never
 //   below its smallest step) and taken as its box reads it: a reordered history is as coarse
