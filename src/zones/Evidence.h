@@ -58,9 +58,9 @@
 //   the legs came in is then one of equally many, equally likely orders, and p above is a
 //   valid p-value: it comes to 0.05 or below on at most 5 % of such histories. It errs, if at
 //   all, on the side of chance: a trial with exactly as many hits counts against the history,
-//   which weighs where hits are few, and two legs that meet share their extreme bar, which
-//   ties them a little (the tests find 2 to 5 % at 0.05 or below on seeded walks with and
-//   without drift, and 35 to 46 % at 0.5 or below). A history that turns on the levels of
+//   which weighs where hits are few (the tests find 2 to 5 % at 0.05 or below on seeded walks
+//   with and without drift, and 35 to 46 % at 0.5 or below; ties split evenly would bring the
+//   latter to 43 to 49 %). A history that turns on the levels of
 //   the leg before loses that when its legs are reordered. Chance so asks the one question
 //   the levels answer: did the turns depend on the legs before them, at the levels' ratios?
 // - The rebuilt points: Q0 = P0, Qj+1 = Qj × (Pi+1 / Pi) for the leg i put at position j (the
