@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -97,7 +98,7 @@ EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() + 3 * (fontMetrics().height() + 6));
+    fitTable();
 
     auto* progressLine = new QHBoxLayout;
     status_ = new QLabel(this);
@@ -118,7 +119,7 @@ EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(controls);
     layout->addWidget(view_, 3);
     layout->addWidget(words_);
-    layout->addWidget(table_, 1);
+    layout->addWidget(table_); // as high as its rows, the pictures taking the rest
     layout->addLayout(progressLine);
     layout->addWidget(errorsNote_);
     // Its own File menu while it is the active window.
@@ -373,6 +374,7 @@ void EvidenceWindow::showResults(std::vector<ev::Result> results)
         model_->appendRow(row);
     }
     table_->resizeColumnsToContents();
+    fitTable();
     if (const ev::Result* r = shown()) {
         view_->setResult(*r, settings_);
         words_->setText(sentences());
@@ -380,6 +382,17 @@ void EvidenceWindow::showResults(std::vector<ev::Result> results)
         view_->setNote(QStringLiteral("Nothing could be read"));
     }
     describe();
+}
+
+void EvidenceWindow::fitTable()
+{
+    // Its rows, up to ten, and the scroll bar under them: no empty room below one history's.
+    const int rows = std::clamp(model_->rowCount(), 3, 10);
+    const int height = table_->horizontalHeader()->sizeHint().height()
+                       + rows * table_->verticalHeader()->defaultSectionSize()
+                       + table_->horizontalScrollBar()->sizeHint().height() + 2 * table_->frameWidth();
+    table_->setMinimumHeight(height);
+    table_->setMaximumHeight(height);
 }
 
 QString EvidenceWindow::sentences() const

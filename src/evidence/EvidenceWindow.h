@@ -102,6 +102,7 @@ private:
     void end(int generation);
     void showResults(std::vector<zones::evidence::Result> results);
     void describe();
+    void fitTable();
     void drawOnPaper(QPainter& painter, const QRect& area) const;
     toolkit::PaperPicture picture() const; // what Save As and Print write
 
