@@ -9,6 +9,8 @@
 //   HELIXOR_BENCH_EVIDENCE_FILES   the folder's histories (default 4 per core)
 //   HELIXOR_BENCH_EVIDENCE_TRIALS  the trials (default 1000)
 //   HELIXOR_BENCH_EVIDENCE_RUNS    runs of each measure, the median taken (default 5)
+//   HELIXOR_BENCH_EVIDENCE_THREADS the workers of the folder's second measure (default every
+//                                  core): on a machine others share, as many as are idle
 #include "bars/BarHistory.h"
 #include "zones/Evidence.h"
 
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
@@ -84,10 +87,14 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The processor time the last folderMs took, all its threads together (ms).
+double lastCpuMs = 0;
+
 double folderMs(const QStringList& files, const zones::evidence::Settings& s, int threads)
 {
     QElapsedTimer t;
     t.start();
+    const std::clock_t cpu = std::clock();
     int done = 0;
     zones::evidence::evaluateFiles(files, s, QLocale::c(), [&done](int, zones::evidence::FileResult r) {
         if (!r.result)
@@ -96,6 +103,7 @@ double folderMs(const QStringList& files, const zones::evidence::Settings& s, in
     }, threads);
     if (done != files.size())
         std::abort();
+    lastCpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -108,21 +116,20 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--summary=", 10) == 0)
             summary = argv[i] + 10;
-    const int cores = std::max(1, QThread::idealThreadCount());
+    const int cores = fromEnvironment("HELIXOR_BENCH_EVIDENCE_THREADS", std::max(1, QThread::idealThreadCount()));
     const int fileCount = fromEnvironment("HELIXOR_BENCH_EVIDENCE_FILES", 4 * cores);
     const int runs = fromEnvironment("HELIXOR_BENCH_EVIDENCE_RUNS", 5);
     zones::evidence::Settings settings;
     settings.trials = fromEnvironment("HELIXOR_BENCH_EVIDENCE_TRIALS", 1000);
 
-    // One history, one core: the tables drawn and the test run, as the window does.
+    // One history, one core, as the window tests it.
     const bars::History history = walk(1, 5040);
     std::vector<double> one;
     zones::evidence::Result result;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        const auto tables = zones::evidence::randomTables(settings.seed, settings.trials);
-        result = zones::evidence::evaluate(history, settings, tables);
+        result = zones::evidence::evaluate(history, settings);
         one.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const double oneMs = median(one);
@@ -137,11 +144,12 @@ int main(int argc, char** argv)
         write(walk(unsigned(i + 1), 5040), path);
         files << path;
     }
-    folderMs(files.mid(0, std::min<int>(fileCount, cores)), settings, 0); // the page cache
-    std::vector<double> singles, alls;
+    folderMs(files.mid(0, std::min<int>(fileCount, cores)), settings, cores); // the page cache
+    std::vector<double> singles, alls, busy;
     for (int r = 0; r < std::max(1, runs / 2); ++r) {
         singles.push_back(folderMs(files, settings, 1));
-        alls.push_back(folderMs(files, settings, 0));
+        alls.push_back(folderMs(files, settings, cores));
+        busy.push_back(lastCpuMs / (cores * alls.back()));
     }
     const double single = median(singles), all = median(alls);
     const double efficiency = single / (cores * all);
@@ -151,6 +159,8 @@ int main(int argc, char** argv)
                 history.bars.size(), result.swings, settings.trials, oneMs, oneMet ? "met" : "MISSED");
     std::printf("%d histories: one thread %.0f ms, %d cores %.0f ms, efficiency %.2f (goal 0.8): %s\n", fileCount,
                 single, cores, all, efficiency, folderMet ? "met" : "MISSED");
+    // Below 1 where workers waited for work, or where other programs held the cores.
+    std::printf("  the workers ran %.0f %% of the time the cores were theirs\n", 100 * median(busy));
     if (!summary.empty()) {
         std::ofstream out(summary);
         out << "evidence, one 20-year history, " << settings.trials << " trials\t" << oneMs << '\t' << 1000 << '\t'

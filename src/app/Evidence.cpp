@@ -13,7 +13,9 @@ evidence::EvidenceWindow* TCalcForm::showEvidence()
 {
     if (!evidence_) {
         evidence_ = new evidence::EvidenceWindow(this);
-        app::placeBeside(evidence_, this);
+        // Where the trader left it while that is still on a screen, else beside the main window.
+        if (!evidence_->restoreGeometryFromSettings())
+            app::placeBeside(evidence_, this);
     }
     evidence_->show();
     evidence_->raise();

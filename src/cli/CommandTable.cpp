@@ -77,9 +77,9 @@ const std::vector<OptionInfo>& commandOptions()
          "the decimal mark of the bar history's numbers, . or , (the other groups thousands), for a "
          "file whose numbers do not tell it",
          "a decimal mark, . or ,", false, false},
-        {Option::Trials, "trials", "N", "the random ratio tables the levels are held against, 1000 unless set",
+        {Option::Trials, "trials", "N", "the random orders of a history's legs its turns are held against, 1000 unless set",
          "a value", false, false},
-        {Option::Seed, "seed", "S", "the seed of the random ratio tables, 1 unless set: the same seed gives the same figures",
+        {Option::Seed, "seed", "S", "the seed of the legs' random orders, 1 unless set: the same seed gives the same figures",
          "a value", false, false},
         {Option::ByRatio, "by-ratio", "", "the turns near each ratio's level instead of the hits", "", false, false},
         {Option::Alert, "alert", "ALERT",

@@ -111,7 +111,7 @@ Command evidenceCommand()
                  Option::ByRatio,   Option::Recursive, Option::Decimals,  Option::Columns, Option::DateFormat};
     c.summary = QStringLiteral(
         "whether bar histories' turns came to their last leg's bounce levels, and into their last legs' "
-        "zones, more often than to random ratios' levels: hits, hit %, the random trials' mean and "
+        "zones, more often than the same legs in random order: hits, hit %, the random trials' mean and "
         "2.5–97.5 % band, and p; one row each, and with several the row All of their sum");
     c.examples = QStringList{QStringLiteral("evidence watchlist/ --trials 1000")};
     c.run = evidencePaths;

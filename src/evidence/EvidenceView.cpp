@@ -11,8 +11,9 @@ namespace {
 namespace ev = zones::evidence;
 
 constexpr int kGap = 14;        // between the pictures
-constexpr int kTitle = 18;      // a picture's title above its frame
+constexpr int kTitle = 30;      // a picture's title above its frame, in two lines at most
 constexpr int kCaptions = 16;   // the axis captions below it
+constexpr int kRatioCaptions = 28; // the ratios' captions, in two rows where one is too narrow
 constexpr int kLeft = 34;       // the counts' captions left of it
 
 // The trials' hit % of a test.
@@ -85,9 +86,10 @@ EvidenceView::Layout EvidenceView::layout(const QRect& area) const
     Layout l;
     const QRect inner = area.adjusted(8, 6, -8, -6);
     const int w = (inner.width() - kGap) / 2, h = (inner.height() - kGap) / 2;
+    // The top row's frames end as high as the ratios' captions need, both alike.
     const auto frame = [&](int column, int row) {
         const QRect cell(inner.left() + column * (w + kGap), inner.top() + row * (h + kGap), w, h);
-        return cell.adjusted(kLeft, kTitle, -4, -kCaptions);
+        return cell.adjusted(kLeft, kTitle, -4, row == 0 ? -kRatioCaptions : -kCaptions);
     };
     l.depths = {frame(0, 0), 0, kDeepest};
     l.ratios = {frame(1, 0), 0, double(ev::kBounceRatios)};
@@ -113,8 +115,16 @@ std::optional<double> EvidenceView::shadedReach() const
 void EvidenceView::drawFrame(QPainter& painter, const Plot& plot, const QString& title, const Colours& c) const
 {
     painter.setPen(c.ink);
-    painter.drawText(QRect(plot.frame.left() - kLeft, plot.frame.top() - kTitle, plot.frame.width() + kLeft, kTitle - 2),
-                     Qt::AlignLeft | Qt::AlignBottom, title);
+    // Wrapped into the two lines above the frame, the last one cut short with "…" if need be.
+    const QRect box(plot.frame.left() - kLeft, plot.frame.top() - kTitle, plot.frame.width() + kLeft, kTitle - 2);
+    const QFontMetrics metrics(painter.font());
+    QString shown = title;
+    if (metrics.boundingRect(box, Qt::TextWordWrap, shown).height() > box.height()) {
+        while (shown.size() > 1 && metrics.boundingRect(box, Qt::TextWordWrap, shown + QStringLiteral("…")).height() > box.height())
+            shown.chop(1);
+        shown = shown.trimmed() + QStringLiteral("…");
+    }
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, shown);
     painter.drawLine(plot.frame.bottomLeft(), plot.frame.bottomRight());
     painter.drawLine(plot.frame.bottomLeft(), plot.frame.topLeft());
 }
@@ -178,36 +188,40 @@ void EvidenceView::drawRatios(QPainter& painter, const Plot& plot, const Colours
     const QRect& f = plot.frame;
     double most = 1;
     for (int k = 0; k < ev::kBounceRatios; ++k)
-        most = std::max(most, result_->nearPercent(k).value_or(0));
-    const std::optional<double> random = result_->randomNearPercent();
-    if (random)
-        most = std::max(most, *random);
+        most = std::max({most, result_->nearPercent(k).value_or(0), result_->randomNearPercent(k).value_or(0)});
     most *= 1.1;
     const auto y = [&](double percent) { return f.bottom() - qRound(percent / most * (f.height() - 2)); };
     // The ratios' captions in one size, as large as the narrowest column allows.
     painter.save();
     QFont small = painter.font();
-    small.setPixelSize(std::clamp((f.width() / ev::kBounceRatios + 6) / 3, 8, 11));
+    small.setPixelSize(std::clamp((f.width() / ev::kBounceRatios + 6) / 3, 9, 11));
     painter.setFont(small);
+    // Every other caption a row lower where one row has no room for them all.
+    const QFontMetrics metrics(small);
+    const int column = plot.x(1) - plot.x(0);
+    const bool twoRows = metrics.horizontalAdvance(QStringLiteral("1.618")) + 2 > column;
+    const int row = metrics.height();
     for (int k = 0; k < ev::kBounceRatios; ++k) {
         const int left = plot.x(k + 0.15), right = plot.x(k + 0.85);
         const double share = result_->nearPercent(k).value_or(0);
         painter.fillRect(QRect(QPoint(left, y(share)), QPoint(right, f.bottom() - 1)), c.ratio);
+        // The same ratio's share on the reordered legs: a dash across its bar.
+        if (const std::optional<double> random = result_->randomNearPercent(k)) {
+            painter.setPen(QPen(c.random, 2));
+            painter.drawLine(plot.x(k + 0.05), y(*random), plot.x(k + 0.95), y(*random));
+        }
         painter.setPen(c.ink);
-        painter.drawText(QRect(plot.x(k) - 4, f.bottom() + 2, plot.x(k + 1) - plot.x(k) + 8, kCaptions - 2),
+        const int lower = twoRows && k % 2 == 1 ? row : 0;
+        painter.drawText(QRect(plot.x(k) - column / 2, f.bottom() + 2 + lower, 2 * column, row),
                          Qt::AlignHCenter | Qt::AlignTop, ev::ratioText(ev::fibonacci().bounce[static_cast<std::size_t>(k)]));
     }
     painter.restore();
-    if (random) {
-        painter.setPen(QPen(c.random, 1, Qt::DashLine));
-        painter.drawLine(f.left(), y(*random), f.right(), y(*random));
-    }
     painter.setPen(c.ink);
     painter.drawText(QRect(f.left() - kLeft, f.top() + 2, kLeft - 4, 14), Qt::AlignRight | Qt::AlignTop,
                      QStringLiteral("%1 %").arg(QLocale().toString(most, 'f', most < 10 ? 1 : 0)));
     drawFrame(painter, plot,
-              random ? QStringLiteral("Turns near each ratio's level; dashed: one random ratio, %1").arg(percentText(*random))
-                     : QStringLiteral("Turns near each ratio's level"),
+              result_->trials > 0 ? QStringLiteral("Turns near each ratio's level; across: legs in random order")
+                                  : QStringLiteral("Turns near each ratio's level"),
               c);
 }
 

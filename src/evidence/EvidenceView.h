@@ -29,8 +29,8 @@ Colours colours(Scheme scheme);
 //   - the depths: how deep each tested turn came back into the leg before it, with the
 //     BOUNCE ratios as lines and, around each, the tolerance as a share of the leg of the
 //     median turn (a turn's depth within it came within the tolerance of that ratio's level);
-//   - by ratio: the share of turns near each ratio's level, beside the trials' mean share for
-//     one random ratio (a dashed line across);
+//   - by ratio: the share of turns near each ratio's level, and across each bar that ratio's
+//     mean share on the same legs in random order;
 //   - levels and zones: the Fibonacci hit % as a line over the histogram of the trials' hit %,
 //     their 2.5–97.5 % band shaded behind and their mean dashed: a line inside the band is
 //     what chance gives.

@@ -3,6 +3,7 @@
 #include "toolkit/FileMenu.h"
 #include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
+#include "toolkit/Settings.h"
 #include "toolkit/WindowRun.h"
 
 #include <QHBoxLayout>
@@ -15,13 +16,13 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
 #include <mutex>
 
 namespace evidence {
@@ -30,9 +31,6 @@ namespace {
 namespace ev = zones::evidence;
 namespace scan = zones::scan;
 
-constexpr int kDefaultTrials = 1000;
-constexpr int kDefaultSeed = 1;
-constexpr int kMostTrials = 100000; // a table of ratios is half a kilobyte: 50 MB at the most
 constexpr int kErrorsListed = 5;
 
 QString settingsText(const ev::Settings& s)
@@ -64,14 +62,15 @@ EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* trialsCaption = new QLabel(QStringLiteral("&Trials"), this);
     trials_ = new QSpinBox(this);
     trials_->setObjectName(QStringLiteral("EvidenceTrials"));
-    trials_->setRange(1, kMostTrials);
-    trials_->setValue(kDefaultTrials);
+    // Two counts a trial: under a megabyte at the most.
+    trials_->setRange(toolkit::settings::evidenceTrials.least, toolkit::settings::evidenceTrials.most);
+    trials_->setValue(toolkit::settings::evidenceTrials.read());
     trialsCaption->setBuddy(trials_);
     auto* seedCaption = new QLabel(QStringLiteral("S&eed"), this);
     seed_ = new QSpinBox(this);
     seed_->setObjectName(QStringLiteral("EvidenceSeed"));
-    seed_->setRange(0, INT_MAX);
-    seed_->setValue(kDefaultSeed);
+    seed_->setRange(toolkit::settings::evidenceSeed.least, toolkit::settings::evidenceSeed.most);
+    seed_->setValue(toolkit::settings::evidenceSeed.read());
     seedCaption->setBuddy(seed_);
     recompute_ = new QPushButton(QStringLiteral("&Compute again"), this);
     recompute_->setObjectName(QStringLiteral("EvidenceRecompute"));
@@ -99,7 +98,7 @@ EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() + 3 * (fontMetrics().height() + 6));
+    fitTable();
 
     auto* progressLine = new QHBoxLayout;
     status_ = new QLabel(this);
@@ -120,7 +119,7 @@ EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(controls);
     layout->addWidget(view_, 3);
     layout->addWidget(words_);
-    layout->addWidget(table_, 1);
+    layout->addWidget(table_); // as high as its rows, the pictures taking the rest
     layout->addLayout(progressLine);
     layout->addWidget(errorsNote_);
     // Its own File menu while it is the active window.
@@ -134,16 +133,31 @@ EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     errorsNote_->hide();
     recompute_->setEnabled(false);
     describe();
+    connect(trials_, qOverload<int>(&QSpinBox::valueChanged), this,
+            [](int trials) { toolkit::settings::evidenceTrials.write(trials); });
+    connect(seed_, qOverload<int>(&QSpinBox::valueChanged), this,
+            [](int seed) { toolkit::settings::evidenceSeed.write(seed); });
     connect(recompute_, &QPushButton::clicked, this, [this] { recompute(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 EvidenceWindow::~EvidenceWindow()
 {
+    if (isVisible()) // the program ends with the window open
+        toolkit::settings::evidencePlace.save(*this);
     stopRun();
     for (const std::weak_ptr<Run>& r : runs_)
         if (const auto run = r.lock())
             run->leave();
+}
+
+bool EvidenceWindow::restoreGeometryFromSettings() { return toolkit::settings::evidencePlace.restore(*this); }
+
+void EvidenceWindow::hideEvent(QHideEvent* event)
+{
+    if (!isMinimized())
+        toolkit::settings::evidencePlace.save(*this);
+    QWidget::hideEvent(event);
 }
 
 void EvidenceWindow::setTrials(int trials) { trials_->setValue(trials); }
@@ -221,8 +235,7 @@ void EvidenceWindow::start()
         QThreadPool::globalInstance()->start([run, history = history_, settings, generation] {
             ev::FileResult out;
             try {
-                const std::vector<ev::Ratios> tables = ev::randomTables(settings.seed, settings.trials);
-                out.result = ev::evaluate(*history, settings, tables, &run->stopping, [&](int done) {
+                out.result = ev::evaluate(*history, settings, &run->stopping, [&](int done) {
                     run->hand([generation, done](EvidenceWindow& w) { w.advance(generation, done); });
                 });
             } catch (const std::exception& e) {
@@ -361,6 +374,7 @@ void EvidenceWindow::showResults(std::vector<ev::Result> results)
         model_->appendRow(row);
     }
     table_->resizeColumnsToContents();
+    fitTable();
     if (const ev::Result* r = shown()) {
         view_->setResult(*r, settings_);
         words_->setText(sentences());
@@ -368,6 +382,17 @@ void EvidenceWindow::showResults(std::vector<ev::Result> results)
         view_->setNote(QStringLiteral("Nothing could be read"));
     }
     describe();
+}
+
+void EvidenceWindow::fitTable()
+{
+    // Its rows, up to ten, and the scroll bar under them: no empty room below one history's.
+    const int rows = std::clamp(model_->rowCount(), 3, 10);
+    const int height = table_->horizontalHeader()->sizeHint().height()
+                       + rows * table_->verticalHeader()->defaultSectionSize()
+                       + table_->horizontalScrollBar()->sizeHint().height() + 2 * table_->frameWidth();
+    table_->setMinimumHeight(height);
+    table_->setMaximumHeight(height);
 }
 
 QString EvidenceWindow::sentences() const
@@ -396,8 +421,8 @@ void EvidenceWindow::describe()
                         : QStringLiteral("Cancelled after %1 of %2 files.").arg(locale.toString(done_), locale.toString(total_));
     else {
         const std::size_t histories = results_.size() > 1 ? results_.size() - 1 : results_.size();
-        text = (histories == 1 ? QStringLiteral("%1 history tested against %2 random ratio tables.")
-                               : QStringLiteral("%1 histories tested against %2 random ratio tables."))
+        text = (histories == 1 ? QStringLiteral("%1 history tested against %2 random orders of its legs.")
+                               : QStringLiteral("%1 histories tested against %2 random orders of their legs."))
                    .arg(locale.toString(qulonglong(histories)), locale.toString(settings_.trials));
     }
     status_->setText(text);

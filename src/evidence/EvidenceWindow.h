@@ -22,7 +22,7 @@ class QTableView;
 namespace evidence {
 
 // "Evidence": whether a history's turns, or a list's, came to the bounce levels of the leg
-// before them, and into the zones of the last legs, more often than random ratios' levels do
+// before them, and into the zones of the last legs, more often than the same legs in random order
 // (zones/Evidence.h). Beside the calculator and not modal. It computes on the application's
 // thread pool under a progress bar with Cancel and never waits on a worker: Cancel returns at
 // once and the worker stops at its next trial. It shows the pictures (EvidenceView), the table
@@ -45,6 +45,10 @@ public:
     void recompute();
     void cancel();
     bool running() const { return running_ != nullptr; }
+
+    // Where the trader left it, while that still lies on a screen; whether it was put there.
+    // Its trials and seed, too, are those he left (toolkit/Settings.h).
+    bool restoreGeometryFromSettings();
 
     // The trials and the seed of the next computation.
     void setTrials(int trials);
@@ -85,6 +89,9 @@ signals:
     // A computation ended: it finished, or was cancelled.
     void finished();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     struct Run;
     void start();
@@ -95,6 +102,7 @@ private:
     void end(int generation);
     void showResults(std::vector<zones::evidence::Result> results);
     void describe();
+    void fitTable();
     void drawOnPaper(QPainter& painter, const QRect& area) const;
     toolkit::PaperPicture picture() const; // what Save As and Print write
 

@@ -176,5 +176,10 @@ inline const Place watchlistPlace{QStringLiteral("Watchlist/window")};
 // reads them too.
 inline const TextList alertList{QStringLiteral("Alerts/list"), 1000};
 inline const Place alertsPlace{QStringLiteral("Alerts/window")};
+// The evidence window: its trials and seed (a seed past a whole number's range is not one its
+// box takes), and its place.
+inline const Count evidenceTrials{QStringLiteral("Evidence/trials"), 1000, 1, 100000};
+inline const Count evidenceSeed{QStringLiteral("Evidence/seed"), 1, 0, std::numeric_limits<int>::max()};
+inline const Place evidencePlace{QStringLiteral("Evidence/window")};
 
 } // namespace toolkit::settings

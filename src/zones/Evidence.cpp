@@ -9,6 +9,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -37,10 +39,36 @@ bool near(const Tolerance& t, double a, double b)
 
 projection::Trend trendOf(bool up) { return up ? projection::Trend::Up : projection::Trend::Down; }
 
-// A uniform in [0, 1) from one raw draw: its top 53 bits, exact in a double.
-double uniform(std::mt19937_64& rng)
+// Trial i's stream (see the header).
+std::mt19937_64 trialStream(std::uint64_t seed, int trial)
 {
-    return static_cast<double>(rng() >> 11) * 0x1.0p-53;
+    std::uint64_t z = seed + (static_cast<std::uint64_t>(trial) + 1) * 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return std::mt19937_64(z ^ (z >> 31));
+}
+
+// A whole number below `count` from raw 64-bit draws: the high half of draw × count, a draw
+// refused where its low half falls in the few that would make some picks likelier.
+std::uint64_t below(std::mt19937_64& rng, std::uint64_t count)
+{
+    unsigned __int128 m = static_cast<unsigned __int128>(rng()) * count;
+    auto low = static_cast<std::uint64_t>(m);
+    if (low < count) {
+        const std::uint64_t refused = (0 - count) % count; // 2^64 mod count
+        while (low < refused) {
+            m = static_cast<unsigned __int128>(rng()) * count;
+            low = static_cast<std::uint64_t>(m);
+        }
+    }
+    return static_cast<std::uint64_t>(m >> 64);
+}
+
+template <typename T>
+void shuffle(std::vector<T>& v, std::mt19937_64& rng)
+{
+    for (std::size_t i = v.size(); i > 1; --i)
+        std::swap(v[i - 1], v[static_cast<std::size_t>(below(rng, i))]);
 }
 
 struct Candidate {
@@ -268,30 +296,6 @@ const Ratios& fibonacci()
     return table;
 }
 
-std::vector<Ratios> randomTables(std::uint64_t seed, int count)
-{
-    std::mt19937_64 rng(seed);
-    std::vector<Ratios> tables(static_cast<std::size_t>(std::max(count, 0)));
-    const double span = kHighestRatio - kLowestRatio;
-    for (Ratios& r : tables) {
-        for (double& b : r.bounce)
-            b = kLowestRatio + span * uniform(rng);
-        std::sort(r.bounce.begin(), r.bounce.end());
-        for (int c = 0; c < kBounceRatios; ++c) {
-            const double b = r.bounce[static_cast<std::size_t>(c)];
-            r.extension[static_cast<std::size_t>(c)] = b >= 1;
-            r.factor[static_cast<std::size_t>(c)] = b >= 1 ? static_cast<long double>(b) : 1.0L - b;
-        }
-        std::array<double, kProjectionRatios> projection{};
-        for (double& q : projection)
-            q = kLowestRatio + span * uniform(rng);
-        std::sort(projection.begin(), projection.end());
-        for (int k = 0; k < kProjectionRatios; ++k)
-            r.projection[static_cast<std::size_t>(k)] = projection[static_cast<std::size_t>(k)];
-    }
-    return tables;
-}
-
 std::optional<double> shownLevel(double value, int decimals)
 {
     decimals = std::clamp(decimals, 0, 8);
@@ -323,30 +327,20 @@ std::optional<double> shownLevel(double value, int decimals)
     return confluence::shownPrice(core::price(value, decimals, f.decimalPoint), f);
 }
 
-Prepared prepare(const bars::History& history, const Settings& settings)
+namespace {
+
+// The legs' moves, and whether each leg's page runs it, from the points' prices (a price not
+// read is not a number).
+void takeLegs(Prepared& p)
 {
-    Prepared p;
-    p.symbol = history.symbol;
-    p.decimals = scan::levelDecimals(history, settings.scan);
-    p.points = bars::swings::findSwings(history.bars, settings.scan.threshold);
-    while (!p.points.empty() && !p.points.back().confirmed)
-        p.points.pop_back();
-    const QString point = QStringLiteral(".");
-    std::vector<bool> read(p.points.size(), true);
-    for (std::size_t i = 0; i < p.points.size(); ++i) {
-        double price = kNaN;
-        try {
-            price = core::priceText(bars::swings::priceBoxText(p.points[i].price, point), point);
-        } catch (const core::CalcError&) {
-            read[i] = false;
-        }
-        p.prices.push_back(price);
-    }
-    for (std::size_t j = 0; j + 1 < p.points.size(); ++j) {
+    const std::size_t legs = p.points.empty() ? 0 : p.points.size() - 1;
+    p.moves.resize(legs);
+    p.usable.resize(legs);
+    for (std::size_t j = 0; j < legs; ++j) {
         const bool upward = p.points[j + 1].kind == bars::swings::Kind::High;
         const double from = p.prices[j], to = p.prices[j + 1];
         projection::Move m;
-        bool ok = read[j] && read[j + 1];
+        bool ok = std::isfinite(from) && std::isfinite(to);
         if (ok) {
             try {
                 m = upward ? projection::makeMove(projection::Trend::Up, from, to)
@@ -356,10 +350,91 @@ Prepared prepare(const bars::History& history, const Settings& settings)
                 ok = false;
             }
         }
-        p.moves.push_back(m);
-        p.usable.push_back(ok);
+        p.moves[j] = m;
+        p.usable[j] = ok;
     }
+}
+
+// A history's legs ready to be reordered trial after trial: the up legs' ratios and the down
+// legs', and a copy of the points whose prices, moves and usable legs each trial rewrites.
+class Reorder {
+public:
+    explicit Reorder(const Prepared& p) : p_(p), out_(p)
+    {
+        for (std::size_t j = 0; j + 1 < p.points.size(); ++j)
+            (up(j) ? ups_ : downs_).push_back(p.prices[j + 1] / p.prices[j]);
+        unit_ = std::pow(10.0, std::clamp(p.quoted, 0, 12));
+    }
+
+    const Prepared& trial(std::uint64_t seed, int t)
+    {
+        std::mt19937_64 rng = trialStream(seed, t);
+        upOrder_ = ups_;
+        downOrder_ = downs_;
+        shuffle(upOrder_, rng);
+        shuffle(downOrder_, rng);
+        // The unquoted chain runs on, so that quoting never adds up along it.
+        double value = p_.prices.front();
+        std::size_t u = 0, d = 0;
+        for (std::size_t j = 0; j + 1 < p_.points.size(); ++j) {
+            value *= up(j) ? upOrder_[u++] : downOrder_[d++];
+            out_.prices[j + 1] = quote(value);
+        }
+        takeLegs(out_);
+        return out_;
+    }
+
+private:
+    bool up(std::size_t leg) const { return p_.points[leg + 1].kind == bars::swings::Kind::High; }
+
+    // A price as the history quotes it, at least its smallest step: the whole number of steps
+    // over an exact power of ten, which its box writes and reads back as this very double.
+    double quote(double value) const
+    {
+        return std::max(1.0, std::round(value * unit_)) / unit_;
+    }
+
+    const Prepared& p_;
+    Prepared out_;
+    std::vector<double> ups_, downs_, upOrder_, downOrder_;
+    double unit_ = 100;
+};
+
+} // namespace
+
+Prepared prepare(const bars::History& history, const Settings& settings)
+{
+    Prepared p;
+    p.symbol = history.symbol;
+    p.decimals = scan::levelDecimals(history, settings.scan);
+    p.quoted = bars::historyDecimals(history.bars);
+    p.points = bars::swings::findSwings(history.bars, settings.scan.threshold);
+    while (!p.points.empty() && !p.points.back().confirmed)
+        p.points.pop_back();
+    const QString point = QStringLiteral(".");
+    for (const bars::swings::Point& s : p.points) {
+        double price = kNaN;
+        try {
+            price = core::priceText(bars::swings::priceBoxText(s.price, point), point);
+        } catch (const core::CalcError&) {
+        }
+        p.prices.push_back(price);
+    }
+    takeLegs(p);
     return p;
+}
+
+bool reorderable(const Prepared& p)
+{
+    return std::all_of(p.prices.begin(), p.prices.end(), [](double v) { return std::isfinite(v) && v > 0; });
+}
+
+Prepared reordered(const Prepared& p, std::uint64_t seed, int trial)
+{
+    if (!reorderable(p) || p.points.size() < 2)
+        return p;
+    Reorder reorder(p);
+    return reorder.trial(seed, trial);
 }
 
 Hits hits(const Prepared& p, const Ratios& ratios, const Settings& settings)
@@ -472,11 +547,11 @@ std::optional<double> Result::nearPercent(int c) const
     return 100.0 * near[static_cast<std::size_t>(c)] / level.turns;
 }
 
-std::optional<double> Result::randomNearPercent() const
+std::optional<double> Result::randomNearPercent(int c) const
 {
-    if (level.turns <= 0 || trials <= 0)
+    if (level.turns <= 0 || trials <= 0 || c < 0 || c >= kBounceRatios)
         return std::nullopt;
-    return 100.0 * randomNear / trials / level.turns;
+    return 100.0 * static_cast<double>(randomNear[static_cast<std::size_t>(c)]) / trials / level.turns;
 }
 
 QString Result::note(const Settings& settings) const
@@ -498,73 +573,290 @@ void Result::add(const Result& other)
 {
     level.add(other.level);
     zone.add(other.zone);
-    for (int c = 0; c < kBounceRatios; ++c)
+    for (int c = 0; c < kBounceRatios; ++c) {
         near[static_cast<std::size_t>(c)] += other.near[static_cast<std::size_t>(c)];
-    randomNear += other.randomNear;
+        randomNear[static_cast<std::size_t>(c)] += other.randomNear[static_cast<std::size_t>(c)];
+    }
     trials = std::max(trials, other.trials);
     swings += other.swings;
     depths.insert(depths.end(), other.depths.begin(), other.depths.end());
     reach.insert(reach.end(), other.reach.begin(), other.reach.end());
 }
 
-Result evaluate(const bars::History& history, const Settings& settings, const std::vector<Ratios>& tables,
-                const std::atomic<bool>* stop, const std::function<void(int done)>& progress)
+namespace {
+
+// Everything of the rule but the trials: the history's own figures and depths. Status::Done
+// (for now) where trials are to run on `p`.
+Result observe(const bars::History& history, const Settings& settings, Prepared& p)
 {
     Result r;
     r.symbol = history.symbol;
     if (history.bars.empty())
         return r;
+    p = prepare(history, settings);
+    r.decimals = p.decimals;
+    r.swings = static_cast<int>(p.points.size());
+    if (p.points.size() < 3) {
+        r.status = Status::TooFewSwings;
+        return r;
+    }
+    if (!reorderable(p)) {
+        r.status = Status::Fault;
+        r.fault = QStringLiteral("a swing price at or below zero: its legs have no ratios to reorder");
+        return r;
+    }
+    const zones::confluence::Tolerance& t = settings.scan.tolerance;
+    for (std::size_t k = 1; k + 1 < p.points.size(); ++k)
+        if (p.usable[k - 1]) {
+            const double leg = std::fabs(p.prices[k] - p.prices[k - 1]);
+            r.depths.push_back(std::fabs(p.prices[k + 1] - p.prices[k]) / leg);
+            r.reach.push_back(allowedAt(t, std::fabs(p.prices[k + 1])) / leg);
+        }
+    const Hits fib = hits(p, fibonacci(), settings);
+    r.level.turns = fib.levelTurns;
+    r.level.hits = fib.levelHits;
+    r.zone.turns = fib.zoneTurns;
+    r.zone.hits = fib.zoneHits;
+    r.near = fib.near;
+    r.trials = std::max(settings.trials, 0);
+    r.level.trialHits.assign(static_cast<std::size_t>(r.trials), 0);
+    r.zone.trialHits.assign(static_cast<std::size_t>(r.trials), 0);
+    r.status = Status::Done;
+    return r;
+}
+
+// Trials [first, last) of a history: each trial's hits into its place of the result's tests,
+// the ratios' turns near their levels added into `near`. False when stopped before the end;
+// `each` hears every trial done.
+bool runTrials(const Prepared& p, const Settings& settings, int first, int last, Result& r,
+               std::array<long long, kBounceRatios>& near, const std::atomic<bool>* stop,
+               const std::function<void()>& each = {})
+{
+    Reorder reorder(p);
+    for (int t = first; t < last; ++t) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        const Hits h = hits(reorder.trial(settings.seed, t), fibonacci(), settings);
+        r.level.trialHits[static_cast<std::size_t>(t)] = h.levelHits;
+        r.zone.trialHits[static_cast<std::size_t>(t)] = h.zoneHits;
+        for (int c = 0; c < kBounceRatios; ++c)
+            near[static_cast<std::size_t>(c)] += h.near[static_cast<std::size_t>(c)];
+        if (each)
+            each();
+    }
+    return true;
+}
+
+} // namespace
+
+Result evaluate(const bars::History& history, const Settings& settings, const std::atomic<bool>* stop,
+                const std::function<void(int done)>& progress)
+{
+    Prepared p;
+    Result r;
     try {
-        const Prepared p = prepare(history, settings);
-        r.decimals = p.decimals;
-        r.swings = static_cast<int>(p.points.size());
-        if (p.points.size() < 3) {
-            r.status = Status::TooFewSwings;
+        r = observe(history, settings, p);
+        if (r.status != Status::Done)
+            return r;
+        int done = 0;
+        const bool ended = runTrials(p, settings, 0, r.trials, r, r.randomNear, stop, [&] {
+            if (progress && ++done % 16 == 0)
+                progress(done);
+        });
+        if (!ended) {
+            r.status = Status::Stopped;
             return r;
         }
-        for (std::size_t k = 1; k + 1 < p.points.size(); ++k)
-            if (p.usable[k - 1]) {
-                const double leg = std::fabs(p.prices[k] - p.prices[k - 1]);
-                r.depths.push_back(std::fabs(p.prices[k + 1] - p.prices[k]) / leg);
-                const zones::confluence::Tolerance& t = settings.scan.tolerance;
-                const double allowed = t.kind == zones::confluence::Tolerance::Kind::Percent
-                                           ? std::fabs(p.prices[k + 1]) * std::min(t.amount, 100.0) / 100
-                                           : t.amount;
-                r.reach.push_back(allowed / leg);
-            }
-        const Hits fib = hits(p, fibonacci(), settings);
-        r.level.turns = fib.levelTurns;
-        r.level.hits = fib.levelHits;
-        r.zone.turns = fib.zoneTurns;
-        r.zone.hits = fib.zoneHits;
-        r.near = fib.near;
-        r.trials = static_cast<int>(tables.size());
-        r.level.trialHits.reserve(tables.size());
-        r.zone.trialHits.reserve(tables.size());
-        for (std::size_t t = 0; t < tables.size(); ++t) {
-            if (stop && stop->load(std::memory_order_relaxed)) {
-                r.status = Status::Stopped;
-                return r;
-            }
-            const Hits h = hits(p, tables[t], settings);
-            r.level.trialHits.push_back(h.levelHits);
-            r.zone.trialHits.push_back(h.zoneHits);
-            int near = 0;
-            for (int c : h.near)
-                near += c;
-            r.randomNear += static_cast<double>(near) / kBounceRatios;
-            if (progress && (t + 1) % 16 == 0)
-                progress(static_cast<int>(t + 1));
-        }
         if (progress)
-            progress(static_cast<int>(tables.size()));
-        r.status = Status::Done;
+            progress(r.trials);
     } catch (const core::CalcError& e) {
         r.status = Status::Fault;
         r.fault = e.message();
     }
     return r;
 }
+
+namespace {
+
+// The folder's work (evaluateFiles): files to read, and the parts of the trials of the
+// histories read, which any worker takes, the largest first.
+class FolderWork {
+public:
+    FolderWork(const QStringList& paths, const Settings& settings, const QLocale& locale,
+               const std::function<void(int index, FileResult result)>& done, const std::atomic<bool>* stop,
+               int workers)
+        : paths_(paths), settings_(settings), locale_(locale), done_(done), stop_(stop), workers_(workers)
+    {
+    }
+
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (stopped()) {
+                wake_.notify_all();
+                return;
+            }
+            // A file read while the others still have parts at hand keeps every worker busy
+            // to the end; parts first once enough are queued, so that few histories are held.
+            const bool filesLeft = next_ < paths_.size();
+            if (filesLeft && parts_.size() < static_cast<std::size_t>(workers_)) {
+                const qsizetype i = next_++;
+                ++busy_;
+                lock.unlock();
+                read(i);
+                lock.lock();
+                continue;
+            }
+            if (!parts_.empty()) {
+                std::pop_heap(parts_.begin(), parts_.end());
+                const Part part = parts_.back();
+                parts_.pop_back();
+                lock.unlock();
+                test(part);
+                lock.lock();
+                continue;
+            }
+            if (!filesLeft && busy_ == 0) {
+                wake_.notify_all();
+                return;
+            }
+            wake_.wait(lock);
+        }
+    }
+
+private:
+    struct Job {
+        int index = 0;
+        FileResult out;
+        Prepared prepared;
+        int partsLeft = 0;
+    };
+    struct Part {
+        double cost; // turns × trials: the heap's order
+        Job* job;
+        int first, last;
+        bool operator<(const Part& other) const { return cost < other.cost; }
+    };
+
+    bool stopped() const { return stop_ && stop_->load(); }
+
+    // Called without the lock held, counted busy; holds it to queue the parts or hand the file
+    // over.
+    void read(qsizetype i)
+    {
+        auto job = std::make_unique<Job>();
+        job->index = static_cast<int>(i);
+        job->out.path = paths_[i];
+        bool queued = false;
+        try {
+            bars::LoadOptions options;
+            options.locale = locale_;
+            options.layout = settings_.scan.layout;
+            options.dates = settings_.scan.dates;
+            options.decimalMark = settings_.scan.decimalMark;
+            options.progress = [this](qint64, qint64) { return !stopped(); };
+            bars::LoadResult loaded = bars::loadBarFile(paths_[i], options);
+            if (loaded.cancelled) {
+                finish(nullptr);
+                return;
+            }
+            if (!loaded.ok()) {
+                job->out.error = loaded.error;
+            } else {
+                job->out.badRows = std::move(loaded.badRows);
+                try {
+                    job->out.result = observe(loaded.history, settings_, job->prepared);
+                } catch (const core::CalcError& e) {
+                    job->out.result = Result{};
+                    job->out.result->symbol = loaded.history.symbol;
+                    job->out.result->status = Status::Fault;
+                    job->out.result->fault = e.message();
+                }
+                job->out.result->path = paths_[i];
+                if (job->out.result->status == Status::Done && job->out.result->trials > 0)
+                    queued = true;
+            }
+        } catch (const std::exception& e) {
+            job->out.result.reset();
+            job->out.error = QStringLiteral("cannot test %1: %2").arg(paths_[i], QString::fromLocal8Bit(e.what()));
+        }
+        if (!queued) {
+            finish(std::move(job));
+            return;
+        }
+        // Parts of about a sixteenth of the trials, at least 8 trials each: small enough that
+        // the last ones end close together, large enough that a part's setting up is nothing.
+        const int trials = job->out.result->trials;
+        const int count = std::clamp(trials / 8, 1, 16);
+        const double turns = static_cast<double>(job->prepared.points.size());
+        Job* held = job.get();
+        const std::lock_guard<std::mutex> lock(mutex_);
+        held->partsLeft = count;
+        for (int k = 0; k < count; ++k) {
+            const int first = static_cast<int>(static_cast<long long>(trials) * k / count);
+            const int last = static_cast<int>(static_cast<long long>(trials) * (k + 1) / count);
+            parts_.push_back({turns * (last - first), held, first, last});
+            std::push_heap(parts_.begin(), parts_.end());
+        }
+        jobs_.push_back(std::move(job));
+        --busy_;
+        wake_.notify_all();
+    }
+
+    void test(const Part& part)
+    {
+        Job& job = *part.job;
+        std::array<long long, kBounceRatios> near{};
+        bool ended = false;
+        try {
+            ended = runTrials(job.prepared, settings_, part.first, part.last, *job.out.result, near, stop_);
+        } catch (const core::CalcError&) {
+            ended = true; // the trials' arithmetic is the history's own, which went through
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (int c = 0; c < kBounceRatios; ++c)
+            job.out.result->randomNear[static_cast<std::size_t>(c)] += near[static_cast<std::size_t>(c)];
+        if (!ended || --job.partsLeft > 0)
+            return;
+        // Its last part: the history handed over and let go.
+        const auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j.get() == &job; });
+        std::unique_ptr<Job> done = std::move(*it);
+        jobs_.erase(it);
+        ++busy_;
+        lock.unlock();
+        finish(std::move(done));
+    }
+
+    // A file's result handed over (none when the reading was cancelled), one at a time.
+    void finish(std::unique_ptr<Job> job)
+    {
+        if (job && !stopped()) {
+            const std::lock_guard<std::mutex> lock(handing_);
+            done_(job->index, std::move(job->out));
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        --busy_;
+        wake_.notify_all();
+    }
+
+    const QStringList& paths_;
+    const Settings& settings_;
+    const QLocale& locale_;
+    const std::function<void(int index, FileResult result)>& done_;
+    const std::atomic<bool>* stop_;
+    const int workers_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    qsizetype next_ = 0;
+    int busy_ = 0; // workers reading a file or handing one over
+    std::vector<Part> parts_;
+    std::vector<std::unique_ptr<Job>> jobs_;
+    std::mutex handing_;
+};
+
+} // namespace
 
 void evaluateFiles(const QStringList& paths, const Settings& settings, const QLocale& locale,
                    const std::function<void(int index, FileResult result)>& done, int threads,
@@ -574,49 +866,11 @@ void evaluateFiles(const QStringList& paths, const Settings& settings, const QLo
         return;
     if (threads <= 0)
         threads = std::max(1, QThread::idealThreadCount());
-    threads = static_cast<int>(std::min<qsizetype>(threads, paths.size()));
-    const std::vector<Ratios> tables = randomTables(settings.seed, settings.trials);
-    std::atomic<qsizetype> next{0};
-    std::mutex handing;
-    const auto stopped = [stop] { return stop && stop->load(); };
-    auto work = [&] {
-        for (;;) {
-            const qsizetype i = next.fetch_add(1);
-            if (i >= paths.size() || stopped())
-                return;
-            FileResult out;
-            out.path = paths[i];
-            try {
-                bars::LoadOptions options;
-                options.locale = locale;
-                options.layout = settings.scan.layout;
-                options.dates = settings.scan.dates;
-                options.decimalMark = settings.scan.decimalMark;
-                options.progress = [&stopped](qint64, qint64) { return !stopped(); };
-                bars::LoadResult loaded = bars::loadBarFile(paths[i], options);
-                if (loaded.cancelled)
-                    return;
-                if (!loaded.ok()) {
-                    out.error = loaded.error;
-                } else {
-                    out.result = evaluate(loaded.history, settings, tables, stop);
-                    out.result->path = paths[i];
-                    out.badRows = std::move(loaded.badRows);
-                }
-            } catch (const std::exception& e) {
-                out.result.reset();
-                out.error = QStringLiteral("cannot test %1: %2").arg(paths[i], QString::fromLocal8Bit(e.what()));
-            }
-            if (stopped())
-                return;
-            const std::lock_guard<std::mutex> lock(handing);
-            done(static_cast<int>(i), std::move(out));
-        }
-    };
+    FolderWork folder(paths, settings, locale, done, stop, threads);
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t)
-        workers.emplace_back(work);
-    work();
+        workers.emplace_back([&folder] { folder.work(); });
+    folder.work();
     for (std::thread& w : workers)
         w.join();
 }
@@ -700,8 +954,8 @@ QString ratioText(double ratio)
 std::vector<QStringList> ratioRows(const Result& r, const QString& point)
 {
     std::vector<QStringList> rows;
-    const std::optional<double> chance = r.randomNearPercent();
     for (int c = 0; c < kBounceRatios; ++c) {
+        const std::optional<double> chance = r.randomNearPercent(c);
         QString ratio = ratioText(fibonacci().bounce[static_cast<std::size_t>(c)]);
         ratio.replace(QLatin1Char('.'), point);
         const std::optional<double> share = r.nearPercent(c);
@@ -744,7 +998,7 @@ QString sentence(const Result& r, const Settings& settings, bool zones)
     if (t.trialHits.empty())
         return text + QStringLiteral(" (%1); no random trials to compare with.").arg(settingsWords);
     const bool better = g.p < 0.05;
-    text += QStringLiteral("; random ratios give %1 % (%2–%3 %); p = %4: %5 here, on %6 at these settings (%7).")
+    text += QStringLiteral("; the same legs in random order give %1 % (%2–%3 %); p = %4: %5 here, on %6 at these settings (%7).")
                 .arg(percentText(g.randomPercent, QStringLiteral(".")), percentText(g.randomLow, QStringLiteral(".")),
                      percentText(g.randomHigh, QStringLiteral(".")),
                      QString::number(g.p, 'g', 2),

@@ -29,14 +29,15 @@
 //   3. Zone test: for each k ≥ L, the zones (zone rule, two legs or more) of the last L legs'
 //      levels, as the scan builds them. The turn Pk+1 is a hit when it lies inside a zone or
 //      within the tolerance of its nearer edge.
-//   4. Chance: each of N trials replaces the ratio tables by as many ratios drawn uniformly
-//      over the same range (.236 … 2.000, sorted; a seeded generator, so the same S gives the
-//      same figures on every machine) and runs the same levels, zones and hit rule on the same
-//      swing points. The figures: hits and hit % of the Fibonacci ratios, the trials' mean
-//      hit % and their 2.5–97.5 % band, and p = (1 + trials with at least as many hits) /
-//      (1 + N).
+//   4. Chance: each of N trials reorders the history's own legs. It keeps P0 and the
+//      alternation of directions, permutes the legs' sizes as log ratios |ln(Pj+1 / Pj)|, the
+//      up legs' among the up positions and the down legs' among the down positions (so the
+//      drift is kept), rebuilds the swing prices from them (positive by construction) and runs
+//      the same levels, zones and hit rule on the rebuilt points. The figures: hits and hit %
+//      of the history as it ran, the trials' mean hit % and their 2.5–97.5 % band, and
+//      p = (1 + trials with at least as many hits) / (1 + N).
 //   5. By ratio: for each ratio of the BOUNCE row, the share of turns within the tolerance of
-//      its level, beside the trials' mean share for one random ratio. Depths: every turn's
+//      its level, beside that ratio's mean share on the reordered legs. Depths: every turn's
 //      retracement |Pk+1 − Pk| / |Pk − Pk−1|.
 //   6. Several histories: their turns and hits are added, trial by trial (trial i of every
 //      history uses the same seed stream), so the pooled p is that of the sum.
@@ -50,26 +51,42 @@
 // - "Within the tolerance" is the zone rule's own test (confluence::Tolerance::joins): the
 //   turn and the level (or the zone's nearer edge) lie within the tolerance of the larger of
 //   their two magnitudes.
-// - The ratio tables are the pages' two: the eleven retracement and extension ratios of the
-//   BOUNCE row (.236 … .786, 1.236 … 2.000) and the twelve projection ratios of the targets
-//   (.236 … 2.000). A random table draws eleven and twelve ratios uniformly over
-//   [.236, 2.000) and sorts each. A random ratio below 1 is taken as a retracement (the
-//   page's complement form), one of 1 or more as an extension, so that each level is computed
-//   by the very arithmetic of the page's columns (core::projection::bounceAt, targetAt).
-// - The random numbers: std::mt19937_64 seeded with S, whose output the C++ standard fixes
-//   bit for bit; each uniform is the top 53 bits of one draw over 2^53. Trial i takes the
-//   i-th 23 uniforms (eleven bounce ratios, then twelve projection ratios). The tables are
-//   the same for every history, which is what lets their hits be added trial by trial.
+// - Why reordering the legs is chance: on a random walk the zigzag's legs are independent, and
+//   alike within a direction. A swing point is confirmed at the first bar that reverses T from
+//   the extreme, a stopping time, so by the strong Markov property what comes after it owes
+//   nothing to the legs before. Under "a turn does not depend on the leg before it" the order
+//   the legs came in is then one of equally many, equally likely orders, and p above is a
+//   valid p-value: it comes to 0.05 or below on at most 5 % of such histories. It errs, if at
+//   all, on the side of chance: a trial with exactly as many hits counts against the history,
+//   which weighs where hits are few (the tests find 2 to 5 % at 0.05 or below on seeded walks
+//   with and without drift, and 35 to 46 % at 0.5 or below; ties split evenly would bring the
+//   latter to 43 to 49 %). A history that turns on the levels of
+//   the leg before loses that when its legs are reordered. Chance so asks the one question
+//   the levels answer: did the turns depend on the legs before them, at the levels' ratios?
+// - The rebuilt points: Q0 = P0, Qj+1 = Qj × (Pi+1 / Pi) for the leg i put at position j (the
+//   log ratio added), each Qj then quoted as the history is (bars::historyDecimals, never
+//   below its smallest step) and taken as its box reads it: a reordered history is as coarse
+//   as the one it came from, so that its turns meet its levels' rounding as often. A history
+//   with a swing price at or below zero has no log ratios: it says so instead of figures.
+// - Levels on the rebuilt points are those of the history itself: the pages' arithmetic at
+//   the decimals the scan writes the history's levels with.
+// - The random numbers: trial i draws from its own std::mt19937_64 seeded with
+//   splitmix64(S + (i + 1) × 0x9E3779B97F4A7C15), whose output the C++ standard fixes bit for
+//   bit; it shuffles the up legs' sizes, then the down legs', by Fisher–Yates from the top
+//   position down, each position's pick a whole number below its count from the raw 64-bit
+//   draws (the high half of draw × count, a draw refused where its low half would bias it).
+//   No standard distribution or shuffle is used: they differ between standard libraries.
+//   Trial i of every history draws from that same stream, which is what lets their hits be
+//   added trial by trial, and lets a trial be run on any worker in any order.
 // - The band: the 2.5 and 97.5 percentiles of the trials' hit %, between the two nearest
-//   order statistics (linear interpolation). The random ratio's share (5): the mean, over the
-//   trials and over the eleven ratios of each, of the share of turns within the tolerance of
-//   that ratio's level.
+//   order statistics (linear interpolation). A ratio's chance share (5): the mean, over the
+//   trials, of the share of turns within the tolerance of that ratio's level.
 // - A leg whose page would refuse it or whose arithmetic fails (a price beyond what a double
 //   holds) tests no turn; a history with fewer than three known swing points (no turn to
 //   test) says so.
 //
-// How it runs fast: the swing points and the legs' moves are taken once; a trial computes
-// only levels and hits. For the zone test the zone rule runs only on the levels near the turn:
+// How it runs fast: the swing points are taken once; a trial only rebuilds their prices and
+// computes levels and hits. For the zone test the zone rule runs only on the levels near the turn:
 // the rule takes its zones within each group of levels that chain within the tolerance,
 // independently of the other groups, so the groups that reach near the turn decide the
 // turn's hit alone (the window is widened until no such group can reach beyond it).
@@ -84,8 +101,6 @@ struct Settings {
 
 constexpr int kBounceRatios = core::projection::kColumns;    // 11
 constexpr int kProjectionRatios = core::projection::kRows;  // 12
-constexpr double kLowestRatio = 0.236;
-constexpr double kHighestRatio = 2.0;
 
 // A ratio table: the BOUNCE row's ratios and the targets' projection ratios, each with what
 // its column multiplies by (core/Projection.h).
@@ -98,8 +113,6 @@ struct Ratios {
 
 // The pages' table.
 const Ratios& fibonacci();
-// The tables of trials 0 … count-1 from `seed` (see the header).
-std::vector<Ratios> randomTables(std::uint64_t seed, int count);
 
 // The price a label shows for a value at `decimals` decimals, read back as the zone rule is
 // handed it (confluence::shownPrice of core::price's text), without writing the text where
@@ -110,7 +123,8 @@ std::optional<double> shownLevel(double value, int decimals);
 // an input box reads it.
 struct Prepared {
     QString symbol;
-    int decimals = 2;
+    int decimals = 2; // the levels'
+    int quoted = 2;   // the history's prices'
     std::vector<bars::swings::Point> points; // P0 … Pn, the open last point left out
     std::vector<double> prices;              // their prices as the boxes read them
     // Leg j runs from point j to point j+1: its page's move, and whether its page runs it.
@@ -118,6 +132,12 @@ struct Prepared {
     std::vector<bool> usable;
 };
 Prepared prepare(const bars::History& history, const Settings& settings);
+
+// Whether the legs can be reordered (4): every known swing price read and above zero.
+bool reorderable(const Prepared& prepared);
+// Trial `trial`'s history from `seed` (4): the same points with rebuilt prices, moves and
+// usable legs. The prepared history itself where it is not reorderable.
+Prepared reordered(const Prepared& prepared, std::uint64_t seed, int trial);
 
 // One ratio table's hits on a history: the level test (2), the zone test (3), and for each
 // ratio of the BOUNCE row the turns within the tolerance of its level (5).
@@ -175,7 +195,8 @@ struct Result {
     int decimals = 2;
     Test level, zone;
     std::array<int, kBounceRatios> near{};   // the Fibonacci ratios' turns near their levels
-    double randomNear = 0; // summed over the trials, of the mean turns near one random ratio
+    // Summed over the trials: each ratio's turns near its level on the reordered legs.
+    std::array<long long, kBounceRatios> randomNear{};
     int trials = 0;
     std::vector<double> depths; // every tested turn's retracement
     // Beside each depth, the tolerance as a share of the same leg: how far from a ratio that
@@ -183,24 +204,27 @@ struct Result {
     std::vector<double> reach;
     QString fault;
 
-    // The share (%) of the level test's turns near the c-th Fibonacci ratio, and the trials'
-    // mean share for one random ratio; nothing without turns.
+    // The share (%) of the level test's turns near the c-th Fibonacci ratio's level, and its
+    // trials' mean share on the reordered legs; nothing without turns.
     std::optional<double> nearPercent(int c) const;
-    std::optional<double> randomNearPercent() const;
+    std::optional<double> randomNearPercent(int c) const;
     // What the row says instead of figures: "too few swings: 2 at 5 %"; empty when done.
     QString note(const Settings& settings) const;
     // Another history's figures added (6): the pooled row.
     void add(const Result& other);
 };
 
-// The rule on a history held whole. `stop`, when set, ends it between trials (Status::Stopped);
-// `progress` hears now and then how many trials are done.
-Result evaluate(const bars::History& history, const Settings& settings, const std::vector<Ratios>& tables,
-                const std::atomic<bool>* stop = nullptr, const std::function<void(int done)>& progress = {});
+// The rule on a history held whole, its settings' trials from its seed. `stop`, when set, ends
+// it between trials (Status::Stopped); `progress` hears now and then how many trials are done.
+Result evaluate(const bars::History& history, const Settings& settings, const std::atomic<bool>* stop = nullptr,
+                const std::function<void(int done)>& progress = {});
 
-// Many files on `threads` workers (0: one per core), each reading and testing one file at a
-// time; as zones::scan::scanFiles: `done` hears each file's result with its index, one call at
-// a time; `stop` ends the work, a file being tested included. The tables are drawn once.
+// Many files on `threads` workers (0: one per core); as zones::scan::scanFiles: `done` hears
+// each file's result with its index, one call at a time, in the order they end; `stop` ends
+// the work, a file being tested included. The work is balanced: a history read and its
+// swings taken, its trials are cut into parts that any worker runs, the largest first, and a
+// worker reads the next file while the others still test, so the last history does not keep
+// one worker busy while the rest wait.
 struct FileResult {
     QString path;
     std::optional<Result> result;
@@ -217,6 +241,7 @@ Result pooled(const std::vector<const Result*>& results);
 // The table's headers: Symbol, Turns, Level Hits, Level %, Random Level %, Random Level Low %,
 // Random Level High %, Level p, Zone Turns, Zone Hits, Zone %, Random Zone %, Random Zone Low
 // %, Random Zone High %, Zone p; and the by-ratio table's: Ratio, Turns Near, %, Random %.
+// "Random" is chance as the rule has it (4, 5): the figures of the same legs in random order.
 QStringList header();
 QStringList ratioHeader();
 // A result's cells (percentages with one decimal, p with three); the note in the first
@@ -227,9 +252,10 @@ std::vector<QStringList> ratioRows(const Result& result, const QString& decimalP
 // The ratio as the pages' header writes it: ".236", "1.618".
 QString ratioText(double ratio);
 
-// The plain sentence: what the figures allow and no more. "38 of 160 turns (23.8 %) came
-// within 0.25% of a bounce level; random ratios give 21.0 % (17.5–24.4 %); p = 0.12: no better
-// than chance here, on this history and these settings." One for levels, one for zones.
+// The plain sentence: what the figures allow and no more. "On AAPL, 38 of 160 turns (23.8 %)
+// came within 0.25% of the last leg's bounce levels; the same legs in random order give 21.0 %
+// (17.5–24.4 %); p = 0.12: no better than chance here, on this history at these settings (…)."
+// One for levels, one for zones.
 QString sentence(const Result& result, const Settings& settings, bool zones);
 
 } // namespace zones::evidence

@@ -8,6 +8,8 @@
 #include "core/NumberFormat.h"
 #include "zones/ConfluenceLevels.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -21,10 +23,11 @@ using bars::History;
 namespace {
 
 // Daily bars of a seeded random walk, prices at `decimals` decimals.
-History walk(unsigned seed, int count, double start = 100, int decimals = 2, double volatility = 0.018)
+History walk(unsigned seed, int count, double start = 100, int decimals = 2, double volatility = 0.018,
+             double drift = 0)
 {
     std::mt19937 rng(seed);
-    std::normal_distribution<double> step(0, volatility), wick(0, volatility / 3);
+    std::normal_distribution<double> step(drift, volatility), wick(0, volatility / 3);
     const double unit = std::pow(10.0, decimals);
     const auto round = [unit](double v) { return std::round(v * unit) / unit; };
     History h;
@@ -88,7 +91,7 @@ Settings withTrials(int trials, std::uint64_t seed = 1)
 
 Result run(const History& h, const Settings& s)
 {
-    return evaluate(h, s, randomTables(s.seed, s.trials));
+    return evaluate(h, s);
 }
 
 } // namespace
@@ -113,26 +116,63 @@ TEST(Evidence, TurnsOnFibonacciLevelsBeatChance)
     EXPECT_NE(sentence(r, s, false).indexOf(QStringLiteral("more often than chance here")), -1);
 }
 
+// On a random walk a turn owes nothing to the leg before it, so its p-values are spread
+// evenly: over many walks about 5 % come to 0.05 or below and about half to 0.5 or below, for
+// the levels and for the zones, with drift or without, on a stock's cents and a currency's
+// fifth decimals. The bands, over the 800 walks of the four kinds, hold a sound test with near
+// certainty (the share at 0.05 or below has a standard deviation of 0.8 %) and fail a chance
+// that is not calibrated: random ratio tables held against the same turns gave 0.7 % below
+// 0.05 and 40 % below 0.5. A trial with as many hits as the history counts against it, so a
+// history of few hits has p a little high; the walks are long enough (40 to 70 turns) for
+// that to stay small.
 TEST(Evidence, RandomWalksGivePValuesSpreadOverZeroToOne)
 {
+    struct Case {
+        const char* name;
+        double drift, start;
+        int decimals;
+        double volatility;
+        int bars;
+    };
+    const Case cases[] = {
+        {"no drift", 0, 100, 2, 0.018, 700},
+        {"drift up", 0.002, 100, 2, 0.018, 700},
+        {"drift down", -0.002, 100, 2, 0.018, 700},
+        {"currency", 0, 1.0831, 5, 0.01, 1500},
+    };
+    // 99 trials: p ≤ 0.05 is at most four trials of 99 with as many hits, which chance gives
+    // one history in 20, and p ≤ 0.5 one in 2.
     const Settings s = withTrials(99);
-    const std::vector<Ratios> tables = randomTables(s.seed, s.trials);
-    int below5 = 0, below50 = 0, count = 0;
-    for (unsigned seed = 1; seed <= 150; ++seed) {
-        const Result r = evaluate(walk(seed, 1000), s, tables);
-        const auto f = figures(r.level);
-        ASSERT_TRUE(f);
-        ++count;
-        below5 += f->p < 0.05;
-        below50 += f->p < 0.5;
+    int count = 0;
+    std::array<int, 2> below5{}, below50{}; // levels, zones
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<int, 2> mine5{}, mine50{};
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            const Result r = run(walk(seed, c.bars, c.start, c.decimals, c.volatility, c.drift), s);
+            ASSERT_EQ(r.status, Status::Done);
+            ++count;
+            const auto level = figures(r.level), zone = figures(r.zone);
+            ASSERT_TRUE(level && zone);
+            mine5[0] += level->p <= 0.05;
+            mine50[0] += level->p <= 0.5;
+            mine5[1] += zone->p <= 0.05;
+            mine50[1] += zone->p <= 0.5;
+        }
+        for (int t = 0; t < 2; ++t) {
+            below5[t] += mine5[t];
+            below50[t] += mine50[t];
+            std::printf("%s, %s: p <= 0.05: %d of 200; p <= 0.5: %d\n", c.name, t ? "zones" : "levels", mine5[t],
+                        mine50[t]);
+        }
     }
-    // Binomial(150, 5 %) lies within 1 … 17 with near certainty (4 standard deviations); about
-    // half fall below 0.5.
-    EXPECT_GE(below5, 1) << below5 << " of " << count;
-    EXPECT_LE(below5, 17) << below5 << " of " << count;
-    EXPECT_GE(below50, 50) << below50 << " of " << count;
-    EXPECT_LE(below50, 100) << below50 << " of " << count;
-    std::printf("p < 0.05: %d of %d; p < 0.5: %d\n", below5, count, below50);
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t ? "zones" : "levels");
+        EXPECT_GE(below5[t], count * 2 / 100) << below5[t] << " of " << count;
+        EXPECT_LE(below5[t], count * 10 / 100) << below5[t] << " of " << count;
+        EXPECT_GE(below50[t], count * 35 / 100) << below50[t] << " of " << count;
+        EXPECT_LE(below50[t], count * 65 / 100) << below50[t] << " of " << count;
+    }
 }
 
 TEST(Evidence, TheSameSeedGivesTheSameFigures)
@@ -143,20 +183,85 @@ TEST(Evidence, TheSameSeedGivesTheSameFigures)
     EXPECT_EQ(a.zone.trialHits, b.zone.trialHits);
     EXPECT_EQ(a.randomNear, b.randomNear);
     EXPECT_NE(a.level.trialHits, c.level.trialHits);
-    // The tables come from the raw 64-bit draws alone: the first ratio of seed 1 on every
-    // machine.
-    const Ratios first = randomTables(1, 1).front();
-    std::mt19937_64 rng(1);
-    std::vector<double> draws;
-    for (int i = 0; i < kBounceRatios; ++i)
-        draws.push_back(kLowestRatio + (kHighestRatio - kLowestRatio) * static_cast<double>(rng() >> 11) * 0x1.0p-53);
-    EXPECT_EQ(first.bounce.front(), *std::min_element(draws.begin(), draws.end()));
-    EXPECT_TRUE(std::is_sorted(first.bounce.begin(), first.bounce.end()));
-    EXPECT_TRUE(std::is_sorted(first.projection.begin(), first.projection.end()));
-    for (const Ratios& t : randomTables(9, 50)) {
-        EXPECT_GE(t.bounce.front(), kLowestRatio);
-        EXPECT_LT(t.bounce.back(), kHighestRatio);
+}
+
+// A trial keeps P0 and the alternation, and only reorders the legs: the up legs' ratios among
+// the up positions, the down legs' among the down positions, every price positive and quoted
+// as the history is. Its order is the header's: Fisher–Yates from the raw 64-bit draws of the
+// trial's own stream, the same on every machine, and the same for every history of as many
+// up and down legs.
+TEST(Evidence, ATrialReordersTheLegsWithinTheirDirection)
+{
+    const Settings s;
+    const Prepared p = prepare(walk(8, 1500), s);
+    ASSERT_GT(p.points.size(), 20u);
+    ASSERT_TRUE(reorderable(p));
+    const auto isUp = [&](std::size_t leg) { return p.points[leg + 1].kind == bars::swings::Kind::High; };
+    std::vector<double> ups, downs;
+    for (std::size_t j = 0; j + 1 < p.points.size(); ++j)
+        (isUp(j) ? ups : downs).push_back(p.prices[j + 1] / p.prices[j]);
+    // The header's stream and shuffle, written out again.
+    const auto expected = [&](std::uint64_t seed, int trial) {
+        std::uint64_t z = seed + (std::uint64_t(trial) + 1) * 0x9E3779B97F4A7C15ULL;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        std::mt19937_64 rng(z ^ (z >> 31));
+        const auto pick = [&](std::uint64_t count) {
+            for (;;) {
+                const unsigned __int128 m = static_cast<unsigned __int128>(rng()) * count;
+                if (static_cast<std::uint64_t>(m) >= (0 - count) % count)
+                    return static_cast<std::size_t>(m >> 64);
+            }
+        };
+        std::vector<double> u = ups, d = downs;
+        for (std::vector<double>* v : {&u, &d})
+            for (std::size_t i = v->size(); i > 1; --i)
+                std::swap((*v)[i - 1], (*v)[pick(i)]);
+        std::vector<double> prices{p.prices.front()};
+        double value = p.prices.front();
+        for (std::size_t j = 0, a = 0, b = 0; j + 1 < p.points.size(); ++j) {
+            value *= isUp(j) ? u[a++] : d[b++];
+            prices.push_back(std::max(1.0, std::round(value * 100)) / 100);
+        }
+        return prices;
+    };
+    for (int trial : {0, 1, 17, 998}) {
+        SCOPED_TRACE(trial);
+        const Prepared q = reordered(p, 1, trial);
+        ASSERT_EQ(q.points.size(), p.points.size());
+        EXPECT_EQ(q.prices, expected(1, trial));
+        EXPECT_NE(q.prices, p.prices);
+        EXPECT_EQ(q.prices.front(), p.prices.front());
+        for (std::size_t i = 0; i < q.points.size(); ++i)
+            EXPECT_EQ(q.points[i].kind, p.points[i].kind);
+        EXPECT_TRUE(std::all_of(q.prices.begin(), q.prices.end(), [](double v) { return v >= 0.01; }));
+        EXPECT_TRUE(std::all_of(q.usable.begin(), q.usable.end(), [](bool u) { return u; }));
+        // The legs' sizes within each direction are the history's, but for the quoting.
+        for (bool up : {true, false}) {
+            std::vector<double> mine, theirs;
+            for (std::size_t j = 0; j + 1 < p.points.size(); ++j)
+                if (isUp(j) == up) {
+                    mine.push_back(std::log(p.prices[j + 1] / p.prices[j]));
+                    theirs.push_back(std::log(q.prices[j + 1] / q.prices[j]));
+                }
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+            for (std::size_t j = 0; j < mine.size(); ++j)
+                EXPECT_NEAR(theirs[j], mine[j], 2e-3);
+        }
     }
+    EXPECT_NE(reordered(p, 1, 3).prices, reordered(p, 2, 3).prices);
+    // A history with a price at or below zero has no ratios to reorder: it says so.
+    History negative = walk(8, 300, 30);
+    for (Bar& bar : negative.bars) {
+        bar.open -= 60;
+        bar.high -= 60;
+        bar.low -= 60;
+        bar.close -= 60;
+    }
+    const Result r = run(negative, withTrials(10));
+    EXPECT_EQ(r.status, Status::Fault);
+    EXPECT_TRUE(r.note(s).contains(QStringLiteral("at or below zero"))) << r.note(s).toStdString();
 }
 
 TEST(Evidence, NoLevelHeldAgainstATurnDependsOnThatTurnOrALaterBar)
@@ -202,9 +307,8 @@ TEST(Evidence, NoLevelHeldAgainstATurnDependsOnThatTurnOrALaterBar)
 TEST(Evidence, ThePooledRowIsTheSumOfItsHistories)
 {
     const Settings s = withTrials(100);
-    const std::vector<Ratios> tables = randomTables(s.seed, s.trials);
-    const Result a = evaluate(walk(21, 1500), s, tables), b = evaluate(walk(22, 900, 40), s, tables);
-    const Result none = evaluate(walk(23, 5, 40), s, tables);
+    const Result a = run(walk(21, 1500), s), b = run(walk(22, 900, 40), s);
+    const Result none = run(walk(23, 5, 40), s);
     EXPECT_EQ(none.status, Status::TooFewSwings);
     const Result all = pooled({&a, &none, &b});
     EXPECT_EQ(all.symbol, QStringLiteral("All"));
@@ -217,14 +321,64 @@ TEST(Evidence, ThePooledRowIsTheSumOfItsHistories)
         EXPECT_EQ(all.level.trialHits[i], a.level.trialHits[i] + b.level.trialHits[i]);
         EXPECT_EQ(all.zone.trialHits[i], a.zone.trialHits[i] + b.zone.trialHits[i]);
     }
-    for (int c = 0; c < kBounceRatios; ++c)
+    for (int c = 0; c < kBounceRatios; ++c) {
         EXPECT_EQ(all.near[c], a.near[c] + b.near[c]);
+        EXPECT_EQ(all.randomNear[c], a.randomNear[c] + b.randomNear[c]);
+    }
     EXPECT_EQ(all.depths.size(), a.depths.size() + b.depths.size());
     // Its p is that of the sum: the trials with at least as many pooled hits.
     int atLeast = 0;
     for (std::size_t i = 0; i < 100; ++i)
         atLeast += all.level.trialHits[i] >= all.level.hits;
     EXPECT_DOUBLE_EQ(figures(all.level)->p, (1.0 + atLeast) / 101);
+}
+
+// A folder on several workers, its trials cut into parts taken in any order, gives every
+// history the figures it has alone, each handed over once; and a file that cannot be read
+// is named.
+TEST(Evidence, AFolderOnManyWorkersGivesEachHistoryItsOwnFigures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Settings s = withTrials(150, 3);
+    std::vector<History> histories{walk(41, 1500), walk(42, 400, 30), walk(43, 4), walk(44, 2500, 1.2, 5, 0.01)};
+    QStringList paths;
+    for (std::size_t i = 0; i < histories.size(); ++i) {
+        histories[i].symbol = QStringLiteral("H%1").arg(i);
+        QFile f(dir.filePath(histories[i].symbol + QStringLiteral(".csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Open,High,Low,Close\n");
+        for (const Bar& b : histories[i].bars)
+            f.write(b.date().toString(Qt::ISODate).toLatin1() + ',' + QByteArray::number(b.open, 'g', 12) + ','
+                    + QByteArray::number(b.high, 'g', 12) + ',' + QByteArray::number(b.low, 'g', 12) + ','
+                    + QByteArray::number(b.close, 'g', 12) + '\n');
+        paths << f.fileName();
+    }
+    paths << dir.filePath(QStringLiteral("missing.csv"));
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        std::vector<int> calls(static_cast<std::size_t>(paths.size()), 0);
+        std::vector<FileResult> got(static_cast<std::size_t>(paths.size()));
+        evaluateFiles(paths, s, QLocale::c(), [&](int index, FileResult r) {
+            ++calls[static_cast<std::size_t>(index)];
+            got[static_cast<std::size_t>(index)] = std::move(r);
+        }, threads);
+        for (int c : calls)
+            EXPECT_EQ(c, 1);
+        for (std::size_t i = 0; i < histories.size(); ++i) {
+            ASSERT_TRUE(got[i].result) << got[i].error.toStdString();
+            const Result alone = run(histories[i], s);
+            const Result& r = *got[i].result;
+            EXPECT_EQ(r.status, alone.status) << i;
+            EXPECT_EQ(r.level.hits, alone.level.hits);
+            EXPECT_EQ(r.level.trialHits, alone.level.trialHits);
+            EXPECT_EQ(r.zone.trialHits, alone.zone.trialHits);
+            EXPECT_EQ(r.randomNear, alone.randomNear);
+        }
+        EXPECT_EQ(got[2].result->status, Status::TooFewSwings);
+        EXPECT_FALSE(got.back().result);
+        EXPECT_NE(got.back().error.indexOf(QStringLiteral("missing.csv")), -1) << got.back().error.toStdString();
+    }
 }
 
 TEST(Evidence, FiguresOfATest)
@@ -283,11 +437,11 @@ TEST(Evidence, LevelsAndZonesAreThoseOfThePagesAndTheZoneRule)
             EXPECT_EQ(held.zones, zones) << "turn " << held.turn;
         }
         // The zone test near the turn only gives the hits of all the zones.
-        for (const Ratios& table : {fibonacci(), randomTables(4, 3)[0], randomTables(4, 3)[2]}) {
-            const Hits quick = hits(p, table, s);
+        for (const Prepared& q : {p, reordered(p, 4, 0), reordered(p, 4, 2)}) {
+            const Hits quick = hits(q, fibonacci(), s);
             int zoneHits = 0, levelHits = 0;
-            for (const HeldLevels& held : heldLevels(p, table, s)) {
-                const double x = p.prices[held.turn];
+            for (const HeldLevels& held : heldLevels(q, fibonacci(), s)) {
+                const double x = q.prices[held.turn];
                 const auto near = [&](double a, double b) { return a <= b ? s.scan.tolerance.joins(a, b) : s.scan.tolerance.joins(b, a); };
                 levelHits += std::any_of(held.bounce.begin(), held.bounce.end(), [&](double l) { return near(x, l); });
                 zoneHits += std::any_of(held.zones.begin(), held.zones.end(), [&](const auto& z) {

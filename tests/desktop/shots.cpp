@@ -1,8 +1,8 @@
 // Pictures of every window as the window manager shows it, for a person to look at: the
 // splash during its hold, each page narrow and wide, the three error dialogs, About and
 // Disclaimer, the Price Ladder, the prices window, the import preview, the watchlist and the
-// alerts, and the whole screen with them beside the main window. Written as PNG files into the
-// folder given (default /tmp/shots).
+// alerts, the evidence of 20 years of daily bars, and the whole screen with them beside the main
+// window. Written as PNG files into the folder given (default /tmp/shots).
 //   desktop_shots [folder]        under an X server with a window manager (see README)
 #include "app/About.h"
 #include "app/DisclaimerUnit1.h"
@@ -10,6 +10,7 @@
 #include "app/StartUp.h"
 #include "chart/ChartWindow.h"
 #include "chart/DrawingsList.h"
+#include "evidence/EvidenceWindow.h"
 #include "ladder/LadderWindow.h"
 #include "watchlist/WatchlistWindow.h"
 #include "alerts/Alert.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QDate>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -282,6 +284,43 @@ int main(int argc, char** argv)
         save(onScreen(x, alerts), QStringLiteral("alerts"));
     }
     save(x.grabScreen(x.clientRect(x.root())), QStringLiteral("screen"));
+    // The evidence of 20 years of daily bars (a seeded walk) where it opens beside the others.
+    const QString years = QDir(folder).filePath(QStringLiteral("WALK.csv"));
+    {
+        QFile file(years);
+        if (file.open(QIODevice::WriteOnly)) {
+            std::mt19937 rng(20);
+            std::normal_distribution<double> step(0.0003, 0.018);
+            QByteArray csv = "Date,Open,High,Low,Close,Volume\n";
+            QDate day(2005, 1, 3);
+            double close = 40;
+            for (int i = 0; i < 5040; day = day.addDays(1)) {
+                if (day.dayOfWeek() > 5)
+                    continue;
+                const double open = close;
+                close = std::max(1.0, close * (1 + step(rng)));
+                const double high = std::max(open, close) * 1.004, low = std::min(open, close) * 0.996;
+                csv += day.toString(Qt::ISODate).toLatin1();
+                for (double v : {open, high, low, close})
+                    csv += ',' + QByteArray::number(v, 'f', 2);
+                csv += ",1000\n";
+                ++i;
+            }
+            file.write(csv);
+        }
+    }
+    if (form->openPrices(years)) {
+        desktop::pollUntil([&] { return x.isViewable(form->chartWindow()->winId()); }, 10000);
+        if (QAction* evidence = form->chartWindow()->findChild<QAction*>(QStringLiteral("ChartEvidenceAction")))
+            evidence->trigger();
+        if (evidence::EvidenceWindow* w = form->evidenceWindow()) {
+            desktop::pollUntil([&] { return x.isViewable(w->winId()) && !w->running(); }, 30000);
+            desktop::pollUntil([] { return false; }, 800);
+            save(onScreen(x, w), QStringLiteral("evidence"));
+            save(x.grabScreen(x.clientRect(x.root())), QStringLiteral("screen-evidence"));
+        }
+    }
+    QFile::remove(years);
     app::destroyWindows(windows);
     return 0;
 }

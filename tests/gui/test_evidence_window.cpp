@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -87,7 +88,7 @@ protected:
     // The rule itself on the history shown, at the window's settings.
     ev::Result rule(const ev::Settings& s) const
     {
-        return ev::evaluate(form->chartWindow()->history(), s, ev::randomTables(s.seed, s.trials));
+        return ev::evaluate(form->chartWindow()->history(), s);
     }
 
     QTemporaryDir dir;
@@ -160,13 +161,13 @@ TEST_F(EvidenceTest, PricesWindowShowsTheRulesFiguresTableAndWords)
 
 TEST_F(EvidenceTest, PicturesDrawTheFiguresWhereTheyFall)
 {
-    EvidenceWindow* w = fromPrices();
+    // HELIXOR_EVIDENCE_LOOK=/tmp/evidence.png: the whole window at its opening size, on 20
+    // years of daily bars, to look at.
+    const bool look = !qEnvironmentVariableIsEmpty("HELIXOR_EVIDENCE_LOOK");
+    EvidenceWindow* w = fromPrices(5, look ? 5040 : 1200);
     ASSERT_TRUE(w);
     const ev::Result r = *w->shown();
-    // HELIXOR_EVIDENCE_LOOK=/tmp/evidence.png: the whole window at a desktop size, to look at.
-    if (!qEnvironmentVariableIsEmpty("HELIXOR_EVIDENCE_LOOK"))
-    {
-        w->resize(900, 720);
+    if (look) {
         QCoreApplication::processEvents();
         w->grab().save(qEnvironmentVariable("HELIXOR_EVIDENCE_LOOK"));
     }
@@ -348,4 +349,35 @@ TEST_F(EvidenceTest, WatchlistTestsItsFilesWithTheRowAll)
     const auto* words = w->findChild<QLabel*>(QStringLiteral("EvidenceWords"));
     ASSERT_TRUE(words);
     EXPECT_EQ(words->text(), ev::sentence(*w->shown(), s, false) + QLatin1Char('\n') + ev::sentence(*w->shown(), s, true));
+}
+
+// The trader's trials, seed, place and size are there again after a restart: the window opens
+// where he left it, and computes at his trials and seed.
+TEST_F(EvidenceTest, ItsPlaceTrialsAndSeedAreThereAfterARestart)
+{
+    EvidenceWindow* w = fromPrices(5, 600);
+    ASSERT_TRUE(w);
+    const QRect area = w->screen()->availableGeometry();
+    const QRect place(area.left() + 40, area.top() + 30, 600, 450); // on the test screen (800 × 600)
+    w->setGeometry(place);
+    QCoreApplication::processEvents();
+    const QRect frame = w->frameGeometry();
+    const QSize size = w->size(); // no smaller than its content asks
+    w->setTrials(37);
+    w->setSeed(9);
+    restart();
+    EXPECT_FALSE(form->evidenceWindow());
+    ASSERT_TRUE(form->openPrices(dir.filePath(QStringLiteral("W.csv"))));
+    auto* command = form->chartWindow()->findChild<QAction*>(QStringLiteral("ChartEvidenceAction"));
+    ASSERT_TRUE(command);
+    command->trigger();
+    EvidenceWindow* again = form->evidenceWindow();
+    ASSERT_TRUE(again);
+    QSignalSpy done(again, &EvidenceWindow::finished);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_EQ(again->settings().trials, 37);
+    EXPECT_EQ(again->settings().seed, 9u);
+    EXPECT_EQ(again->results().back().trials, 37);
+    EXPECT_EQ(again->frameGeometry(), frame);
+    EXPECT_EQ(again->size(), size);
 }
