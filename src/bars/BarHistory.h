@@ -82,6 +82,8 @@ public:
 
     // A skipped row; rows may come in any order, the first by line are kept.
     void add(qint64 line, QString why);
+    // The rows another part of the same load skipped, counted from `lines` lines further up.
+    void add(const BadRows& other, qint64 lines);
     qint64 count() const { return count_; }
     bool empty() const { return count_ == 0; }
     const std::vector<BadRow>& first() const { return first_; } // in line order
@@ -118,6 +120,15 @@ struct LoadOptions {
     // rows do not come in rising time ends the load with LoadResult::unordered, for the caller
     // to read it whole instead.
     std::function<void(const Bar&)> stream;
+    // The body of a large regular file (after the rows that told its layout) is read in pieces
+    // of about this many bytes, on the application's thread pool, each into bars of its own
+    // that are joined in file order: the same bars, notes, skipped rows and faults as read in
+    // one go. 0: the reader's own size. A file of fewer than two pieces, a pipe or a device, a
+    // decoded (UTF-16, UTF-32) or streamed load, one whose decimal marks the first rows left
+    // open, and a machine of one core are read in one go.
+    qint64 pieceBytes = 0;
+    // Threads reading pieces, the loading thread among them; 0: as many as the thread pool has.
+    int pieceThreads = 0;
 };
 
 struct LoadResult {
