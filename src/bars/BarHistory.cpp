@@ -283,6 +283,16 @@ struct TwoWayBar {
 // so that its lines are the file's lines, split as TextLines splits them.
 
 constexpr qint64 kPieceBytes = 256 * 1024;
+// Beyond this many threads the loading thread's join, which copies every bar once, is what the
+// others wait for, and more threads only crowd a machine that runs other work besides.
+constexpr int kMostPieceThreads = 8;
+
+int pieceThreads(const LoadOptions& options)
+{
+    if (options.pieceThreads > 0)
+        return options.pieceThreads;
+    return std::min(QThreadPool::globalInstance()->maxThreadCount(), kMostPieceThreads);
+}
 
 // A piece's lines: LF, CR and CR LF each end one; a last line may have no end.
 class PieceLines {
@@ -461,8 +471,10 @@ bool Loader::fail(const QString& error)
     // A kept layout that fails is said, with its shape, for the trader to choose again.
     const bool kept = result_.keptLayout;
     QString shapeKey = kept ? std::move(result_.shapeKey) : QString();
+    const int pieces = result_.pieces;
     result_ = LoadResult{};
     result_.error = error;
+    result_.pieces = pieces;
     result_.keptLayout = kept;
     result_.shapeKey = std::move(shapeKey);
     kept_ = BarStore{};
@@ -509,7 +521,10 @@ void readPiece(PieceRun& run, Piece& piece)
     }
     std::lock_guard lock(run.mutex);
     if (read) {
-        run.spareText.push_back(std::move(piece.text));
+        try {
+            run.spareText.push_back(std::move(piece.text));
+        } catch (const std::bad_alloc&) { // then it is not reused
+        }
         piece.text = {};
     } else {
         piece.read.reset();
@@ -618,7 +633,7 @@ std::vector<qint64> Loader::pieceStarts(const TextLines& lines) const
         for (const ColumnMark& m : marks_)
             if (m.mark == 0)
                 return starts;
-    const int threads = options_.pieceThreads > 0 ? options_.pieceThreads : QThreadPool::globalInstance()->maxThreadCount();
+    const int threads = pieceThreads(options_);
     if (threads < 2)
         return starts;
     starts.push_back(from);
@@ -653,12 +668,13 @@ bool Loader::readPieces(const std::vector<qint64>& starts, Progress& progress)
     run->file = file_;
     run->settled = std::make_unique<const Loader>(*this, PieceOf{});
     run->pieces.resize(starts.size());
+    result_.pieces = int(starts.size());
     for (std::size_t i = 0; i < starts.size(); ++i) {
         run->pieces[i].from = starts[i];
         run->pieces[i].to = i + 1 < starts.size() ? starts[i + 1] : -1;
     }
     QThreadPool* const pool = QThreadPool::globalInstance();
-    const int threads = options_.pieceThreads > 0 ? options_.pieceThreads : pool->maxThreadCount();
+    const int threads = pieceThreads(options_);
     run->window = std::size_t(2 * threads);
     // However the join ends (a fault, the stop, no memory), no helper reads on after it.
     struct End {
@@ -789,7 +805,10 @@ bool Loader::joinPiece(PieceRun& run, Piece& piece)
     piece.read.reset();
     if (spare.capacity() > 0) {
         std::lock_guard lock(run.mutex);
-        run.spareBars.push_back(std::move(spare));
+        try {
+            run.spareBars.push_back(std::move(spare));
+        } catch (const std::bad_alloc&) { // then it is not reused
+        }
     }
     return true;
 }

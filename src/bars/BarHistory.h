@@ -138,6 +138,7 @@ struct LoadResult {
     qint64 streamed = 0;         // bars handed to LoadOptions::stream
     bool unordered = false;      // streamed: a row came before the one above it in time
     bool cancelled = false;
+    int pieces = 0; // the pieces the body was read in on the thread pool (LoadOptions::pieceBytes); 0: in one go
     QString error; // not empty: nothing was loaded, and this says why
     Layout layout; // read with, its header row Yes or No; with needsLayout, the likeliest one
     // The layout a file was read with where no header named it or its dates are in a form
