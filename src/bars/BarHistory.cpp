@@ -448,6 +448,7 @@ private:
     bool sawText_ = false;
     QString symbol_;
     core::csv::ByteFields split_;
+    std::array<QByteArrayView, kColumns> fields_; // of the row being read, kept to spare clearing them each row
     std::array<ColumnMark, kNumbers> marks_;
     std::vector<TwoWayBar> twoWay_;
     // The bars: kept whole, or (streaming) held only while a column's mark is open, the last
@@ -929,7 +930,7 @@ void Loader::reserveRows(qint64 sampleBytes, qint64 sampleRows)
 
 bool Loader::readDataLine(QByteArrayView line, qint64 number)
 {
-    std::array<QByteArrayView, kColumns> fields; // each trimmed once
+    std::array<QByteArrayView, kColumns>& fields = fields_; // each trimmed once
     const char* const data = line.data();
     const std::size_t size = std::size_t(line.size());
     // Without a quote the fields are what lies between the separators (core/CsvFields.h's
@@ -958,8 +959,8 @@ bool Loader::readDataLine(QByteArrayView line, qint64 number)
     if (!quoted) {
         for (int c = 0; c < kColumns; ++c) {
             const int at = header_.index[std::size_t(c)];
-            if (at >= 0 && at < count)
-                fields[std::size_t(c)] = trimmed(QByteArrayView(split[at].data, split[at].size));
+            fields[std::size_t(c)] = at >= 0 && at < count ? trimmed(QByteArrayView(split[at].data, split[at].size))
+                                                           : QByteArrayView();
         }
     } else {
         if (!split_.split(line, header_.separator)) {
@@ -969,8 +970,7 @@ bool Loader::readDataLine(QByteArrayView line, qint64 number)
         const std::vector<QByteArrayView>& all = split_.fields();
         for (int c = 0; c < kColumns; ++c) {
             const int at = header_.index[std::size_t(c)];
-            if (at >= 0 && at < int(all.size()))
-                fields[std::size_t(c)] = trimmed(all[std::size_t(at)]);
+            fields[std::size_t(c)] = at >= 0 && at < int(all.size()) ? trimmed(all[std::size_t(at)]) : QByteArrayView();
         }
     }
     const QString why = readRow(fields, number);
