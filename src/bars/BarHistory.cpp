@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <new>
 #include <utility>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace bars {
 namespace {
@@ -188,6 +190,9 @@ public:
             visit(blocks_[b].data(), b + 1 == blocks_.size() ? inLast_ : kBlock);
     }
     std::size_t size() const { return size_; }
+    // The room reserve() took, in bytes, from the first bar on (none once it is full).
+    char* room() const { return blocks_.empty() ? reinterpret_cast<char*>(const_cast<Bar*>(direct_.data())) : nullptr; }
+    std::size_t roomBytes() const { return blocks_.empty() ? direct_.capacity() * sizeof(Bar) : 0; }
     Bar& operator[](std::size_t i)
     {
         if (i < direct_.size())
@@ -360,6 +365,12 @@ struct PieceRun {
     // already, and nothing is given back to the system and taken again while the file is read.
     std::vector<std::vector<Bar>> spareBars;
     std::vector<QByteArray> spareText;
+    // The loading thread's room for all the bars: each helper makes ready (takes from the
+    // system) as much of it as its piece's bars will fill, so that the join, which copies them
+    // there one piece after another, finds its pages already there.
+    char* room = nullptr;
+    std::size_t roomBytes = 0;
+    std::size_t readied = 0; // bytes of it made ready, or spoken for
     const FileSource* file = nullptr;
     std::unique_ptr<const Loader> settled; // the layout, marks and dates each piece reads with
 
@@ -400,6 +411,7 @@ public:
     // loading thread (a fault, a line too long, the stop).
     bool readPieceLines(QByteArrayView text, const std::atomic<bool>& stop, qint64& lines);
     void reuseRoom(std::vector<Bar>&& room, std::size_t bars) { kept_.reuse(std::move(room), bars); }
+    std::size_t bars() const { return kept_.size(); }
 
 private:
     // Each returns false when the load ends there, result_.error saying why.
@@ -484,6 +496,20 @@ bool Loader::fail(const QString& error)
     return false;
 }
 
+// Bytes `from` … `to` of `room` taken from the system now, on this thread, rather than page by
+// page as the first bars are written there. Where the system cannot, nothing is lost.
+void readyRoom(char* room, std::size_t from, std::size_t to)
+{
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+#endif
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(room) + from) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(room) + to) & ~(page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
 void readPiece(PieceRun& run, Piece& piece)
 {
     bool read = false;
@@ -519,6 +545,16 @@ void readPiece(PieceRun& run, Piece& piece)
             read = piece.read->readPieceLines(piece.text, run.stop, piece.lines);
         }
     } catch (const std::bad_alloc&) { // the loading thread reads it again, and says so if it fails too
+    }
+    if (read && run.room) {
+        std::size_t from = 0, to = 0;
+        {
+            std::lock_guard lock(run.mutex);
+            from = run.readied;
+            to = std::min(run.roomBytes, from + piece.read->bars() * sizeof(Bar));
+            run.readied = to;
+        }
+        readyRoom(run.room, from, to);
     }
     std::lock_guard lock(run.mutex);
     if (read) {
@@ -668,6 +704,9 @@ bool Loader::readPieces(const std::vector<qint64>& starts, Progress& progress)
     auto run = std::make_shared<PieceRun>();
     run->file = file_;
     run->settled = std::make_unique<const Loader>(*this, PieceOf{});
+    run->room = kept_.room();
+    run->roomBytes = kept_.roomBytes();
+    run->readied = kept_.size() * sizeof(Bar);
     run->pieces.resize(starts.size());
     result_.pieces = int(starts.size());
     for (std::size_t i = 0; i < starts.size(); ++i) {
