@@ -66,7 +66,9 @@ class QIODevice;
 // twice over), the first few bad rows and the count of the others, the first rows until they
 // have told the layout (kSampleRows of them, kSampleBytes at most), and one line of the source
 // at a time. A streamed load (LoadOptions::stream) holds no bars beyond the last one and those
-// whose column's mark is still open.
+// whose column's mark is still open. A file read in pieces (LoadOptions::pieceBytes) holds, besides
+// its bars, the text and bars of the pieces read and not yet joined: twice as many as threads at
+// most.
 namespace bars {
 
 struct BadRow {
