@@ -353,7 +353,8 @@ struct Piece {
 // `window` of them ahead of the join, so that the pieces read and not yet joined hold little.
 struct PieceRun {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable pieceRead;  // the loading thread waits for a helper's piece
+    std::condition_variable windowOpen; // helpers wait for the join to make room
     std::vector<Piece> pieces;
     std::size_t next = 0;   // the first piece not claimed
     std::size_t joined = 0; // pieces joined
@@ -724,8 +725,8 @@ bool Loader::readPieces(const std::vector<qint64>& starts, Progress& progress)
             std::unique_lock lock(run.mutex);
             run.over = true;
             run.stop = true;
-            run.changed.notify_all();
-            run.changed.wait(lock, [this] { return run.reading == 0; });
+            run.windowOpen.notify_all();
+            run.pieceRead.wait(lock, [this] { return run.reading == 0; });
         }
     } end{*run};
     const int helpers = std::min<int>(threads - 1, int(starts.size()) - 1);
@@ -740,12 +741,12 @@ bool Loader::readPieces(const std::vector<qint64>& starts, Progress& progress)
                     readPiece(*run, run->pieces[i]);
                     lock.lock();
                     --run->reading;
-                    run->changed.notify_all();
+                    run->pieceRead.notify_one();
                     continue;
                 }
                 if (run->over || run->next >= run->pieces.size())
                     return;
-                run->changed.wait(lock);
+                run->windowOpen.wait(lock);
             }
         });
     }
@@ -759,9 +760,8 @@ bool Loader::readPieces(const std::vector<qint64>& starts, Progress& progress)
                     lock.unlock();
                     readPiece(*run, run->pieces[i]);
                     lock.lock();
-                    run->changed.notify_all();
                 } else {
-                    run->changed.wait(lock);
+                    run->pieceRead.wait(lock);
                 }
             }
         }
@@ -772,7 +772,7 @@ bool Loader::readPieces(const std::vector<qint64>& starts, Progress& progress)
             std::lock_guard lock(run->mutex);
             run->joined = k + 1;
         }
-        run->changed.notify_all();
+        run->windowOpen.notify_one(); // room for one more piece
         if (!progress.readTo(bytesRead_))
             return false;
     }
