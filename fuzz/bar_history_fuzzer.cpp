@@ -1,13 +1,15 @@
 // Fuzzes the bar-history reader with whole files: header, separators, quoting, numbers, dates,
-// encodings and line ends. The first byte picks the locale (C, German, US English), the rest
-// is the file. Properties:
+// encodings and line ends. The first byte picks the locale (C, German, US English) and the
+// pieces a regular file's body is read in (below), the rest is the file. Properties:
 //  - no crash, no undefined behaviour, no exception;
 //  - a load either fails with a message and no bars, or returns bars, each with finite prices
 //    and volume and a High not below its Low, in strictly rising time (one bar per time);
 //  - it never keeps more than its limit: at most BadRows::kKept bad rows (in rising line
 //    order, within the file's lines), however many it counts, and no more bars than lines
 //    (than lines less the header row, for a file read with one);
-//  - the first line splits into the same fields as bytes and as text (the one quoting rule).
+//  - the first line splits into the same fields as bytes and as text (the one quoting rule);
+//  - the file read from a regular file in one go and in pieces of 1 to 64 bytes on three
+//    threads gives the same load: error, bars, note, repeats and skipped rows.
 #include "FuzzCheck.h"
 
 #include "bars/BarHistory.h"
@@ -15,6 +17,10 @@
 
 #include <QBuffer>
 #include <QLocale>
+
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +60,38 @@ void checkSplitters(const QByteArray& bytes)
     }
 }
 
+// The file as a regular file (a memory file, named through /proc), read in one go and in
+// pieces.
+void checkPieces(const QByteArray& file, const QLocale& locale, std::uint8_t pick)
+{
+    static const int fd = ::memfd_create("fuzz.csv", 0);
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, file.constData(), std::size_t(file.size()), 0) != file.size())
+        return;
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    bars::LoadOptions one;
+    one.locale = locale;
+    one.pieceBytes = qint64(1) << 40;
+    bars::LoadOptions pieces = one;
+    pieces.pieceBytes = 1 + pick % 64;
+    pieces.pieceThreads = 3;
+    const bars::LoadResult a = bars::loadBarFile(path, one);
+    const bars::LoadResult b = bars::loadBarFile(path, pieces);
+    FUZZ_CHECK(a.error == b.error, "in pieces: \"%s\", in one go: \"%s\"", qPrintable(b.error), qPrintable(a.error));
+    FUZZ_CHECK(a.note == b.note && a.duplicates == b.duplicates, "in pieces another note or count of repeats");
+    FUZZ_CHECK(a.history.withTimes == b.history.withTimes && a.history.symbol == b.history.symbol,
+               "in pieces another symbol or times");
+    FUZZ_CHECK(a.history.bars.size() == b.history.bars.size(), "in pieces %zu bars, in one go %zu",
+               b.history.bars.size(), a.history.bars.size());
+    for (std::size_t i = 0; i < a.history.bars.size(); ++i)
+        FUZZ_CHECK(std::memcmp(&a.history.bars[i], &b.history.bars[i], sizeof(bars::Bar)) == 0, "bar %zu differs", i);
+    FUZZ_CHECK(a.badRows.count() == b.badRows.count() && a.badRows.first().size() == b.badRows.first().size(),
+               "in pieces another count of skipped rows");
+    for (std::size_t i = 0; i < a.badRows.first().size(); ++i)
+        FUZZ_CHECK(a.badRows.first()[i].line == b.badRows.first()[i].line
+                       && a.badRows.first()[i].why == b.badRows.first()[i].why,
+                   "skipped row %zu differs", i);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -69,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bars::LoadOptions options;
     options.locale = localeOf(data[0]);
     const bars::LoadResult r = bars::loadBars(buffer, QStringLiteral("fuzz.csv"), options);
+    checkPieces(file, options.locale, data[0] / 3);
 
     FUZZ_CHECK(!r.cancelled, "cancelled without a progress callback");
     if (!r.ok()) {

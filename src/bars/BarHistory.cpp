@@ -9,14 +9,21 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QIODevice>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace bars {
 namespace {
@@ -124,6 +131,20 @@ public:
         }
         return true;
     }
+    // Room for `bars` in `room`, whatever it held (its memory is reused as it is).
+    void reuse(std::vector<Bar>&& room, std::size_t bars)
+    {
+        room.clear();
+        room.reserve(bars);
+        direct_ = std::move(room);
+    }
+    // The room of reserve() or reuse(), for another store to reuse; the bars are gone.
+    std::vector<Bar> giveBack()
+    {
+        blocks_.clear();
+        size_ = inLast_ = 0;
+        return std::move(direct_);
+    }
     void push(const Bar& bar)
     {
         if (blocks_.empty() && direct_.size() < direct_.capacity()) {
@@ -137,7 +158,41 @@ public:
         }
         ++size_;
     }
+    void append(const Bar* bars, std::size_t n)
+    {
+        if (blocks_.empty()) {
+            const std::size_t k = std::min(n, direct_.capacity() - direct_.size());
+            direct_.insert(direct_.end(), bars, bars + k);
+            size_ += k;
+            bars += k;
+            n -= k;
+        }
+        while (n > 0) {
+            if (blocks_.empty() || inLast_ == kBlock) {
+                blocks_.emplace_back(kBlock);
+                inLast_ = 0;
+            }
+            const std::size_t k = std::min(n, kBlock - inLast_);
+            std::memcpy(static_cast<void*>(blocks_.back().data() + inLast_), bars, k * sizeof(Bar));
+            inLast_ += k;
+            size_ += k;
+            bars += k;
+            n -= k;
+        }
+    }
+    // The bars in order, as runs of them side by side: visit(first, count).
+    template <typename Visit>
+    void runs(Visit visit) const
+    {
+        if (!direct_.empty())
+            visit(direct_.data(), direct_.size());
+        for (std::size_t b = 0; b < blocks_.size(); ++b)
+            visit(blocks_[b].data(), b + 1 == blocks_.size() ? inLast_ : kBlock);
+    }
     std::size_t size() const { return size_; }
+    // The room reserve() took, in bytes, from the first bar on (none once it is full).
+    char* room() const { return blocks_.empty() ? reinterpret_cast<char*>(const_cast<Bar*>(direct_.data())) : nullptr; }
+    std::size_t roomBytes() const { return blocks_.empty() ? direct_.capacity() * sizeof(Bar) : 0; }
     Bar& operator[](std::size_t i)
     {
         if (i < direct_.size())
@@ -227,6 +282,113 @@ struct TwoWayBar {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The body of a large regular file in pieces, each read into bars of its own on the thread
+// pool and joined in file order by the loading thread. A piece is a run of whole lines: it
+// starts where the body starts or right after a LF (which ends a line, alone or after a CR),
+// so that its lines are the file's lines, split as TextLines splits them.
+
+constexpr qint64 kPieceBytes = 256 * 1024;
+// Beyond this many threads the loading thread's join, which copies every bar once, is what the
+// others wait for, and more threads only crowd a machine that runs other work besides.
+constexpr int kMostPieceThreads = 8;
+
+int pieceThreads(const LoadOptions& options)
+{
+    if (options.pieceThreads > 0)
+        return options.pieceThreads;
+    return std::min(QThreadPool::globalInstance()->maxThreadCount(), kMostPieceThreads);
+}
+
+// A piece's lines: LF, CR and CR LF each end one; a last line may have no end.
+class PieceLines {
+public:
+    explicit PieceLines(QByteArrayView text)
+        : at_(text.data()), end_(text.data() + text.size()),
+          cr_(std::memchr(text.data(), '\r', std::size_t(text.size())) != nullptr)
+    {}
+    bool next(QByteArrayView& line)
+    {
+        if (at_ == end_)
+            return false;
+        const auto* lf = static_cast<const char*>(std::memchr(at_, '\n', std::size_t(end_ - at_)));
+        const char* found = lf;
+        if (cr_) {
+            const char* const limit = lf ? lf : end_;
+            if (const auto* cr = static_cast<const char*>(std::memchr(at_, '\r', std::size_t(limit - at_))))
+                found = cr;
+        }
+        if (!found) {
+            line = QByteArrayView(at_, end_ - at_);
+            at_ = end_;
+            return true;
+        }
+        line = QByteArrayView(at_, found - at_);
+        at_ = found + (*found == '\r' && found + 1 < end_ && found[1] == '\n' ? 2 : 1);
+        return true;
+    }
+
+private:
+    const char* at_;
+    const char* end_;
+    bool cr_; // some line ends with a CR
+};
+
+class Loader;
+
+struct Piece {
+    enum State { Waiting, Reading, Read, Again };
+    qint64 from = 0;
+    qint64 to = -1; // -1: to the file's end, however far it has grown
+    State state = Waiting;
+    // Read: the piece's own load, its line numbers counted from the piece's start.
+    std::unique_ptr<Loader> read;
+    qint64 lines = 0;
+    // Again: what the piece read stopped at is read again by the loading thread, line by line,
+    // so that a fault is found and said exactly as reading in one go finds it.
+    QByteArray text;
+    QString readError; // not empty: the piece could not be read
+};
+
+// What the loading thread and its helpers share. Helpers claim pieces in file order, at most
+// `window` of them ahead of the join, so that the pieces read and not yet joined hold little.
+struct PieceRun {
+    std::mutex mutex;
+    std::condition_variable pieceRead;  // the loading thread waits for a helper's piece
+    std::condition_variable windowOpen; // helpers wait for the join to make room
+    std::vector<Piece> pieces;
+    std::size_t next = 0;   // the first piece not claimed
+    std::size_t joined = 0; // pieces joined
+    std::size_t window = 0;
+    int reading = 0;        // pieces helpers are reading
+    bool over = false;      // the join has ended: nothing more is claimed
+    std::atomic<bool> stop{false};
+    // The room of pieces joined, for the next ones to read into: its pages are the process's
+    // already, and nothing is given back to the system and taken again while the file is read.
+    std::vector<std::vector<Bar>> spareBars;
+    std::vector<QByteArray> spareText;
+    // The loading thread's room for all the bars: each helper makes ready (takes from the
+    // system) as much of it as its piece's bars will fill, so that the join, which copies them
+    // there one piece after another, finds its pages already there.
+    char* room = nullptr;
+    std::size_t roomBytes = 0;
+    std::size_t readied = 0; // bytes of it made ready, or spoken for
+    const FileSource* file = nullptr;
+    std::unique_ptr<const Loader> settled; // the layout, marks and dates each piece reads with
+
+    // Under the lock: the next piece to read, if there is one to read now.
+    bool claim(std::size_t& i)
+    {
+        if (over || next >= pieces.size() || next >= joined + window)
+            return false;
+        i = next++;
+        pieces[i].state = Piece::Reading;
+        return true;
+    }
+};
+
+void readPiece(PieceRun& run, Piece& piece);
+
+// ---------------------------------------------------------------------------------------------
 // The load.
 
 class Loader {
@@ -236,13 +398,31 @@ public:
           tieMark_(options.locale.decimalPoint() == QLatin1String(",") ? ',' : '.'),
           streaming_(bool(options.stream))
     {}
+    // A piece's load: the layout, marks and dates of `settled`, nothing read yet.
+    struct PieceOf {};
+    Loader(const Loader& settled, PieceOf)
+        : name_(settled.name_), options_(settled.options_), dates_(settled.dates_), tieMark_(settled.tieMark_),
+          streaming_(false), layout_(settled.layout_), header_(settled.header_), decided_(true),
+          sawText_(true), marks_(settled.marks_)
+    {}
 
-    LoadResult load(ByteSource& source, Progress& progress);
+    // `file`: the source, when it is a file whose body may be read in pieces.
+    LoadResult load(ByteSource& source, Progress& progress, const FileSource* file = nullptr);
+    // A piece's lines, numbered from its start: false where it is to be read again by the
+    // loading thread (a fault, a line too long, the stop).
+    bool readPieceLines(QByteArrayView text, const std::atomic<bool>& stop, qint64& lines);
+    void reuseRoom(std::vector<Bar>&& room, std::size_t bars) { kept_.reuse(std::move(room), bars); }
+    std::size_t bars() const { return kept_.size(); }
 
 private:
     // Each returns false when the load ends there, result_.error saying why.
     bool fail(const QString& error);
     bool readLines(TextLines& lines, Progress& progress);
+    bool tooLong(qint64 number);
+    // Where the pieces of the body from `from` on start; fewer than two: it is read in one go.
+    std::vector<qint64> pieceStarts(const TextLines& lines) const;
+    bool readPieces(const std::vector<qint64>& starts, Progress& progress);
+    bool joinPiece(PieceRun& run, Piece& piece);
     bool readLine(QByteArrayView line, qint64 number);
     // The layout, from the options or the first rows' shape, and those rows read with it.
     bool decide();
@@ -281,6 +461,7 @@ private:
     bool sawText_ = false;
     QString symbol_;
     core::csv::ByteFields split_;
+    std::array<QByteArrayView, kColumns> fields_; // of the row being read, kept to spare clearing them each row
     std::array<ColumnMark, kNumbers> marks_;
     std::vector<TwoWayBar> twoWay_;
     // The bars: kept whole, or (streaming) held only while a column's mark is open, the last
@@ -294,6 +475,9 @@ private:
     int timeOfDay_ = -1; // of every bar so far, -2 once two differ
     qint64 bytesRead_ = 0;
     qint64 total_ = 0;
+    const FileSource* file_ = nullptr;
+    bool triedPieces_ = false;
+    qint64 lineNumber_ = 0; // reading in pieces: the last line joined
 };
 
 bool Loader::fail(const QString& error)
@@ -301,14 +485,91 @@ bool Loader::fail(const QString& error)
     // A kept layout that fails is said, with its shape, for the trader to choose again.
     const bool kept = result_.keptLayout;
     QString shapeKey = kept ? std::move(result_.shapeKey) : QString();
+    const int pieces = result_.pieces;
     result_ = LoadResult{};
     result_.error = error;
+    result_.pieces = pieces;
     result_.keptLayout = kept;
     result_.shapeKey = std::move(shapeKey);
     kept_ = BarStore{};
     held_ = {};
     twoWay_ = {};
     return false;
+}
+
+// Bytes `from` … `to` of `room` taken from the system now, on this thread, rather than page by
+// page as the first bars are written there. Where the system cannot, nothing is lost.
+void readyRoom(char* room, std::size_t from, std::size_t to)
+{
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+#endif
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(room) + from) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(room) + to) & ~(page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+void readPiece(PieceRun& run, Piece& piece)
+{
+    bool read = false;
+    try {
+        const qint64 size = std::max<qint64>((piece.to >= 0 ? piece.to : run.file->size()) - piece.from, 0);
+        std::vector<Bar> room;
+        {
+            std::lock_guard lock(run.mutex);
+            if (!run.spareText.empty()) {
+                piece.text = std::move(run.spareText.back());
+                run.spareText.pop_back();
+            }
+            if (!run.spareBars.empty()) {
+                room = std::move(run.spareBars.back());
+                run.spareBars.pop_back();
+            }
+        }
+        piece.text.resize(qsizetype(size));
+        qint64 got = run.file->readAt(piece.text.data(), piece.text.size(), piece.from, piece.readError);
+        while (got >= 0 && piece.to < 0 && got == piece.text.size()) { // the file has grown
+            piece.text.resize(piece.text.size() + 64 * 1024);
+            const qint64 more = run.file->readAt(piece.text.data() + got, piece.text.size() - got,
+                                                 piece.from + got, piece.readError);
+            got = more < 0 ? -1 : more == 0 ? got : got + more;
+            if (more == 0)
+                break;
+        }
+        if (got >= 0) {
+            piece.text.resize(got);
+            piece.read = std::make_unique<Loader>(*run.settled, Loader::PieceOf{});
+            // Every bar's row holds nine bytes at least besides its line end.
+            piece.read->reuseRoom(std::move(room), std::size_t(got / 9 + 1));
+            read = piece.read->readPieceLines(piece.text, run.stop, piece.lines);
+        }
+    } catch (const std::bad_alloc&) { // the loading thread reads it again, and says so if it fails too
+    }
+    if (read && run.room) {
+        std::size_t from = 0, to = 0;
+        {
+            std::lock_guard lock(run.mutex);
+            from = run.readied;
+            to = std::min(run.roomBytes, from + piece.read->bars() * sizeof(Bar));
+            run.readied = to;
+        }
+        readyRoom(run.room, from, to);
+    }
+    std::lock_guard lock(run.mutex);
+    if (read) {
+        try {
+            run.spareText.push_back(std::move(piece.text));
+        } catch (const std::bad_alloc&) { // then it is not reused
+        }
+        piece.text = {};
+    } else {
+        piece.read.reset();
+        if (!piece.readError.isEmpty())
+            piece.text = {};
+    }
+    piece.state = read ? Piece::Read : Piece::Again;
 }
 
 LoadResult cancelledLoad()
@@ -327,8 +588,9 @@ QString Loader::needsRoom(qint64 bars) const
     return QStringLiteral("%1 needs %2 MB to hold %3 bars").arg(name_).arg(mb).arg(bars);
 }
 
-LoadResult Loader::load(ByteSource& source, Progress& progress)
+LoadResult Loader::load(ByteSource& source, Progress& progress, const FileSource* file)
 {
+    file_ = file;
     total_ = progress.total();
     try {
         TextLines lines(source, progress.total());
@@ -371,16 +633,224 @@ bool Loader::readLines(TextLines& lines, Progress& progress)
         case TextLines::Next::Binary:
             return fail(QStringLiteral("%1 is not a text file").arg(name_));
         case TextLines::Next::TooLong:
-            return fail(QStringLiteral("%1: line %2 is longer than %3 bytes; no history writes such lines")
-                            .arg(name_)
-                            .arg(lines.number())
-                            .arg(TextLines::kMaxLine));
+            return tooLong(lines.number());
         case TextLines::Next::Line:
             if (!readLine(line, lines.number()))
                 return false;
+            if (decided_ && !triedPieces_) {
+                triedPieces_ = true;
+                const std::vector<qint64> starts = pieceStarts(lines);
+                if (starts.size() >= 2) {
+                    lineNumber_ = lines.number();
+                    return readPieces(starts, progress);
+                }
+            }
             break;
         }
     }
+}
+
+bool Loader::tooLong(qint64 number)
+{
+    return fail(QStringLiteral("%1: line %2 is longer than %3 bytes; no history writes such lines")
+                    .arg(name_)
+                    .arg(number)
+                    .arg(TextLines::kMaxLine));
+}
+
+std::vector<qint64> Loader::pieceStarts(const TextLines& lines) const
+{
+    std::vector<qint64> starts;
+    const qint64 pieceBytes = options_.pieceBytes > 0 ? options_.pieceBytes : kPieceBytes;
+    const qint64 from = lines.bytesRead();
+    if (!file_ || !file_->regular() || streaming_ || lines.decoding() || lines.afterLoneCr()
+        || total_ - from < 2 * pieceBytes || !twoWay_.empty())
+        return starts;
+    // A value read two ways would wait for its column's mark, which a piece cannot learn.
+    if (layout_.decimalMark == 0)
+        for (const ColumnMark& m : marks_)
+            if (m.mark == 0)
+                return starts;
+    const int threads = pieceThreads(options_);
+    if (threads < 2)
+        return starts;
+    starts.push_back(from);
+    char look[4096];
+    QString why;
+    for (qint64 at = from + pieceBytes; at < total_; at += pieceBytes) {
+        if (at <= starts.back())
+            continue;
+        // The first LF from the byte before `at` on; none within a line's length: the piece
+        // before runs on (its line is too long, or the file ends its lines with CR alone).
+        qint64 lf = -1;
+        for (qint64 p = at - 1; lf < 0 && p < at - 1 + kLineLimit + 2;) {
+            const qint64 n = file_->readAt(look, qint64(sizeof look), p, why);
+            if (n <= 0)
+                break;
+            if (const auto* f = static_cast<const char*>(std::memchr(look, '\n', std::size_t(n))))
+                lf = p + (f - look);
+            p += n;
+        }
+        if (lf >= 0 && lf + 1 > starts.back() && lf + 1 < total_)
+            starts.push_back(lf + 1);
+    }
+    return starts;
+}
+
+// The pieces are read by as many threads as there are, the loading thread among them, and
+// joined by it in file order. Where no helper gets a thread (the pool busy with other loads),
+// the loading thread reads every piece itself.
+bool Loader::readPieces(const std::vector<qint64>& starts, Progress& progress)
+{
+    auto run = std::make_shared<PieceRun>();
+    run->file = file_;
+    run->settled = std::make_unique<const Loader>(*this, PieceOf{});
+    run->room = kept_.room();
+    run->roomBytes = kept_.roomBytes();
+    run->readied = kept_.size() * sizeof(Bar);
+    run->pieces.resize(starts.size());
+    result_.pieces = int(starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        run->pieces[i].from = starts[i];
+        run->pieces[i].to = i + 1 < starts.size() ? starts[i + 1] : -1;
+    }
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int threads = pieceThreads(options_);
+    run->window = std::size_t(2 * threads);
+    // However the join ends (a fault, the stop, no memory), no helper reads on after it.
+    struct End {
+        PieceRun& run;
+        ~End()
+        {
+            std::unique_lock lock(run.mutex);
+            run.over = true;
+            run.stop = true;
+            run.windowOpen.notify_all();
+            run.pieceRead.wait(lock, [this] { return run.reading == 0; });
+        }
+    } end{*run};
+    const int helpers = std::min<int>(threads - 1, int(starts.size()) - 1);
+    for (int h = 0; h < helpers; ++h) {
+        pool->start([run] {
+            std::unique_lock lock(run->mutex);
+            for (;;) {
+                std::size_t i = 0;
+                if (run->claim(i)) {
+                    ++run->reading;
+                    lock.unlock();
+                    readPiece(*run, run->pieces[i]);
+                    lock.lock();
+                    --run->reading;
+                    run->pieceRead.notify_one();
+                    continue;
+                }
+                if (run->over || run->next >= run->pieces.size())
+                    return;
+                run->windowOpen.wait(lock);
+            }
+        });
+    }
+    for (std::size_t k = 0; k < run->pieces.size(); ++k) {
+        Piece& piece = run->pieces[k];
+        {
+            std::unique_lock lock(run->mutex);
+            while (piece.state == Piece::Waiting || piece.state == Piece::Reading) {
+                std::size_t i = 0;
+                if (run->claim(i)) {
+                    lock.unlock();
+                    readPiece(*run, run->pieces[i]);
+                    lock.lock();
+                } else {
+                    run->pieceRead.wait(lock);
+                }
+            }
+        }
+        if (!joinPiece(*run, piece))
+            return false;
+        bytesRead_ = piece.to >= 0 ? piece.to : total_;
+        {
+            std::lock_guard lock(run->mutex);
+            run->joined = k + 1;
+        }
+        run->windowOpen.notify_one(); // room for one more piece
+        if (!progress.readTo(bytesRead_))
+            return false;
+    }
+    return true;
+}
+
+bool Loader::readPieceLines(QByteArrayView text, const std::atomic<bool>& stop, qint64& lines)
+{
+    PieceLines split(text);
+    QByteArrayView line;
+    qint64 number = 0;
+    while (split.next(line)) {
+        ++number;
+        if (line.size() > kLineLimit || ((number & 1023) == 0 && stop.load(std::memory_order_relaxed)))
+            return false;
+        if (!readLine(line, number))
+            return false;
+    }
+    lines = number;
+    return true;
+}
+
+// A piece read, into the bars so far: its first bar replaces the last one when it repeats its
+// time, as the next row would have. A piece to be read again is read here, line by line.
+bool Loader::joinPiece(PieceRun& run, Piece& piece)
+{
+    if (piece.state == Piece::Again) {
+        if (!piece.readError.isEmpty())
+            return fail(QStringLiteral("cannot read %1: %2").arg(name_, piece.readError));
+        PieceLines split(piece.text);
+        QByteArrayView line;
+        while (split.next(line)) {
+            ++lineNumber_;
+            if (line.size() > kLineLimit)
+                return tooLong(lineNumber_);
+            if (!readLine(line, lineNumber_))
+                return false;
+        }
+        piece.text = {};
+        return true;
+    }
+    Loader& p = *piece.read;
+    bool first = true;
+    p.kept_.runs([&](const Bar* bars, std::size_t n) {
+        if (first && n > 0) {
+            first = false;
+            if (haveLast_ && bars[0].time == lastTime_ && kept_.size() > 0) {
+                ++result_.duplicates;
+                kept_[kept_.size() - 1] = bars[0];
+                --bars_; // counted again with the piece's
+                ++bars;
+                --n;
+            }
+        }
+        kept_.append(bars, n);
+    });
+    if (p.haveLast_) {
+        haveLast_ = true;
+        lastTime_ = p.lastTime_;
+    }
+    bars_ += p.bars_;
+    if (p.timeOfDay_ != -1 && timeOfDay_ != -2)
+        timeOfDay_ = timeOfDay_ == -1 || timeOfDay_ == p.timeOfDay_ ? p.timeOfDay_ : -2;
+    result_.duplicates += p.result_.duplicates;
+    result_.badRows.add(p.result_.badRows, lineNumber_);
+    if (symbol_.isEmpty())
+        symbol_ = p.symbol_;
+    lineNumber_ += piece.lines;
+    std::vector<Bar> spare = p.kept_.giveBack();
+    piece.read.reset();
+    if (spare.capacity() > 0) {
+        std::lock_guard lock(run.mutex);
+        try {
+            run.spareBars.push_back(std::move(spare));
+        } catch (const std::bad_alloc&) { // then it is not reused
+        }
+    }
+    return true;
 }
 
 bool Loader::readLine(QByteArrayView line, qint64 number)
@@ -499,7 +969,7 @@ void Loader::reserveRows(qint64 sampleBytes, qint64 sampleRows)
 
 bool Loader::readDataLine(QByteArrayView line, qint64 number)
 {
-    std::array<QByteArrayView, kColumns> fields; // each trimmed once
+    std::array<QByteArrayView, kColumns>& fields = fields_; // each trimmed once
     const char* const data = line.data();
     const std::size_t size = std::size_t(line.size());
     // Without a quote the fields are what lies between the separators (core/CsvFields.h's
@@ -528,8 +998,8 @@ bool Loader::readDataLine(QByteArrayView line, qint64 number)
     if (!quoted) {
         for (int c = 0; c < kColumns; ++c) {
             const int at = header_.index[std::size_t(c)];
-            if (at >= 0 && at < count)
-                fields[std::size_t(c)] = trimmed(QByteArrayView(split[at].data, split[at].size));
+            fields[std::size_t(c)] = at >= 0 && at < count ? trimmed(QByteArrayView(split[at].data, split[at].size))
+                                                           : QByteArrayView();
         }
     } else {
         if (!split_.split(line, header_.separator)) {
@@ -539,8 +1009,7 @@ bool Loader::readDataLine(QByteArrayView line, qint64 number)
         const std::vector<QByteArrayView>& all = split_.fields();
         for (int c = 0; c < kColumns; ++c) {
             const int at = header_.index[std::size_t(c)];
-            if (at >= 0 && at < int(all.size()))
-                fields[std::size_t(c)] = trimmed(all[std::size_t(at)]);
+            fields[std::size_t(c)] = at >= 0 && at < int(all.size()) ? trimmed(all[std::size_t(at)]) : QByteArrayView();
         }
     }
     const QString why = readRow(fields, number);
@@ -815,8 +1284,9 @@ void Loader::sortByTime(std::vector<Bar>& rows)
 // as they came): the last one stays.
 void Loader::dropDuplicates(std::vector<Bar>& rows)
 {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto sameTime = [](const Bar& a, const Bar& b) { return a.time == b.time; };
+    std::size_t kept = std::size_t(std::adjacent_find(rows.begin(), rows.end(), sameTime) - rows.begin());
+    for (std::size_t i = kept; i < rows.size(); ++i) {
         if (i + 1 < rows.size() && rows[i + 1].time == rows[i].time) {
             ++result_.duplicates;
             continue;
@@ -867,6 +1337,13 @@ void BadRows::add(qint64 line, QString why)
         first_.pop_back();
 }
 
+void BadRows::add(const BadRows& other, qint64 lines)
+{
+    for (const BadRow& r : other.first_)
+        add(r.line + lines, r.why);
+    count_ += other.count_ - qint64(other.first_.size());
+}
+
 LoadResult loadBars(QIODevice& device, const QString& name, const LoadOptions& options)
 {
     Progress progress(options, device.isSequential() ? 0 : device.size());
@@ -889,7 +1366,7 @@ LoadResult loadBarFile(const QString& path, const LoadOptions& options)
     }
     Progress fileProgress(options, source.size());
     progress = &fileProgress;
-    result = Loader(name, options).load(source, fileProgress);
+    result = Loader(name, options).load(source, fileProgress, &source);
     if (result.ok() && result.history.symbol.isEmpty())
         result.history.symbol = symbolFromFileName(info.completeBaseName());
     return result;

@@ -66,7 +66,9 @@ class QIODevice;
 // twice over), the first few bad rows and the count of the others, the first rows until they
 // have told the layout (kSampleRows of them, kSampleBytes at most), and one line of the source
 // at a time. A streamed load (LoadOptions::stream) holds no bars beyond the last one and those
-// whose column's mark is still open.
+// whose column's mark is still open. A file read in pieces (LoadOptions::pieceBytes) holds, besides
+// its bars, the text and bars of the pieces read and not yet joined: twice as many as threads at
+// most.
 namespace bars {
 
 struct BadRow {
@@ -82,6 +84,8 @@ public:
 
     // A skipped row; rows may come in any order, the first by line are kept.
     void add(qint64 line, QString why);
+    // The rows another part of the same load skipped, counted from `lines` lines further up.
+    void add(const BadRows& other, qint64 lines);
     qint64 count() const { return count_; }
     bool empty() const { return count_ == 0; }
     const std::vector<BadRow>& first() const { return first_; } // in line order
@@ -118,6 +122,15 @@ struct LoadOptions {
     // rows do not come in rising time ends the load with LoadResult::unordered, for the caller
     // to read it whole instead.
     std::function<void(const Bar&)> stream;
+    // The body of a large regular file (after the rows that told its layout) is read in pieces
+    // of about this many bytes, on the application's thread pool, each into bars of its own
+    // that are joined in file order: the same bars, notes, skipped rows and faults as read in
+    // one go. 0: the reader's own size. A file of fewer than two pieces, a pipe or a device, a
+    // decoded (UTF-16, UTF-32) or streamed load, one whose decimal marks the first rows left
+    // open, and a machine of one core are read in one go.
+    qint64 pieceBytes = 0;
+    // Threads reading pieces, the loading thread among them; 0: as many as the thread pool has.
+    int pieceThreads = 0;
 };
 
 struct LoadResult {
@@ -127,6 +140,7 @@ struct LoadResult {
     qint64 streamed = 0;         // bars handed to LoadOptions::stream
     bool unordered = false;      // streamed: a row came before the one above it in time
     bool cancelled = false;
+    int pieces = 0; // the pieces the body was read in on the thread pool (LoadOptions::pieceBytes); 0: in one go
     QString error; // not empty: nothing was loaded, and this says why
     Layout layout; // read with, its header row Yes or No; with needsLayout, the likeliest one
     // The layout a file was read with where no header named it or its dates are in a form

@@ -87,6 +87,24 @@ qint64 FileSource::read(char* into, qint64 room)
     }
 }
 
+qint64 FileSource::readAt(char* into, qint64 room, qint64 offset, QString& why) const
+{
+    qint64 got = 0;
+    while (got < room) {
+        const ssize_t n = ::pread(fd_, into + got, std::size_t(room - got), off_t(offset + got));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            why = systemError(errno);
+            return -1;
+        }
+        got += n;
+    }
+    return got;
+}
+
 bool FileSource::waitForData()
 {
     for (;;) {

@@ -51,6 +51,10 @@ public:
     // path cannot be read; `folder` tells the first.
     bool open(const QString& path, bool& folder);
     qint64 read(char* into, qint64 room) override;
+    // A regular file's bytes from `offset` on, up to `room` of them, from any thread and apart
+    // from read()'s place: how many (fewer only at the end), -1 when the read failed (`why`
+    // then holds the system's reason).
+    qint64 readAt(char* into, qint64 room, qint64 offset, QString& why) const;
     bool regular() const { return regular_; }
     qint64 size() const { return size_; }
 

@@ -272,11 +272,13 @@ Number read(QByteArrayView field, char mark, bool volume)
     const Parts p = partsOf(text);
     if (!p.onlyNumberChars || p.body.isEmpty() || p.body.front() == ' ')
         return n;
-    auto scaled = [&](Number r) {
+    // Every way out returns `n` itself, so that it is built where the caller reads it (a copy
+    // of it, read back at once, costs more than the reading of the field itself).
+    auto scaled = [&](Number& r) -> Number& {
         r.value *= scale;
         r.commaValue *= scale;
         if (!std::isfinite(r.value) || !std::isfinite(r.commaValue))
-            return Number{};
+            r = Number{};
         return r;
     };
     const qsizetype marks = p.stops + p.commas;
@@ -286,7 +288,8 @@ Number read(QByteArrayView field, char mark, bool volume)
             n.reading = Reading::Same;
         else if (readWith(p, mark, mark == '.' ? ',' : '.', false, n.value))
             n.reading = Reading::Same;
-        return scaled(n);
+        scaled(n);
+        return n;
     }
     // As most fields are written: digits with at most one mark. Either mark reads them as a
     // decimal mark; as a group mark only after one to three digits (not starting with 0) and
@@ -296,7 +299,8 @@ Number read(QByteArrayView field, char mark, bool volume)
         n.value = exact;
         if (marks == 0) {
             n.reading = Reading::Same;
-            return scaled(n);
+            scaled(n);
+            return n;
         }
         const qsizetype at = p.firstMark;
         const bool groups = at >= 1 && at <= 3 && p.afterMark == 3 && p.body[0] != '0';
@@ -313,7 +317,8 @@ Number read(QByteArrayView field, char mark, bool volume)
             n.value = stop ? exact : whole;
             n.commaValue = stop ? whole : exact;
         }
-        return scaled(n);
+        scaled(n);
+        return n;
     }
     double stop = 0, comma = 0;
     const bool byStop = readWith(p, '.', ',', true, stop);
@@ -335,7 +340,8 @@ Number read(QByteArrayView field, char mark, bool volume)
         n.reading = Reading::CommaOnly;
         n.value = comma;
     }
-    return scaled(n);
+    scaled(n);
+    return n;
 }
 
 } // namespace bars::numbers

@@ -41,6 +41,10 @@ public:
     // source, read).
     qint64 bytesRead() const { return source_.done - (decoding_ ? 0 : end_ - start_); }
     const QString& error() const { return source_.error; }
+    // The source is decoded (UTF-16 or UTF-32): bytesRead() is no place in it.
+    bool decoding() const { return decoding_; }
+    // The last line ended with a CR at the end of what was read: a LF next still belongs to it.
+    bool afterLoneCr() const { return afterCr_; }
 
 private:
     bool start();

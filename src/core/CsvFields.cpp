@@ -80,13 +80,4 @@ QStringList split(QStringView line, QChar separator, bool* closed)
     return fields;
 }
 
-QByteArrayView trimmed(QByteArrayView field)
-{
-    while (!field.isEmpty() && (field.front() == ' ' || field.front() == '\t'))
-        field = field.sliced(1);
-    while (!field.isEmpty() && (field.back() == ' ' || field.back() == '\t'))
-        field.chop(1);
-    return field;
-}
-
 } // namespace core::csv

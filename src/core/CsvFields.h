@@ -37,7 +37,14 @@ private:
 };
 
 // A field without the blanks and tabs around it, for the readers whose format allows them.
-QByteArrayView trimmed(QByteArrayView field);
+inline QByteArrayView trimmed(QByteArrayView field) // inline: a reader calls it for every field
+{
+    while (!field.isEmpty() && (field.front() == ' ' || field.front() == '\t'))
+        field = field.sliced(1);
+    while (!field.isEmpty() && (field.back() == ' ' || field.back() == '\t'))
+        field.chop(1);
+    return field;
+}
 
 // The fields of a line of text; `closed`, when given, is false for a quote left open.
 QStringList split(QStringView line, QChar separator, bool* closed = nullptr);
