@@ -10,7 +10,8 @@ namespace ladder {
 
 namespace confluence = zones::confluence;
 
-HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>& bars, double threshold, int wanted)
+HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>& bars, bars::swings::Threshold threshold,
+                            int wanted)
 {
     HistoryOnScreen history;
     history.symbol = symbol;

@@ -42,14 +42,15 @@ struct HistoryOnScreen {
     // first.
     std::vector<bars::swings::Swing> legs;
     int wanted = 3;
-    double threshold = 0.05;
+    bars::swings::Threshold threshold; // 5 %
     // The sets a swing chosen on this history's chart filled: they belong to it even with an
     // empty note box.
     std::vector<std::pair<zones::confluence::PricePage, int>> filled;
 };
 
 // The history's last legs by the scan's rule.
-HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>& bars, double threshold, int wanted);
+HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>& bars, bars::swings::Threshold threshold,
+                            int wanted);
 
 // Whether a note box names the symbol: the same letters, case and blanks around them aside.
 bool namesSymbol(const QString& note, const QString& symbol);

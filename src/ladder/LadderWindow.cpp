@@ -49,9 +49,11 @@ QString swingName(confluence::PricePage page, int set)
     return name;
 }
 
-QString percentText(double fraction)
+QString percentText(bars::swings::Threshold threshold)
 {
-    return QLocale().toString(fraction * 100, 'g', 6) + QStringLiteral(" %");
+    if (threshold.byAtr())
+        return QLocale().toString(threshold.value, 'g', 6) + QStringLiteral(" ATR");
+    return QLocale().toString(threshold.value * 100, 'g', 6) + QStringLiteral(" %");
 }
 
 // A cluster list: the rank, `values` columns of prices or dates as wide as `sample`, then

@@ -128,6 +128,18 @@ inline const Text priceDecimals{QStringLiteral("Prices/Decimals"), QStringLitera
                                  QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
                                  QStringLiteral("auto")}};
 inline const Number chartThreshold{QStringLiteral("Prices/threshold"), 5, 0.1, 99}; // percent
+// The swing threshold's unit in the prices window, and its multiple of the ATR when that is
+// the unit (bars/Swings.h): the percent and the multiple are each kept, so that switching
+// units finds each again.
+inline const Text chartThresholdUnit{QStringLiteral("Prices/thresholdUnit"), QStringLiteral("percent"),
+                                     {QStringLiteral("percent"), QStringLiteral("atr")}};
+inline const Number chartAtrThreshold{QStringLiteral("Prices/atrThreshold"), 3, 0.1, 99}; // ATR multiples
+// The timeframe the prices window shows (bars/Timeframe.h's names); "own": the file's bars.
+// A timeframe the next file does not offer shows that file in its own.
+inline const Text chartTimeframe{QStringLiteral("Prices/timeframe"), QStringLiteral("own"),
+                                 {QStringLiteral("own"), QStringLiteral("5m"), QStringLiteral("15m"),
+                                  QStringLiteral("1h"), QStringLiteral("4h"), QStringLiteral("D"),
+                                  QStringLiteral("W"), QStringLiteral("M")}};
 inline const Text chartStyle{QStringLiteral("Prices/style"), QStringLiteral("candles"),
                              {QStringLiteral("candles"), QStringLiteral("bars"), QStringLiteral("line")}};
 inline const Switch chartLogScale{QStringLiteral("Prices/logScale"), false};

@@ -410,7 +410,7 @@ void WatchlistWindow::describe()
     else
         text = (model_->rowCount() == 1 ? QStringLiteral("%1 history scanned at %2 %, %3 legs.")
                                         : QStringLiteral("%1 histories scanned at %2 %, %3 legs."))
-                   .arg(locale.toString(model_->rowCount()), locale.toString(scanned_.threshold * 100, 'g', 3))
+                   .arg(locale.toString(model_->rowCount()), locale.toString(scanned_.threshold.value * 100, 'g', 3))
                    .arg(scanned_.legs);
     if (view_->within() && model_->rowCount() > 0)
         text += QStringLiteral(" %1 within %2 %.").arg(locale.toString(view_->rowCount()),

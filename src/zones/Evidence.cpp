@@ -328,7 +328,12 @@ Prepared prepare(const bars::History& history, const Settings& settings)
     Prepared p;
     p.symbol = history.symbol;
     p.decimals = scan::levelDecimals(history, settings.scan);
-    p.points = bars::swings::findSwings(history.bars, settings.scan.threshold);
+    // In a timeframe of its own, the swings of the history's bars in it; the quoting stays the file's.
+    if (settings.scan.timeframes.empty())
+        p.points = bars::swings::findSwings(history.bars, settings.scan.threshold);
+    else
+        p.points = bars::swings::findSwings(bars::resample(history, settings.scan.timeframes.front()).bars,
+                                            settings.scan.threshold);
     while (!p.points.empty() && !p.points.back().confirmed)
         p.points.pop_back();
     const QString point = QStringLiteral(".");
@@ -485,9 +490,9 @@ QString Result::note(const Settings& settings) const
     case Status::Done: return {};
     case Status::NoBars: return QStringLiteral("no bars");
     case Status::TooFewSwings:
-        return QStringLiteral("too few swings: %1 at %2 %, 3 wanted")
+        return QStringLiteral("too few swings: %1 at %2, 3 wanted")
             .arg(swings)
-            .arg(QString::number(settings.scan.threshold * 100, 'g', 6));
+            .arg(bars::swings::thresholdText(settings.scan.threshold));
     case Status::Stopped: return QStringLiteral("stopped");
     case Status::Fault: break;
     }
@@ -720,8 +725,8 @@ QString sentence(const Result& r, const Settings& settings, bool zones)
     const QString on = pooledRow ? QStringLiteral("these histories")
                        : r.symbol.isEmpty() ? QStringLiteral("this history") : r.symbol;
     const QString which = pooledRow ? QStringLiteral("these histories") : QStringLiteral("this history");
-    const QString settingsWords = QStringLiteral("%1 % swings, tolerance %2%3")
-                                      .arg(QString::number(settings.scan.threshold * 100, 'g', 6),
+    const QString settingsWords = QStringLiteral("%1 swings, tolerance %2%3")
+                                      .arg(bars::swings::thresholdText(settings.scan.threshold),
                                            toleranceWords(settings.scan.tolerance),
                                            zones ? QStringLiteral(", %1 legs").arg(settings.scan.legs) : QString());
     if (!f) {

@@ -230,7 +230,7 @@ TEST_F(Watchlist, ADoubleClickOpensTheRowWithItsLegsAndFillsThePages)
     ASSERT_TRUE(chart);
     EXPECT_TRUE(chart->isVisible());
     EXPECT_EQ(chart->history().symbol, row.symbol);
-    EXPECT_DOUBLE_EQ(chart->threshold(), w->settings().threshold);
+    EXPECT_DOUBLE_EQ(chart->threshold(), w->settings().threshold.value);
     // The scanned legs are the chart's last three, marked.
     const auto& points = chart->swings();
     ASSERT_GE(points.size(), 4u);
@@ -310,7 +310,7 @@ TEST_F(Watchlist, TheWatchlistAndItsSettingsAreThereAfterARestartAndRescanReadsA
     w = form->watchlistWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->paths(), QStringList{folder});
-    EXPECT_DOUBLE_EQ(w->settings().threshold, 0.08);
+    EXPECT_DOUBLE_EQ(w->settings().threshold.value, 0.08);
     EXPECT_EQ(w->settings().legs, 2);
     EXPECT_EQ(zones::confluence::toleranceText(w->settings().tolerance), QStringLiteral("0.5%"));
     ASSERT_TRUE(w->within());
