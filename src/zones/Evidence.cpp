@@ -519,6 +519,15 @@ Result evaluate(const bars::History& history, const Settings& settings, const st
     r.symbol = history.symbol;
     if (history.bars.empty())
         return r;
+    if (!settings.scan.timeframes.empty()) {
+        const bars::Timeframe own = bars::ownTimeframe(history);
+        if (!bars::offers(own, settings.scan.timeframes.front())) {
+            r.status = Status::Fault;
+            r.fault = QStringLiteral("no %1 bars: the file's bars are %2")
+                          .arg(settings.scan.timeframes.front().name(), own.name());
+            return r;
+        }
+    }
     try {
         const Prepared p = prepare(history, settings);
         r.decimals = p.decimals;

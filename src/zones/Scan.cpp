@@ -639,7 +639,7 @@ QStringList header(const Settings& settings)
 {
     QStringList out = header();
     if (acrossTimeframes(settings))
-        out << QStringLiteral("Timeframes");
+        out.insert(out.size() - 1, QStringLiteral("Timeframes"));
     return out;
 }
 

@@ -195,8 +195,8 @@ void scanFiles(const Listing& paths, const Settings& settings, const QLocale& lo
 // The headers of a scan's table and a row's cells as the command line and the watchlist write
 // them: Symbol, Date, Close, Cluster Low, Cluster High, Levels, Legs, Touches, Distance % (the
 // last, which for a row without a zone says why); a distance with two decimals and its sign,
-// "+0.42", "-1.10", "0.00". A scan across several timeframes adds Timeframes after them: the
-// zone's timeframes, "D W".
+// "+0.42", "-1.10", "0.00". A scan across several timeframes adds Timeframes before the
+// distance, so that the words of a row without a zone stay last: the zone's timeframes, "D W".
 QStringList header();
 QStringList header(const Settings& settings);
 bool acrossTimeframes(const Settings& settings);
