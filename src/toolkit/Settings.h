@@ -161,6 +161,9 @@ inline const Count watchlistLegs{QStringLiteral("Watchlist/legs"), 3, 1, 100};
 // As typed, "0.25%"; its reader takes it only when it reads as a tolerance.
 inline const Text watchlistTolerance{QStringLiteral("Watchlist/tolerance"), QStringLiteral("0.25%"), {}};
 inline const Switch watchlistRecursive{QStringLiteral("Watchlist/recursive"), false};
+// The timeframes the watchlist takes its legs from, as helixor-calc's --timeframes writes them
+// ("D,W"); empty: each file's own. A list that bars::parseTimeframes does not read is empty.
+inline const Text watchlistTimeframes{QStringLiteral("Watchlist/timeframes"), QString(), {}};
 inline const Switch watchlistWithinOn{QStringLiteral("Watchlist/withinOn"), false};
 inline const Number watchlistWithin{QStringLiteral("Watchlist/within"), 1, 0, 100}; // percent
 inline const Text watchlistFolder{QStringLiteral("Watchlist/folder"), QString(), {}};
