@@ -242,6 +242,8 @@ void ChartWindow::showTimeframe()
     const int i = timeframe_->currentIndex();
     shown_ = i > 0 ? bars::resample(history_, offered_[std::size_t(i)]) : history_;
     findSwings();
+    if (onTimeframe_)
+        onTimeframe_();
 }
 
 void ChartWindow::applyUnit()

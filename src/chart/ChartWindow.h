@@ -76,6 +76,8 @@ public:
     // What File › Evidence… does: the evidence of the history shown, which the application
     // opens; the window knows nothing of it.
     void setEvidenceHandler(std::function<void()> handler) { onEvidence_ = std::move(handler); }
+    // Told after the timeframe shown changed (the box, setTimeframe or a new history).
+    void setTimeframeHandler(std::function<void()> handler) { onTimeframe_ = std::move(handler); }
     void setLevelsSource(std::function<std::vector<Level>()> source);
     void setBandsSource(std::function<std::vector<Band>()> source);
 
@@ -134,6 +136,7 @@ private:
     std::optional<std::size_t> firstClick_;
     std::function<void(const SwingChoice&)> onChoice_;
     std::function<void()> onEvidence_;
+    std::function<void()> onTimeframe_;
     ChartView* view_ = nullptr;
     QDoubleSpinBox* threshold_ = nullptr;
     QComboBox* unit_ = nullptr;      // "%" or "ATR"

@@ -152,6 +152,9 @@ inline const Text ladderToleranceKind{QStringLiteral("Price Ladder/toleranceKind
                                       {QStringLiteral("percent"), QStringLiteral("absolute")}};
 inline const Number ladderTolerance{QStringLiteral("Price Ladder/tolerance"), 0.25, 0, 1e9};
 inline const Switch ladderTakesLegs{QStringLiteral("Price Ladder/legs"), true}; // the history's legs taken in
+// The timeframes whose legs the ladder takes of the history on screen ("D,W", as the watchlist
+// keeps its own); empty: the legs of the bars the prices window shows.
+inline const Text ladderTimeframes{QStringLiteral("Price Ladder/timeframes"), QString(), {}};
 inline const Place ladderPlace{QStringLiteral("Price Ladder/window")};
 
 // The watchlist.
