@@ -734,8 +734,12 @@ QString sentence(const Result& r, const Settings& settings, bool zones)
     const QString on = pooledRow ? QStringLiteral("these histories")
                        : r.symbol.isEmpty() ? QStringLiteral("this history") : r.symbol;
     const QString which = pooledRow ? QStringLiteral("these histories") : QStringLiteral("this history");
+    const QString swingWords = settings.scan.timeframes.empty()
+        ? bars::swings::thresholdText(settings.scan.threshold)
+        : QStringLiteral("%1 bars, %2").arg(settings.scan.timeframes.front().name(),
+                                            bars::swings::thresholdText(settings.scan.threshold));
     const QString settingsWords = QStringLiteral("%1 swings, tolerance %2%3")
-                                      .arg(bars::swings::thresholdText(settings.scan.threshold),
+                                      .arg(swingWords,
                                            toleranceWords(settings.scan.tolerance),
                                            zones ? QStringLiteral(", %1 legs").arg(settings.scan.legs) : QString());
     if (!f) {
