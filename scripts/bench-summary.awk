@@ -1,7 +1,7 @@
 # The summary table of scripts/bench, from the tab-separated rows the benchmarks write:
 #
 #   awk -F'\t' -f scripts/bench-summary.awk core.tsv presses.tsv batch.tsv prices.tsv \
-#       pricesmemory.tsv ladder.tsv scan.tsv batchprocess.tsv histories.tsv startup.tsv
+#       pricesmemory.tsv timeframes.tsv ladder.tsv scan.tsv batchprocess.tsv histories.tsv startup.tsv
 #
 # Written for any POSIX awk, Debian's default mawk among them: no line breaks inside an
 # expression, no gawk extensions.
@@ -17,6 +17,7 @@ function title(group) {
   if (group == "core") return "calculators of the core (goal: 1.5x formatting + parsing)"
   if (group == "batch") return "helixor-calc --batch in process (goal: the ratio to the core calculators it runs)"
   if (group == "prices") return "a 100,000-bar history (limits: 300 ms to load with its swings, 16 ms to redraw candles, zigzag and crosshair, 30 MB)"
+  if (group == "timeframes") return "timeframes (goal: 5 M minute bars read and built into hours within 1.5x reading them)"
   if (group == "ladder") return "price ladder (goals: the cluster rule under 50 ms; the update 2x the press)"
   return "presses through the window (goal: 2x setting the label texts)"
 }

@@ -74,7 +74,7 @@ void TCalcForm::fileUpdated(const QString& path, const bars::History& history, s
     };
     for (const OpenChart& open : charts_) {
         chart::ChartWindow* window = open.window;
-        if (!window || open.path != path || !(news || window->history().bars.empty() || differs(window->history())))
+        if (!window || open.path != path || !(news || window->fileHistory().bars.empty() || differs(window->fileHistory())))
             continue;
         // The open leg, the levels and the zones follow the new bars.
         window->setHistory(history);

@@ -251,6 +251,9 @@ private:
     // threshold (the watchlist's while it is open, else the scan's own), the sets its chart
     // filled.
     void showHistoryInLadder();
+    // The history's legs taken again, as the chart's timeframe or the ladder's timeframes
+    // changed: the sets filled from its chart still belong to it.
+    void takeHistoryLegsAgain();
     void buildDecimalsMenu(QMenu* mode);
     // A history just read: its quoting is what "as the prices" follows from now on, and one
     // quoted to more than two decimals switches the decimals to "as the prices".

@@ -236,6 +236,10 @@ bool TCalcForm::openPrices(const QString& path)
             followChart(window);
             evidenceOfPrices();
         });
+        window->setTimeframeHandler([this, window] {
+            if (window == chart_)
+                takeHistoryLegsAgain();
+        });
         charts_.push_back({window, key});
         // The pages follow the prices window the trader turns to.
         if (charts_.size() == 1)
@@ -287,11 +291,28 @@ void TCalcForm::showHistoryInLadder()
         return;
     if (!historyOnScreen_) {
         const zones::scan::Settings scan = watchlist_ ? watchlist_->settings() : zones::scan::Settings{};
+        const std::vector<bars::Timeframe> timeframes = ladder_ ? ladder_->timeframes() : std::vector<bars::Timeframe>{};
         const bars::History& history = chart_->history();
-        historyOnScreen_ = ladder::historyLegs(history.symbol, history.bars, scan.threshold, scan.legs);
+        historyOnScreen_ = timeframes.empty()
+            ? ladder::historyLegs(history.symbol, history.bars, scan.threshold, scan.legs)
+            : ladder::historyLegs(chart_->fileHistory(), timeframes, scan.threshold, scan.legs);
     }
     if (ladder_)
         ladder_->setHistory(historyOnScreen_);
+}
+
+void TCalcForm::takeHistoryLegsAgain()
+{
+    if (!historyOnScreen_)
+        return;
+    auto filled = std::move(historyOnScreen_->filled);
+    historyOnScreen_.reset();
+    showHistoryInLadder();
+    if (historyOnScreen_) {
+        historyOnScreen_->filled = std::move(filled);
+        if (ladder_)
+            ladder_->setHistory(historyOnScreen_);
+    }
 }
 
 void TCalcForm::linkChartAndLadder()

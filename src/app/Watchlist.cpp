@@ -77,9 +77,12 @@ bool TCalcForm::openFromWatchlist(const zones::scan::Row& row, const zones::scan
     if (row.path.isEmpty() || !openPrices(row.path))
         return false;
     chart_->setThreshold(settings.threshold);
+    // A scan of one timeframe opens in it, so that its legs are marked on its bars; across
+    // several, the file's own bars.
+    chart_->setTimeframe(settings.timeframes.size() == 1 ? settings.timeframes.front() : chart_->timeframes().front());
     // The legs as the chart finds them again: by the bars of their first and last point, so a
     // file changed since the scan marks nothing rather than other legs.
-    if (!row.legs.empty()) {
+    if (!row.legs.empty() && settings.timeframes.size() <= 1) {
         const auto& points = chart_->swings();
         std::optional<std::size_t> first, last;
         for (std::size_t i = 0; i < points.size(); ++i) {

@@ -4,28 +4,39 @@
 #include "core/PriceText.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace bars::swings {
 namespace {
 
 constexpr double kTolerance = 1e-9;
 
-// `to` lies at least `threshold` below `from`.
-bool fellFrom(double from, double to, double threshold)
-{
-    return to < from && from - to >= threshold * std::fabs(from) * (1 - kTolerance);
-}
-
-// `to` lies at least `threshold` above `from`.
-bool roseFrom(double from, double to, double threshold)
-{
-    return to > from && to - from >= threshold * std::fabs(from) * (1 - kTolerance);
-}
-
 } // namespace
 
-ZigZag::ZigZag(double threshold, std::size_t keep) : threshold_(threshold), keep_(keep) {}
+ZigZag::ZigZag(Threshold threshold, std::size_t keep) : threshold_(threshold), keep_(keep) {}
+
+double ZigZag::reach(double price) const
+{
+    if (!threshold_.byAtr())
+        return threshold_.value * std::fabs(price);
+    if (bars_ < std::size_t(kAtrBars) || !(atr_ > 0))
+        return std::numeric_limits<double>::infinity();
+    return threshold_.value * atr_;
+}
+
+// `to` lies at least the threshold below `from`.
+bool ZigZag::fellFrom(double from, double to) const
+{
+    return to < from && from - to >= reach(from) * (1 - kTolerance);
+}
+
+// `to` lies at least the threshold above `from`.
+bool ZigZag::roseFrom(double from, double to) const
+{
+    return to > from && to - from >= reach(from) * (1 - kTolerance);
+}
 
 void ZigZag::confirm(const Extreme& at, Kind kind)
 {
@@ -43,6 +54,16 @@ void ZigZag::add(const bars::Bar& b)
 {
     const std::size_t i = bars_++;
     const Extreme high{i, b.time, b.high}, low{i, b.time, b.low};
+    if (threshold_.byAtr()) {
+        const double range = i == 0 ? b.high - b.low
+                                    : std::max({b.high - b.low, std::fabs(b.high - lastClose_),
+                                                std::fabs(b.low - lastClose_)});
+        lastClose_ = b.close;
+        if (i < std::size_t(kAtrBars))
+            atr_ += range / kAtrBars; // the mean of the first fourteen, complete at the 14th
+        else
+            atr_ = (atr_ * (kAtrBars - 1) + range) / kAtrBars;
+    }
     if (i == 0) {
         hi_ = high;
         lo_ = low;
@@ -52,8 +73,8 @@ void ZigZag::add(const bars::Bar& b)
     case Move::Open: {
         const bool newHigh = b.high > hi_.price;
         const bool newLow = b.low < lo_.price;
-        const bool down = !newHigh && fellFrom(hi_.price, b.low, threshold_);
-        const bool up = !newLow && roseFrom(lo_.price, b.high, threshold_);
+        const bool down = !newHigh && fellFrom(hi_.price, b.low);
+        const bool up = !newLow && roseFrom(lo_.price, b.high);
         if (down && (!up || hi_.bar < lo_.bar)) {
             // The High is the first point; the lowest Low after it is the candidate, and it
             // may be confirmed by this very bar when it was set by an earlier one.
@@ -61,7 +82,7 @@ void ZigZag::add(const bars::Bar& b)
             move_ = Move::Down;
             if (!(lo_.bar > hi_.bar && lo_.price <= b.low))
                 lo_ = low;
-            if (lo_.bar != i && roseFrom(lo_.price, b.high, threshold_)) {
+            if (lo_.bar != i && roseFrom(lo_.price, b.high)) {
                 confirm(lo_, Kind::Low);
                 move_ = Move::Up;
                 hi_ = high;
@@ -71,7 +92,7 @@ void ZigZag::add(const bars::Bar& b)
             move_ = Move::Up;
             if (!(hi_.bar > lo_.bar && hi_.price >= b.high))
                 hi_ = high;
-            if (hi_.bar != i && fellFrom(hi_.price, b.low, threshold_)) {
+            if (hi_.bar != i && fellFrom(hi_.price, b.low)) {
                 confirm(hi_, Kind::High);
                 move_ = Move::Down;
                 lo_ = low;
@@ -87,7 +108,7 @@ void ZigZag::add(const bars::Bar& b)
     case Move::Up:
         if (b.high > hi_.price) {
             hi_ = high;
-        } else if (fellFrom(hi_.price, b.low, threshold_)) {
+        } else if (fellFrom(hi_.price, b.low)) {
             confirm(hi_, Kind::High);
             move_ = Move::Down;
             lo_ = low;
@@ -96,7 +117,7 @@ void ZigZag::add(const bars::Bar& b)
     case Move::Down:
         if (b.low < lo_.price) {
             lo_ = low;
-        } else if (roseFrom(lo_.price, b.high, threshold_)) {
+        } else if (roseFrom(lo_.price, b.high)) {
             confirm(lo_, Kind::Low);
             move_ = Move::Up;
             hi_ = high;
@@ -125,7 +146,7 @@ std::size_t ZigZag::count() const
     return dropped_ + confirmed_.size() + (move_ == Move::Open ? 0 : 1);
 }
 
-std::vector<Point> findSwings(const std::vector<bars::Bar>& bars, double threshold)
+std::vector<Point> findSwings(const std::vector<bars::Bar>& bars, Threshold threshold)
 {
     ZigZag zigzag(threshold);
     for (const bars::Bar& bar : bars)
@@ -152,6 +173,30 @@ std::optional<double> parseThreshold(QString text)
     if (!ok || !(percent > 0) || !(percent < 100))
         return std::nullopt;
     return percent / 100;
+}
+
+std::optional<Threshold> parseSwingThreshold(QString text)
+{
+    text = text.trimmed();
+    if (text.endsWith(QLatin1String("atr"), Qt::CaseInsensitive)) {
+        text.chop(3);
+        bool ok = false;
+        const double multiple = text.trimmed().toDouble(&ok);
+        if (!ok || !(multiple > 0) || !(multiple <= 1000))
+            return std::nullopt;
+        return Threshold::atr(multiple);
+    }
+    const auto fraction = parseThreshold(text);
+    if (!fraction)
+        return std::nullopt;
+    return Threshold::percent(*fraction);
+}
+
+QString thresholdText(const Threshold& threshold)
+{
+    if (threshold.byAtr())
+        return QString::number(threshold.value, 'g', 6) + QStringLiteral(" ATR");
+    return QString::number(threshold.value * 100, 'g', 6) + QStringLiteral(" %");
 }
 
 QString priceBoxText(double price, QStringView decimalSeparator)

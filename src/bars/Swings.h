@@ -30,12 +30,56 @@
 //   point. It always lies at least X from the point before it.
 // A history with no reversal of X (a single bar, a flat run, a drift under X) has no swings.
 //
+// The threshold by volatility, X = k ATR (Threshold::atr, "3 ATR"): the same rule with the
+// reach measured in price instead of percent: "at least X below H" means H − Low ≥ k × ATRᵢ,
+// "at least X above L" means High − L ≥ k × ATRᵢ (the same billionth of slack), where i is
+// the bar being tested. ATRᵢ is the average true range of kAtrBars (14) bars as it stands at
+// the close of bar i, Wilder's: a bar's true range is the largest of High − Low, |High − the
+// Close before| and |Low − the Close before| (the first bar's is High − Low); ATR₁₃ is the
+// mean of the first fourteen true ranges and ATRᵢ = (13 × ATRᵢ₋₁ + TRᵢ) / 14 after it. So the
+// test at bar i uses bars 0 … i and none after it, and the zigzag still runs as the bars
+// arrive. Before the fourteenth bar no ATR is known: the extremes are followed, nothing
+// reverses. Where the ATR is 0 (a run of flat bars with equal closes) nothing reverses either.
+//
 // The rule needs only the bars up to the one it looks at, so it runs as the bars arrive
 // (ZigZag): a bar read from a file moves it on and can be let go. findSwings is that same rule
 // run over a whole history; no other code decides a swing.
 namespace bars::swings {
 
 enum class Kind { Low, High };
+
+constexpr int kAtrBars = 14;
+
+// How far price must turn to make a swing point: a fraction of the extreme's price (0.05 for
+// 5 %, the default), or a multiple of the average true range (3 for 3 ATR).
+struct Threshold {
+    enum class Unit { Percent, Atr };
+
+    Unit unit = Unit::Percent;
+    double value = 0.05;
+
+    Threshold() = default;
+    // A percent threshold as a fraction, as every caller wrote it before there were two units.
+    Threshold(double fraction) : value(fraction) {}
+    static Threshold percent(double fraction) { return Threshold(fraction); }
+    static Threshold atr(double multiple)
+    {
+        Threshold t(multiple);
+        t.unit = Unit::Atr;
+        return t;
+    }
+    bool byAtr() const { return unit == Unit::Atr; }
+
+    friend bool operator==(const Threshold& a, const Threshold& b) { return a.unit == b.unit && a.value == b.value; }
+    friend bool operator!=(const Threshold& a, const Threshold& b) { return !(a == b); }
+};
+
+// A threshold as the trader writes it: a percentage as parseThreshold reads it, or a multiple
+// of the ATR followed by "ATR" in any case, with or without a blank: "3atr", "2.5 ATR"
+// (above 0 and at most 1000).
+std::optional<Threshold> parseSwingThreshold(QString text);
+// "5 %", "0.5 %", "3 ATR": as the window's box and the scan's notes write it.
+QString thresholdText(const Threshold& threshold);
 
 // A swing point carries what its users show of it without the bars: the bar it lies on and
 // that bar's date and time, so that a caller that kept no bars still dates its legs.
@@ -59,7 +103,7 @@ class ZigZag {
 public:
     static constexpr std::size_t kAll = 0;
 
-    explicit ZigZag(double threshold, std::size_t keep = kAll);
+    explicit ZigZag(Threshold threshold, std::size_t keep = kAll);
 
     void add(const bars::Bar& bar);
 
@@ -79,8 +123,15 @@ private:
     };
 
     void confirm(const Extreme& at, Kind kind);
+    // The reach of a reversal from an extreme at `price`, in price, at the bar being tested;
+    // infinite where the ATR is not known yet.
+    double reach(double price) const;
+    bool fellFrom(double from, double to) const;
+    bool roseFrom(double from, double to) const;
 
-    double threshold_;
+    Threshold threshold_;
+    double atr_ = 0;       // ATRᵢ of the bar being tested (known from the 14th bar)
+    double lastClose_ = 0;
     std::size_t keep_;
     std::size_t bars_ = 0;
     std::size_t dropped_ = 0; // confirmed points let go
@@ -89,7 +140,7 @@ private:
     std::vector<Point> confirmed_;
 };
 
-std::vector<Point> findSwings(const std::vector<bars::Bar>& bars, double threshold);
+std::vector<Point> findSwings(const std::vector<bars::Bar>& bars, Threshold threshold);
 
 // Two swing points: from the earlier to the later one.
 struct Swing {

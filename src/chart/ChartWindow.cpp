@@ -66,6 +66,17 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     threshold_->setValue(toolkit::settings::chartThreshold.fallback);
     threshold_->setKeyboardTracking(false);
     thresholdCaption->setBuddy(threshold_);
+    // The threshold's unit beside it: a percentage of price, or multiples of the ATR (a
+    // swing as large as the symbol's own volatility makes it).
+    unit_ = new QComboBox(this);
+    unit_->setObjectName(QStringLiteral("SwingUnit"));
+    unit_->setAccessibleName(QStringLiteral("Swing threshold unit"));
+    unit_->addItem(QStringLiteral("%"));
+    unit_->addItem(QStringLiteral("ATR"));
+    timeframe_ = new QComboBox(this);
+    timeframe_->setObjectName(QStringLiteral("ChartTimeframe"));
+    timeframe_->setAccessibleName(QStringLiteral("Timeframe"));
+    timeframe_->setToolTip(QStringLiteral("The file's bars, or coarser bars built from them"));
     style_ = new QComboBox(this);
     style_->setObjectName(QStringLiteral("ChartStyle"));
     style_->setAccessibleName(QStringLiteral("Chart style"));
@@ -77,6 +88,9 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     latest_->setObjectName(QStringLiteral("LatestSwing"));
     controls->addWidget(thresholdCaption);
     controls->addWidget(threshold_);
+    controls->addWidget(unit_);
+    controls->addSpacing(12);
+    controls->addWidget(timeframe_);
     controls->addSpacing(12);
     controls->addWidget(style_);
     controls->addSpacing(12);
@@ -134,8 +148,24 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     }));
 
     restoreSettings();
-    connect(threshold_, &QDoubleSpinBox::valueChanged, this, [this] {
+    connect(threshold_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        if (filling_)
+            return;
+        (unit_->currentIndex() == 1 ? atr_ : percent_) = value;
         findSwings();
+        saveSettings();
+    });
+    connect(unit_, &QComboBox::currentIndexChanged, this, [this] {
+        if (filling_)
+            return;
+        applyUnit();
+        findSwings();
+        saveSettings();
+    });
+    connect(timeframe_, &QComboBox::currentIndexChanged, this, [this] {
+        if (filling_)
+            return;
+        showTimeframe();
         saveSettings();
     });
     connect(style_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -158,7 +188,10 @@ ChartWindow::~ChartWindow()
 
 void ChartWindow::restoreSettings()
 {
-    threshold_->setValue(toolkit::settings::chartThreshold.read());
+    percent_ = toolkit::settings::chartThreshold.read();
+    atr_ = toolkit::settings::chartAtrThreshold.read();
+    unit_->setCurrentIndex(toolkit::settings::chartThresholdUnit.read() == QLatin1String("atr") ? 1 : 0);
+    applyUnit();
     const QString style = toolkit::settings::chartStyle.read();
     for (std::size_t i = 0; i < std::size(kStyles); ++i)
         if (style == QLatin1String(kStyles[i].setting))
@@ -170,7 +203,14 @@ void ChartWindow::restoreSettings()
 
 void ChartWindow::saveSettings() const
 {
-    toolkit::settings::chartThreshold.write(threshold_->value());
+    toolkit::settings::chartThreshold.write(percent_);
+    toolkit::settings::chartAtrThreshold.write(atr_);
+    toolkit::settings::chartThresholdUnit.write(unit_->currentIndex() == 1 ? QStringLiteral("atr")
+                                                                          : QStringLiteral("percent"));
+    // The file's own is kept as "own", so that the next file opens in its own too.
+    if (timeframe_->count() > 0)
+        toolkit::settings::chartTimeframe.write(timeframe_->currentIndex() <= 0 ? QStringLiteral("own")
+                                                                                 : timeframe().name());
     toolkit::settings::chartStyle.write(QLatin1String(kStyles[std::size_t(std::max(0, style_->currentIndex()))].setting));
     toolkit::settings::chartLogScale.write(log_->isChecked());
 }
@@ -198,7 +238,20 @@ void ChartWindow::setHistory(bars::History history)
     history_ = std::move(history);
     setWindowTitle(history_.symbol.isEmpty() ? QStringLiteral("Prices")
                                              : QStringLiteral("Prices: %1").arg(history_.symbol));
-    findSwings();
+    // The box offers the file's timeframes, the remembered one chosen where the file offers it.
+    offered_ = bars::offeredTimeframes(history_);
+    const QString wanted = toolkit::settings::chartTimeframe.read();
+    filling_ = true;
+    timeframe_->clear();
+    int chosen = 0;
+    for (std::size_t i = 0; i < offered_.size(); ++i) {
+        timeframe_->addItem(offered_[i].name());
+        if (i > 0 && offered_[i].name() == wanted)
+            chosen = int(i);
+    }
+    timeframe_->setCurrentIndex(chosen);
+    filling_ = false;
+    showTimeframe();
     loadDrawings();
 }
 
@@ -257,7 +310,7 @@ void ChartWindow::drawingsChanged(bool step)
     if (d.anchors.size() < 2)
         return;
     const auto point = [this](const drawings::Anchor& a, Kind kind) {
-        const std::size_t bar = ChartGeometry::barOfTime(history_.bars, a.time).value_or(0);
+        const std::size_t bar = ChartGeometry::barOfTime(shown_.bars, a.time).value_or(0);
         return bars::swings::Point{bar, a.time, kind, a.price, true};
     };
     const bool up = drawings::rises(d);
@@ -332,9 +385,68 @@ DrawingsList* ChartWindow::showDrawingsList()
     return list_;
 }
 
-void ChartWindow::setThreshold(double threshold) { threshold_->setValue(threshold * 100); }
+bars::Timeframe ChartWindow::timeframe() const
+{
+    const int i = timeframe_->currentIndex();
+    return i >= 0 && std::size_t(i) < offered_.size() ? offered_[std::size_t(i)] : bars::ownTimeframe(history_);
+}
 
-double ChartWindow::threshold() const { return threshold_->value() / 100; }
+bool ChartWindow::setTimeframe(bars::Timeframe timeframe)
+{
+    const auto at = std::find(offered_.begin(), offered_.end(), timeframe);
+    if (at == offered_.end())
+        return false;
+    timeframe_->setCurrentIndex(int(at - offered_.begin())); // shows it and keeps it
+    return true;
+}
+
+void ChartWindow::showTimeframe()
+{
+    const int i = timeframe_->currentIndex();
+    shown_ = i > 0 ? bars::resample(history_, offered_[std::size_t(i)]) : history_;
+    findSwings();
+    if (onTimeframe_)
+        onTimeframe_();
+}
+
+void ChartWindow::applyUnit()
+{
+    const bool atr = unit_->currentIndex() == 1;
+    filling_ = true;
+    threshold_->setSuffix(atr ? QStringLiteral(" ATR") : QStringLiteral(" %"));
+    threshold_->setValue(atr ? atr_ : percent_);
+    filling_ = false;
+}
+
+void ChartWindow::setThreshold(bars::swings::Threshold threshold)
+{
+    if (threshold.byAtr())
+        atr_ = threshold.value;
+    else
+        percent_ = threshold.value * 100;
+    filling_ = true;
+    unit_->setCurrentIndex(threshold.byAtr() ? 1 : 0);
+    filling_ = false;
+    applyUnit();
+    // As the box holds it, at its one decimal.
+    (threshold.byAtr() ? atr_ : percent_) = threshold_->value();
+    findSwings();
+    saveSettings();
+}
+
+double ChartWindow::threshold() const { return percent_ / 100; }
+
+bars::swings::Threshold ChartWindow::swingThreshold() const
+{
+    return unit_->currentIndex() == 1 ? bars::swings::Threshold::atr(atr_) : bars::swings::Threshold(percent_ / 100);
+}
+
+QString ChartWindow::thresholdWords() const
+{
+    const QLocale locale;
+    return unit_->currentIndex() == 1 ? QStringLiteral("%1 ATR").arg(locale.toString(atr_, 'g', 3))
+                                      : QStringLiteral("%1 %").arg(locale.toString(percent_, 'g', 3));
+}
 
 void ChartWindow::setStyle(ChartView::Style style)
 {
@@ -359,10 +471,10 @@ void ChartWindow::setBandsSource(std::function<std::vector<Band>()> source)
 
 void ChartWindow::findSwings()
 {
-    points_ = bars::swings::findSwings(history_.bars, threshold());
+    points_ = bars::swings::findSwings(shown_.bars, swingThreshold());
     firstClick_.reset();
     chosen_.reset();
-    view_->setData(&history_, &points_);
+    view_->setData(&shown_, &points_);
     describe();
 }
 
@@ -377,12 +489,15 @@ void ChartWindow::describe()
     const auto counted = [](std::size_t n, const char* one, const char* many) {
         return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
     };
-    note_->setText(QStringLiteral("%1: %2, %3 to %4; %5 of %6 %. Click a low and then a high, or a high and then a low.")
-                       .arg(history_.symbol, counted(history_.bars.size(), "bar", "bars"))
-                       .arg(locale.toString(history_.bars.front().date(), QLocale::ShortFormat),
+    const QString bars = timeframe_->currentIndex() > 0
+        ? counted(shown_.bars.size(), "bar", "bars") + QStringLiteral(" of ") + timeframe().name()
+        : counted(shown_.bars.size(), "bar", "bars");
+    note_->setText(QStringLiteral("%1: %2, %3 to %4; %5 of %6. Click a low and then a high, or a high and then a low.")
+                       .arg(history_.symbol, bars)
+                       .arg(locale.toString(shown_.bars.front().date(), QLocale::ShortFormat),
                             locale.toString(history_.bars.back().date(), QLocale::ShortFormat))
                        .arg(counted(points_.size(), "swing point", "swing points"))
-                       .arg(locale.toString(threshold_->value(), 'g', 3))
+                       .arg(thresholdWords())
                    + (readAs_.isEmpty() ? QString() : QStringLiteral(" (File %1.)").arg(readAs_)));
 }
 
@@ -413,8 +528,8 @@ bool ChartWindow::chooseLatestSwing()
 {
     if (points_.size() < 2) {
         noted_.reset();
-        note_->setText(QStringLiteral("No move of %1 % in these bars: a smaller swing threshold may find one.")
-                           .arg(QLocale().toString(threshold_->value(), 'g', 3)));
+        note_->setText(QStringLiteral("No move of %1 in these bars: a smaller swing threshold may find one.")
+                           .arg(thresholdWords()));
         return false;
     }
     choose(points_.size() - 2, points_.size() - 1);
@@ -443,8 +558,8 @@ void ChartWindow::choose(std::size_t from, std::size_t to)
     view_->setMarked(from, to);
     SwingChoice choice;
     choice.swing = {points_[from], points_[to]};
-    choice.fromDate = history_.bars[points_[from].bar].date();
-    choice.toDate = history_.bars[points_[to].bar].date();
+    choice.fromDate = shown_.bars[points_[from].bar].date();
+    choice.toDate = shown_.bars[points_[to].bar].date();
     choice.symbol = history_.symbol;
     note_->setText(choiceNote(choice));
     noted_ = choice;
@@ -461,15 +576,18 @@ QString ChartWindow::heading() const
     const ChartView& view = *view_;
     if (view.firstBar() < view.lastBar()) {
         const auto when = [&](std::size_t bar) {
-            const bars::Bar& b = history_.bars[bar];
+            const bars::Bar& b = shown_.bars[bar];
             QString date = locale.toString(b.date(), QLocale::ShortFormat);
-            if (history_.withTimes)
+            if (shown_.withTimes)
                 date += QLatin1Char(' ') + locale.toString(QTime(0, 0).addSecs(b.secondsOfDay()), QStringLiteral("HH:mm"));
             return date;
         };
         text += QStringLiteral(", %1 to %2").arg(when(view.firstBar()), when(view.lastBar() - 1));
     }
-    text += QStringLiteral(" — swings of %1 % — %2").arg(locale.toString(threshold_->value(), 'g', 3), style_->currentText());
+    text += QStringLiteral(" — swings of %1").arg(thresholdWords());
+    if (timeframe_->currentIndex() > 0)
+        text += QStringLiteral(", %1 bars").arg(timeframe().name());
+    text += QStringLiteral(" — %1").arg(style_->currentText());
     if (log_->isChecked())
         text += QStringLiteral(", log scale");
     return text;

@@ -2,6 +2,7 @@
 
 #include "bars/Bar.h"
 #include "bars/Swings.h"
+#include "bars/Timeframe.h"
 #include "chart/ChartView.h"
 #include "chart/Drawings.h"
 #include "toolkit/Saver.h"
@@ -49,7 +50,16 @@ public:
     // time, …"): told in the note line with the history. Empty for a file that names its
     // columns.
     void setReadAs(const QString& note) { readAs_ = note; }
-    const bars::History& history() const { return history_; }
+    // The history as shown: the file's bars in the chosen timeframe, which the swings, the
+    // ladder's legs and the evidence take.
+    const bars::History& history() const { return shown_; }
+    // The file's own bars, as handed over.
+    const bars::History& fileHistory() const { return history_; }
+    // The timeframes the file offers (bars/Timeframe.h), its own first, and the one shown; the
+    // swings are found again on a change.
+    std::vector<bars::Timeframe> timeframes() const { return offered_; }
+    bars::Timeframe timeframe() const;
+    bool setTimeframe(bars::Timeframe timeframe);
     // The file the next history is read from: its drawings are kept by it and the history's
     // symbol (chart/DrawingsFile.h), read again when the same file is opened. Empty: the
     // drawings are not kept.
@@ -63,9 +73,12 @@ public:
     DrawingsList* showDrawingsList();
     const std::vector<bars::swings::Point>& swings() const { return points_; }
 
-    // The zigzag threshold as a fraction (0.05 for 5 %); the points are found again.
-    void setThreshold(double threshold);
+    // The zigzag threshold: a percent one as a fraction (0.05 for 5 %) or a multiple of the
+    // ATR; the points are found again. threshold() is the percent box's fraction, whichever
+    // unit is chosen; swingThreshold() what the zigzag runs with.
+    void setThreshold(bars::swings::Threshold threshold);
     double threshold() const;
+    bars::swings::Threshold swingThreshold() const;
     void setStyle(ChartView::Style style);
     ChartView::Style style() const { return view_->style(); }
     void setLogScale(bool on);
@@ -80,6 +93,8 @@ public:
     // What File › Evidence… does: the evidence of the history shown, which the application
     // opens; the window knows nothing of it.
     void setEvidenceHandler(std::function<void()> handler) { onEvidence_ = std::move(handler); }
+    // Told after the timeframe shown changed (the box, setTimeframe or a new history).
+    void setTimeframeHandler(std::function<void()> handler) { onTimeframe_ = std::move(handler); }
     void setLevelsSource(std::function<std::vector<Level>()> source);
     void setBandsSource(std::function<std::vector<Band>()> source);
 
@@ -121,6 +136,9 @@ protected:
 
 private:
     void findSwings();
+    void showTimeframe();
+    void applyUnit();
+    QString thresholdWords() const; // "5 %", "3 ATR"
     void choose(std::size_t from, std::size_t to);
     void describe();
     // "Up from 10.00 on … to 20.00 on …."
@@ -141,13 +159,20 @@ private:
     void refreshList();
     void syncTools();
 
-    bars::History history_;
+    bars::History history_; // the file's
+    bars::History shown_;   // in the timeframe shown
+    std::vector<bars::Timeframe> offered_;
     std::vector<bars::swings::Point> points_;
     std::optional<std::size_t> firstClick_;
     std::function<void(const SwingChoice&)> onChoice_;
     std::function<void()> onEvidence_;
+    std::function<void()> onTimeframe_;
     ChartView* view_ = nullptr;
     QDoubleSpinBox* threshold_ = nullptr;
+    QComboBox* unit_ = nullptr;      // "%" or "ATR"
+    QComboBox* timeframe_ = nullptr; // the file's own timeframe and the coarser ones it offers
+    double percent_ = 5, atr_ = 3;   // the box's value in each unit
+    bool filling_ = false;           // the boxes are being set, not changed by the trader
     QComboBox* style_ = nullptr;
     QCheckBox* log_ = nullptr;
     QPushButton* latest_ = nullptr;

@@ -44,7 +44,8 @@ const std::vector<OptionInfo>& commandOptions()
 {
     static const std::vector<OptionInfo> table = {
         {Option::Threshold, "threshold", "PERCENT",
-         "the least reversal that makes a swing point, 5% unless set", "a value", false, false},
+         "the least reversal that makes a swing point, 5% unless set, or a multiple of the average "
+         "true range of 14 bars such as 3atr", "a value", false, false},
         {Option::From, "from", "FILE", "the latest swing of a bar history instead of typed prices",
          "a file name", false, true},
         {Option::Tolerance, "tolerance", "T",
@@ -87,6 +88,14 @@ const std::vector<OptionInfo>& commandOptions()
          "PRICE or SYMBOL enters LOW-HIGH, \"every\" after one that fires every time, several "
          "separated by semicolons",
          "an alert such as \"EURUSD above 1.1050\"", false, false},
+        {Option::Timeframe, "timeframe", "TF",
+         "the bar history in coarser bars built from its own: 5m, 15m, 1h, 4h or D of intraday bars, "
+         "W (weeks from Monday) or M of daily ones; the file's own unless set",
+         "a timeframe such as W", false, false},
+        {Option::Timeframes, "timeframes", "LIST",
+         "the legs of each of these timeframes at once, such as D,W: each timeframe's legs their own "
+         "sources, the zone's timeframes in a column of their own",
+         "a list of timeframes such as D,W", false, false},
     };
     return table;
 }

@@ -44,7 +44,7 @@ struct Output {
 // The options that belong to commands (the others, --csv, --batch and the like, hold for the
 // whole run).
 enum class Option { Threshold, From, Tolerance, Days, Decimals, Legs, Near, Recursive, Columns, DateFormat, DecimalMark,
-                    Trials, Seed, ByRatio, Alert };
+                    Trials, Seed, ByRatio, Alert, Timeframe, Timeframes };
 
 struct OptionInfo {
     Option id;

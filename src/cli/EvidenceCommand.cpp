@@ -103,12 +103,14 @@ Command evidenceCommand()
     Command c;
     c.name = "evidence";
     c.forms = QStringList{QStringLiteral(
-        "PATH... [--threshold 5%] [--legs 3] [--tolerance 0.25%] [--trials 1000] [--seed 1] [--by-ratio] [--recursive]")};
+        "PATH... [--threshold 5%] [--timeframe D] [--legs 3] [--tolerance 0.25%] [--trials 1000] [--seed 1] "
+        "[--by-ratio] [--recursive]")};
     c.least = 1;
     c.most = -1;
     c.takes = "files or folders";
-    c.options = {Option::Threshold, Option::Legs,      Option::Tolerance, Option::Trials,  Option::Seed,
-                 Option::ByRatio,   Option::Recursive, Option::Decimals,  Option::Columns, Option::DateFormat};
+    c.options = {Option::Threshold, Option::Timeframe, Option::Legs,     Option::Tolerance, Option::Trials,
+                 Option::Seed,      Option::ByRatio,   Option::Recursive, Option::Decimals,  Option::Columns,
+                 Option::DateFormat};
     c.summary = QStringLiteral(
         "whether bar histories' turns came to their last leg's bounce levels, and into their last legs' "
         "zones, more often than the same legs in random order: hits, hit %, the random trials' mean and "

@@ -28,11 +28,20 @@ zones::scan::Settings scanSettings(const Call& call)
     s.layout = reading.layout;
     s.dates = reading.dates;
     s.decimalMark = reading.decimalMark;
-    if (call.has(Option::Threshold)) {
-        const auto threshold = bars::swings::parseThreshold(call.value(Option::Threshold));
-        if (!threshold)
-            throw InputError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%")};
-        s.threshold = *threshold;
+    if (call.has(Option::Threshold))
+        s.threshold = thresholdOf(call.value(Option::Threshold));
+    if (call.has(Option::Timeframe) && call.has(Option::Timeframes))
+        throw InputError{QStringLiteral("--timeframe and --timeframes: one or the other")};
+    if (const auto timeframe = timeframeOf(call))
+        s.timeframes = {*timeframe};
+    if (call.has(Option::Timeframes)) {
+        const QString text = call.value(Option::Timeframes);
+        const auto timeframes = bars::parseTimeframes(text);
+        if (!timeframes)
+            throw InputError{QStringLiteral("--timeframes takes timeframes separated by commas, each once, "
+                                            "of 5m, 15m, 1h, 4h, D, W and M, such as D,W; not '%1'")
+                                 .arg(text)};
+        s.timeframes = *timeframes;
     }
     if (call.has(Option::Legs)) {
         const QString text = call.value(Option::Legs);
@@ -106,6 +115,15 @@ QStringList cellsOf(const scan::Row& row, const scan::Settings& s, const Output&
             z.distance ? scan::distanceText(*z.distance, sep) : QString()};
 }
 
+// With several timeframes, the zone's timeframes before the distance (zones::scan::header).
+QStringList cellsAcross(const scan::Row& row, const scan::Settings& s, const Output& o)
+{
+    QStringList cells = cellsOf(row, s, o);
+    if (scan::acrossTimeframes(s))
+        cells.insert(cells.size() - 1, row.zone ? row.zone->timeframes.join(QLatin1Char(' ')) : QString());
+    return cells;
+}
+
 Block scanPaths(const Call& call)
 {
     const scan::Settings settings = scanSettings(call);
@@ -132,7 +150,7 @@ Block scanPaths(const Call& call)
     });
 
     Block block;
-    block.header = scan::header();
+    block.header = scan::header(settings);
     block.textLast = true; // a distance, or the words of a row without one
     std::vector<scan::Row> rows;
     QStringList errors = files.errors; // a folder unread is said as a file unread is
@@ -154,7 +172,7 @@ Block scanPaths(const Call& call)
     std::stable_sort(rows.begin(), rows.end(), scan::rowBefore);
     for (const scan::Row& row : rows)
         if (!near || scan::within(row, *near))
-            block.rows.push_back(cellsOf(row, settings, call.output));
+            block.rows.push_back(cellsAcross(row, settings, call.output));
     return block;
 }
 
@@ -165,17 +183,19 @@ Command scanCommand()
     Command c;
     c.name = "scan";
     c.forms = QStringList{QStringLiteral(
-        "PATH... [--threshold 5%] [--legs 3] [--tolerance 0.25%] [--near 1%] [--recursive]")};
+        "PATH... [--threshold 5%] [--timeframe D | --timeframes D,W] [--legs 3] [--tolerance 0.25%] [--near 1%] "
+        "[--recursive]")};
     c.least = 1;
     c.most = -1;
     c.takes = "files or folders";
-    c.options = {Option::Threshold, Option::Legs, Option::Tolerance, Option::Near, Option::Recursive,
-                 Option::Decimals, Option::Columns, Option::DateFormat};
+    c.options = {Option::Threshold, Option::Timeframe, Option::Timeframes, Option::Legs, Option::Tolerance,
+                 Option::Near, Option::Recursive, Option::Decimals, Option::Columns, Option::DateFormat};
     c.summary = QStringLiteral(
         "a watchlist's bar histories (files, or the .csv, .txt and .tsv files of folders), one row "
         "each, nearest first: the cluster of its last legs' UpTrend and DownTrend levels nearest to "
         "its last close, and how far it lies in % of the close (+ above)");
-    c.examples = QStringList{QStringLiteral("scan watchlist/ --near 1%")};
+    c.examples = QStringList{QStringLiteral("scan watchlist/ --near 1%"),
+                             QStringLiteral("scan watchlist/ --timeframes D,W --threshold 3atr")};
     c.run = scanPaths;
     return c;
 }

@@ -32,19 +32,47 @@ bars::LoadOptions historyOptions(const Call& call)
     return options;
 }
 
+bars::swings::Threshold thresholdOf(const QString& text)
+{
+    const auto threshold = bars::swings::parseSwingThreshold(text);
+    if (!threshold)
+        throw InputError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%, "
+                                        "or a multiple of the average true range, such as 3atr")};
+    return *threshold;
+}
+
+std::optional<bars::Timeframe> timeframeOf(const Call& call)
+{
+    if (!call.has(Option::Timeframe))
+        return std::nullopt;
+    const QString text = call.value(Option::Timeframe);
+    const auto timeframe = bars::parseTimeframe(text);
+    if (!timeframe)
+        throw InputError{QStringLiteral("--timeframe takes 5m, 15m, 1h, 4h, D, W or M, not '%1'").arg(text)};
+    return timeframe;
+}
+
+bars::History inTimeframe(bars::History history, std::optional<bars::Timeframe> timeframe, const QString& file)
+{
+    if (!timeframe)
+        return history;
+    const bars::Timeframe own = bars::ownTimeframe(history);
+    if (!bars::offers(own, *timeframe))
+        throw InputError{QStringLiteral("%1 has %2 bars: --timeframe %3 is not one of its timeframes (%4)")
+                             .arg(file, own.name(), timeframe->name(), [&] {
+                                 QStringList names;
+                                 for (const bars::Timeframe& t : bars::offeredTimeframes(own))
+                                     names << t.name();
+                                 return names.join(QStringLiteral(", "));
+                             }())};
+    return bars::resample(std::move(history), *timeframe);
+}
+
 namespace {
 
 using bars::swings::Kind;
 
 const QString kDefaultThreshold = QStringLiteral("5%");
-
-double thresholdOf(const QString& text)
-{
-    const auto threshold = bars::swings::parseThreshold(text);
-    if (!threshold)
-        throw InputError{QStringLiteral("the threshold must be a percentage above 0 and below 100, such as 5%")};
-    return *threshold;
-}
 
 // The shape of a file a load could not read, told again from the first rows it kept.
 bars::Shape shapeOf(const bars::LoadResult& loaded, const QLocale& locale)
@@ -122,13 +150,15 @@ Block swings(const Call& call)
         throw UsageError{QStringLiteral("swings takes one threshold")};
     const QString thresholdText = call.arguments.size() > 1 ? call.arguments[1]
                                                             : call.value(Option::Threshold, kDefaultThreshold);
-    const double threshold = thresholdOf(thresholdText);
+    const bars::swings::Threshold threshold = thresholdOf(thresholdText);
+    const auto timeframe = timeframeOf(call);
     QString skipped, note;
-    const bars::History h = load(file, call, skipped, note);
+    const bars::History file_ = load(file, call, skipped, note);
+    const bars::History h = inTimeframe(file_, timeframe, file);
     const auto points = bars::swings::findSwings(h.bars, threshold);
     const core::sheets::Formatting& f = call.output.formatting;
     // The swing prices as the file is quoted; the change in percent keeps its two decimals.
-    const int decimals = priceDecimals(decimalsChoice(call), bars::historyDecimals(h.bars), 0);
+    const int decimals = priceDecimals(decimalsChoice(call), bars::historyDecimals(file_.bars), 0);
     Block b;
     b.inputs = QStringList{file, thresholdText};
     b.header << QStringLiteral("Date") << QStringLiteral("Swing") << QStringLiteral("Price")
@@ -164,9 +194,11 @@ Block fromSwing(const char* name, const core::sheets::Sheet& sheet, int set, boo
         throw UsageError{QStringLiteral("%1 --from FILE takes no prices").arg(QLatin1String(name))};
     const QString file = call.value(Option::From);
     const QString thresholdText = call.value(Option::Threshold, kDefaultThreshold);
-    const double threshold = thresholdOf(thresholdText);
+    const bars::swings::Threshold threshold = thresholdOf(thresholdText);
+    const auto timeframe = timeframeOf(call);
     QString skipped, note;
-    const bars::History h = load(file, call, skipped, note);
+    const bars::History file_ = load(file, call, skipped, note);
+    const bars::History h = inTimeframe(file_, timeframe, file);
     const auto points = bars::swings::findSwings(h.bars, threshold);
     const auto swing = bars::swings::latestSwing(points, up ? Kind::High : Kind::Low);
     if (!swing)
@@ -176,7 +208,7 @@ Block fromSwing(const char* name, const core::sheets::Sheet& sheet, int set, boo
     const QString& sep = call.output.formatting.decimalPoint;
     const QStringList typed{bars::swings::priceBoxText(swing->from.price, sep),
                             bars::swings::priceBoxText(swing->to.price, sep)};
-    Block b = calculate(sheet, set, typed, call, bars::historyDecimals(h.bars));
+    Block b = calculate(sheet, set, typed, call, bars::historyDecimals(file_.bars));
     b.inputs = typed;
     if (!skipped.isEmpty())
         b.warnings.prepend(skipped);
@@ -195,7 +227,8 @@ Command swingsCommand()
     c.least = 1;
     c.most = 2; // FILE THRESHOLD, the form a batch line could always take
     c.takes = "a file";
-    c.options = {Option::Threshold, Option::Decimals, Option::Columns, Option::DateFormat, Option::DecimalMark};
+    c.options = {Option::Threshold, Option::Timeframe, Option::Decimals, Option::Columns, Option::DateFormat,
+                 Option::DecimalMark};
     c.summary = QStringLiteral("the swing points of a bar history (CSV with Date, Open, High, Low, "
                                "Close, or as trading terminals, charting and news sites, futures "
                                "platforms and exchanges export it; --columns, --date-format and "
@@ -212,7 +245,8 @@ Command withSwingFrom(Command page, core::projection::Trend trend)
     const bool up = trend == core::projection::Trend::Up;
     page.forms << QStringLiteral("--from FILE [--threshold 5%]");
     page.options.insert(page.options.begin(),
-                        {Option::From, Option::Threshold, Option::Columns, Option::DateFormat, Option::DecimalMark});
+                        {Option::From, Option::Threshold, Option::Timeframe, Option::Columns, Option::DateFormat,
+                         Option::DecimalMark});
     page.summary += up ? QStringLiteral("; with --from, of the latest upward swing of a bar history")
                        : QStringLiteral("; with --from, of the latest downward swing of a bar history");
     page.examples << QStringLiteral("%1 --from prices.csv").arg(QLatin1String(page.name));
@@ -220,7 +254,7 @@ Command withSwingFrom(Command page, core::projection::Trend trend)
     page.run = [typed, name = page.name, sheet = page.sheet, set = page.set, up](const Call& call) {
         if (call.has(Option::From))
             return fromSwing(name, *sheet, set, up, call);
-        for (Option o : {Option::Threshold, Option::Columns, Option::DateFormat, Option::DecimalMark})
+        for (Option o : {Option::Threshold, Option::Timeframe, Option::Columns, Option::DateFormat, Option::DecimalMark})
             if (call.has(o))
                 throw UsageError{QStringLiteral("%1 goes with swings or --from").arg(optionName(o))};
         return typed(call);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bars/BarHistory.h"
+#include "bars/Swings.h"
+#include "bars/Timeframe.h"
 #include "cli/CommandTable.h"
 #include "core/Projection.h"
 
@@ -14,6 +16,16 @@ Command swingsCommand();
 // How the bar histories of a call are read: dates and numbers as the locale writes them besides
 // the ISO forms, the columns as --columns and --date-format say, else as each file's shape tells.
 bars::LoadOptions historyOptions(const Call& call);
+
+// --threshold as the trader writes it: "5%", "5" or "3atr" (bars::swings::parseSwingThreshold);
+// anything else an InputError that says what it takes.
+bars::swings::Threshold thresholdOf(const QString& text);
+// --timeframe: one of bars::namedTimeframes' names; nothing when not given; anything else an
+// InputError.
+std::optional<bars::Timeframe> timeframeOf(const Call& call);
+// The history in the timeframe asked for, or an InputError where its file does not offer it
+// (1h of a daily file).
+bars::History inTimeframe(bars::History history, std::optional<bars::Timeframe> timeframe, const QString& file);
 
 // A trend page's command with its second form: --from FILE [--threshold 5%] instead of the
 // two prices.

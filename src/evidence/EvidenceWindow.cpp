@@ -37,7 +37,7 @@ QString settingsText(const ev::Settings& s)
 {
     const QLocale locale;
     return QStringLiteral("swings of %1 %, %2 legs, tolerance %3 (the watchlist's); %4 trials, seed %5")
-        .arg(locale.toString(s.scan.threshold * 100, 'g', 3))
+        .arg(locale.toString(s.scan.threshold.value * 100, 'g', 3))
         .arg(s.scan.legs)
         .arg(zones::confluence::toleranceText(s.scan.tolerance), locale.toString(s.trials))
         .arg(s.seed);

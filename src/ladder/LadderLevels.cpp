@@ -10,7 +10,8 @@ namespace ladder {
 
 namespace confluence = zones::confluence;
 
-HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>& bars, double threshold, int wanted)
+HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>& bars, bars::swings::Threshold threshold,
+                            int wanted)
 {
     HistoryOnScreen history;
     history.symbol = symbol;
@@ -25,6 +26,26 @@ HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>&
     return history;
 }
 
+HistoryOnScreen historyLegs(const bars::History& file, const std::vector<bars::Timeframe>& timeframes,
+                            bars::swings::Threshold threshold, int wanted)
+{
+    HistoryOnScreen history;
+    history.symbol = file.symbol;
+    history.threshold = threshold;
+    const bars::Timeframe own = bars::ownTimeframe(file);
+    int asked = 0;
+    for (const bars::Timeframe& t : timeframes) {
+        if (!bars::offers(own, t))
+            continue;
+        const HistoryOnScreen one = historyLegs(file.symbol, bars::resample(file, t).bars, threshold, wanted);
+        history.legs.insert(history.legs.end(), one.legs.begin(), one.legs.end());
+        history.legTimeframes.insert(history.legTimeframes.end(), one.legs.size(), t);
+        asked += one.wanted;
+    }
+    history.wanted = std::max(asked, 1);
+    return history;
+}
+
 bool namesSymbol(const QString& note, const QString& symbol)
 {
     const QString n = note.trimmed();
@@ -32,9 +53,11 @@ bool namesSymbol(const QString& note, const QString& symbol)
 }
 
 std::vector<confluence::NamedLevel> legLevels(const std::vector<bars::swings::Swing>& legs,
-                                              const core::sheets::Formatting& formatting)
+                                              const core::sheets::Formatting& formatting,
+                                              const std::vector<bars::Timeframe>& timeframes)
 {
     std::vector<confluence::NamedLevel> levels;
+    const bool named = timeframes.size() == legs.size() && !timeframes.empty();
     for (std::size_t k = 0; k < legs.size(); ++k) {
         const bars::swings::Swing& leg = legs[k];
         const confluence::PricePage page = leg.up() ? confluence::PricePage::UpTrend : confluence::PricePage::DownTrend;
@@ -44,7 +67,13 @@ std::vector<confluence::NamedLevel> legLevels(const std::vector<bars::swings::Sw
             confluence::PageRun run = confluence::pageLevels(page, 0, entries, formatting);
             if (run.stopped)
                 continue;
-            const QString prefix = QStringLiteral("Leg %1 ").arg(k + 1);
+            // Counted in its timeframe: the first W leg is "W Leg 1" after any number of D legs.
+            const std::size_t number = named ? std::size_t(std::count(timeframes.begin(),
+                                                                      timeframes.begin() + std::ptrdiff_t(k) + 1,
+                                                                      timeframes[k]))
+                                             : k + 1;
+            const QString prefix = named ? QStringLiteral("%1 Leg %2 ").arg(timeframes[k].name()).arg(number)
+                                         : QStringLiteral("Leg %1 ").arg(number);
             for (confluence::NamedLevel& level : run.levels) {
                 level.name.prepend(prefix);
                 level.page = kLegLane + static_cast<int>(k);

@@ -2,6 +2,7 @@
 
 #include "bars/Bar.h"
 #include "bars/Swings.h"
+#include "bars/Timeframe.h"
 #include "toolkit/Page.h"
 #include "zones/ConfluenceLevels.h"
 
@@ -41,15 +42,24 @@ struct HistoryOnScreen {
     // scan's threshold, the last `wanted` legs (fewer where the history has fewer), earliest
     // first.
     std::vector<bars::swings::Swing> legs;
-    int wanted = 3;
-    double threshold = 0.05;
+    // Each leg's timeframe where the legs of several were taken, parallel to `legs`.
+    std::vector<bars::Timeframe> legTimeframes;
+    int wanted = 3; // legs asked for, of every timeframe together
+    bars::swings::Threshold threshold; // 5 %
     // The sets a swing chosen on this history's chart filled: they belong to it even with an
     // empty note box.
     std::vector<std::pair<zones::confluence::PricePage, int>> filled;
 };
 
 // The history's last legs by the scan's rule.
-HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>& bars, double threshold, int wanted);
+HistoryOnScreen historyLegs(const QString& symbol, const std::vector<bars::Bar>& bars, bars::swings::Threshold threshold,
+                            int wanted);
+
+// The legs of several timeframes of a file's history at once (bars/Timeframe.h), as the
+// watchlist scan takes them: each timeframe's last `wanted` legs, in the order given, each leg
+// a source of its own. A timeframe the file does not offer gives none.
+HistoryOnScreen historyLegs(const bars::History& file, const std::vector<bars::Timeframe>& timeframes,
+                            bars::swings::Threshold threshold, int wanted);
 
 // Whether a note box names the symbol: the same letters, case and blanks around them aside.
 bool namesSymbol(const QString& note, const QString& symbol);
@@ -59,10 +69,12 @@ bool namesSymbol(const QString& note, const QString& symbol);
 // input box reads the prices and shown as the labels would show them (what the scan and
 // `helixor-calc confluence` compute on the same legs). They are drawn in the ladder's leg lane
 // (kLegLane), leg k (0 the earliest) counting as source kLegLane + k, and named "Leg 2 UpTrend
-// .618". A leg whose page cannot compute it gives nothing.
+// .618". A leg whose page cannot compute it gives nothing. With the legs' timeframes given,
+// the legs are counted in each timeframe and named with it: "W Leg 2 UpTrend .618".
 constexpr int kLegLane = zones::confluence::kPricePages;
 std::vector<zones::confluence::NamedLevel> legLevels(const std::vector<bars::swings::Swing>& legs,
-                                                     const core::sheets::Formatting& formatting);
+                                                     const core::sheets::Formatting& formatting,
+                                                     const std::vector<bars::Timeframe>& timeframes = {});
 
 // Reads the levels the pages' labels show now, through the pages' sheet sets: a label that
 // shows blanks, or was never computed, gives no level; a label's price is the one its text

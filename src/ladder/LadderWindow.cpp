@@ -7,6 +7,7 @@
 #include "toolkit/Saver.h"
 #include "toolkit/Settings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
@@ -49,9 +50,11 @@ QString swingName(confluence::PricePage page, int set)
     return name;
 }
 
-QString percentText(double fraction)
+QString percentText(bars::swings::Threshold threshold)
 {
-    return QLocale().toString(fraction * 100, 'g', 6) + QStringLiteral(" %");
+    if (threshold.byAtr())
+        return QLocale().toString(threshold.value, 'g', 6) + QStringLiteral(" ATR");
+    return QLocale().toString(threshold.value * 100, 'g', 6) + QStringLiteral(" %");
 }
 
 // A cluster list: the rank, `values` columns of prices or dates as wide as `sample`, then
@@ -147,6 +150,32 @@ QWidget* LadderWindow::buildPriceTab()
     settings->addWidget(amount_);
     settings->addWidget(kind_);
     settings->addStretch(1);
+    // On a row of its own, so that the ladder keeps the narrow size it opens at.
+    auto* legsRow = new QHBoxLayout;
+    // The history's legs of each timeframe checked, each its own sources; none: the legs of the
+    // bars the prices window shows.
+    auto* timeframesCaption = new QLabel(QStringLiteral("Legs of"), priceTab);
+    timeframesCaption->setToolTip(QStringLiteral("The history's legs of each timeframe checked; none: of the bars the prices window shows"));
+    legsRow->addWidget(timeframesCaption);
+    const std::vector<bars::Timeframe> kept =
+        bars::parseTimeframes(toolkit::settings::ladderTimeframes.read()).value_or(std::vector<bars::Timeframe>{});
+    for (const bars::Timeframe& t : bars::namedTimeframes()) {
+        auto* box = new QCheckBox(t.name(), priceTab);
+        box->setObjectName(QStringLiteral("LadderTimeframe") + t.name());
+        box->setAccessibleName(QStringLiteral("Legs of %1 bars").arg(t.name()));
+        box->setChecked(std::find(kept.begin(), kept.end(), t) != kept.end());
+        timeframeBoxes_.push_back(box);
+        legsRow->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, [this] {
+            QStringList names;
+            for (const bars::Timeframe& checked : timeframes())
+                names << checked.name();
+            toolkit::settings::ladderTimeframes.write(names.join(QLatin1Char(',')));
+            if (onTimeframes_)
+                onTimeframes_();
+        });
+    }
+    legsRow->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(printButton);
@@ -184,6 +213,7 @@ QWidget* LadderWindow::buildPriceTab()
     splitter->setChildrenCollapsible(false);
     auto* priceLayout = new QVBoxLayout(priceTab);
     priceLayout->addLayout(settings);
+    priceLayout->addLayout(legsRow);
     priceLayout->addWidget(splitter, 1);
     priceLayout->addLayout(buttons);
 
@@ -316,6 +346,15 @@ void LadderWindow::refresh()
     refreshDates();
 }
 
+std::vector<bars::Timeframe> LadderWindow::timeframes() const
+{
+    std::vector<bars::Timeframe> out;
+    for (std::size_t i = 0; i < timeframeBoxes_.size(); ++i)
+        if (timeframeBoxes_[i]->isChecked())
+            out.push_back(bars::namedTimeframes()[i]);
+    return out;
+}
+
 void LadderWindow::setHistory(std::optional<HistoryOnScreen> history)
 {
     history_ = std::move(history);
@@ -347,7 +386,8 @@ const std::vector<confluence::NamedLevel>& LadderWindow::legLevels()
     core::sheets::Formatting formatting{QLocale()};
     formatting.priceDecimals = legDecimals_ ? legDecimals_() : core::decimals::kStandard;
     if (!legCache_.valid || legCache_.point != formatting.decimalPoint || legCache_.decimals != formatting.priceDecimals) {
-        legCache_.levels = history_ ? ladder::legLevels(history_->legs, formatting) : std::vector<confluence::NamedLevel>{};
+        legCache_.levels = history_ ? ladder::legLevels(history_->legs, formatting, history_->legTimeframes)
+                                    : std::vector<confluence::NamedLevel>{};
         legCache_.point = formatting.decimalPoint;
         legCache_.decimals = formatting.priceDecimals;
         legCache_.valid = true;

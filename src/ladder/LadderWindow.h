@@ -66,6 +66,11 @@ public:
     // The history on screen, whose symbol the ladder belongs to and whose legs it takes;
     // nothing: none is shown.
     void setHistory(std::optional<HistoryOnScreen> history);
+    // The timeframes checked, finest first: the application takes the history's legs of each
+    // (ladder::historyLegs), told of a change through the handler; none: the legs of the bars
+    // the prices window shows. Kept in the settings.
+    std::vector<bars::Timeframe> timeframes() const;
+    void setTimeframesHandler(std::function<void()> handler) { onTimeframes_ = std::move(handler); }
     const std::optional<HistoryOnScreen>& history() const { return history_; }
     // The decimals the legs' levels are written with (Mode › Decimals as it stands for the
     // history); two without.
@@ -176,6 +181,8 @@ private:
     QLabel* noZone_ = nullptr;
     std::optional<HistoryOnScreen> history_;
     std::function<int()> legDecimals_;
+    std::vector<QCheckBox*> timeframeBoxes_; // one per bars::namedTimeframes, in its order
+    std::function<void()> onTimeframes_;
     bool takesLegs_ = true;
     std::vector<SourceRow> sourceRows_;
     std::vector<bool> ownZones_; // by rank: the zone holds a level of the symbol's own

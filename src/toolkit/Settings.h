@@ -146,6 +146,18 @@ inline const Text priceDecimals{QStringLiteral("Prices/Decimals"), QStringLitera
                                  QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
                                  QStringLiteral("auto")}};
 inline const Number chartThreshold{QStringLiteral("Prices/threshold"), 5, 0.1, 99}; // percent
+// The swing threshold's unit in the prices window, and its multiple of the ATR when that is
+// the unit (bars/Swings.h): the percent and the multiple are each kept, so that switching
+// units finds each again.
+inline const Text chartThresholdUnit{QStringLiteral("Prices/thresholdUnit"), QStringLiteral("percent"),
+                                     {QStringLiteral("percent"), QStringLiteral("atr")}};
+inline const Number chartAtrThreshold{QStringLiteral("Prices/atrThreshold"), 3, 0.1, 99}; // ATR multiples
+// The timeframe the prices window shows (bars/Timeframe.h's names); "own": the file's bars.
+// A timeframe the next file does not offer shows that file in its own.
+inline const Text chartTimeframe{QStringLiteral("Prices/timeframe"), QStringLiteral("own"),
+                                 {QStringLiteral("own"), QStringLiteral("5m"), QStringLiteral("15m"),
+                                  QStringLiteral("1h"), QStringLiteral("4h"), QStringLiteral("D"),
+                                  QStringLiteral("W"), QStringLiteral("M")}};
 inline const Text chartStyle{QStringLiteral("Prices/style"), QStringLiteral("candles"),
                              {QStringLiteral("candles"), QStringLiteral("bars"), QStringLiteral("line")}};
 inline const Switch chartLogScale{QStringLiteral("Prices/logScale"), false};
@@ -158,6 +170,9 @@ inline const Text ladderToleranceKind{QStringLiteral("Price Ladder/toleranceKind
                                       {QStringLiteral("percent"), QStringLiteral("absolute")}};
 inline const Number ladderTolerance{QStringLiteral("Price Ladder/tolerance"), 0.25, 0, 1e9};
 inline const Switch ladderTakesLegs{QStringLiteral("Price Ladder/legs"), true}; // the history's legs taken in
+// The timeframes whose legs the ladder takes of the history on screen ("D,W", as the watchlist
+// keeps its own); empty: the legs of the bars the prices window shows.
+inline const Text ladderTimeframes{QStringLiteral("Price Ladder/timeframes"), QString(), {}};
 inline const Place ladderPlace{QStringLiteral("Price Ladder/window")};
 
 // The watchlist.
@@ -167,6 +182,9 @@ inline const Count watchlistLegs{QStringLiteral("Watchlist/legs"), 3, 1, 100};
 // As typed, "0.25%"; its reader takes it only when it reads as a tolerance.
 inline const Text watchlistTolerance{QStringLiteral("Watchlist/tolerance"), QStringLiteral("0.25%"), {}};
 inline const Switch watchlistRecursive{QStringLiteral("Watchlist/recursive"), false};
+// The timeframes the watchlist takes its legs from, as helixor-calc's --timeframes writes them
+// ("D,W"); empty: each file's own. A list that bars::parseTimeframes does not read is empty.
+inline const Text watchlistTimeframes{QStringLiteral("Watchlist/timeframes"), QString(), {}};
 inline const Switch watchlistWithinOn{QStringLiteral("Watchlist/withinOn"), false};
 inline const Number watchlistWithin{QStringLiteral("Watchlist/within"), 1, 0, 100}; // percent
 inline const Text watchlistFolder{QStringLiteral("Watchlist/folder"), QString(), {}};

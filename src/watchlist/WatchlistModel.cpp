@@ -75,6 +75,7 @@ QString WatchlistModel::cell(const scan::Row& row, int column) const
         if (!row.zone)
             return row.note(settings_);
         return row.zone->distance ? scan::distanceText(*row.zone->distance, sep) : QString();
+    case Timeframes: return row.zone ? row.zone->timeframes.join(QLatin1Char(' ')) : QString();
     default: break;
     }
     return {};
@@ -89,7 +90,7 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return cell(r, column);
     if (role == Qt::TextAlignmentRole)
-        return column == Symbol || (column == Distance && !r.zone) ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+        return column == Symbol || column == Timeframes || (column == Distance && !r.zone) ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && r.zone && (column == ClusterLow || column == ClusterHigh || column == Levels))
         return r.zone->names.size() <= 40 ? QStringList(r.zone->names.begin(), r.zone->names.end()).join(QLatin1Char('\n'))
@@ -117,7 +118,7 @@ QVariant WatchlistModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return scan::header().value(section);
+    return section == Timeframes ? QStringLiteral("Timeframes") : scan::header().value(section);
 }
 
 WatchlistView::WatchlistView(WatchlistModel* model, QObject* parent) : QSortFilterProxyModel(parent), model_(model)

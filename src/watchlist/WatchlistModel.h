@@ -12,7 +12,8 @@
 // zone lies within a distance of the close.
 namespace watchlist {
 
-enum Column { Symbol, Date, Close, ClusterLow, ClusterHigh, Levels, Legs, Touches, Distance, kColumnCount };
+// Timeframes, after the scan's columns: the zone's timeframes where legs of several were taken.
+enum Column { Symbol, Date, Close, ClusterLow, ClusterHigh, Levels, Legs, Touches, Distance, Timeframes, kColumnCount };
 
 class WatchlistModel : public QAbstractTableModel {
 public:

@@ -50,6 +50,7 @@ scan::Settings keptSettings()
     scan::Settings s;
     s.threshold = std::round(kept::watchlistThreshold.read() * 10) / 10 / 100;
     s.legs = kept::watchlistLegs.read();
+    s.timeframes = bars::parseTimeframes(kept::watchlistTimeframes.read()).value_or(std::vector<bars::Timeframe>{});
     s.tolerance = zones::confluence::parseTolerance(kept::watchlistTolerance.read())
                       .value_or(*zones::confluence::parseTolerance(kept::watchlistTolerance.fallback));
     s.decimalPoint = QLocale().decimalPoint();
@@ -121,6 +122,18 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     within_->setSuffix(QStringLiteral(" % of the close"));
     filter->addWidget(withinOn_);
     filter->addWidget(within_);
+    filter->addSpacing(12);
+    // The legs of each timeframe checked, each its own sources; none checked: each file's own.
+    auto* timeframesCaption = new QLabel(QStringLiteral("Timeframes"), this);
+    timeframesCaption->setToolTip(QStringLiteral("The legs of each timeframe checked; none: each file's own bars"));
+    filter->addWidget(timeframesCaption);
+    for (const bars::Timeframe& t : bars::namedTimeframes()) {
+        auto* box = new QCheckBox(t.name(), this);
+        box->setObjectName(QStringLiteral("WatchlistTimeframe") + t.name());
+        box->setAccessibleName(QStringLiteral("Legs of %1 bars").arg(t.name()));
+        timeframes_.push_back(box);
+        filter->addWidget(box);
+    }
     filter->addStretch(1);
 
     model_ = new WatchlistModel(this);
@@ -184,6 +197,8 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         saveSettings();
     });
     connect(recursive_, &QCheckBox::toggled, this, [this] { saveSettings(); });
+    for (QCheckBox* box : timeframes_)
+        connect(box, &QCheckBox::toggled, this, [this] { saveSettings(); });
     connect(withinOn_, &QCheckBox::toggled, this, filterChanged);
     connect(within_, &QDoubleSpinBox::valueChanged, this, filterChanged);
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
@@ -231,6 +246,12 @@ void WatchlistWindow::restoreSettings()
     const QString tolerance = kept::watchlistTolerance.read();
     tolerance_->setText(zones::confluence::parseTolerance(tolerance) ? tolerance : kept::watchlistTolerance.fallback);
     recursive_->setChecked(kept::watchlistRecursive.read());
+    const std::vector<bars::Timeframe> timeframes = keptSettings().timeframes;
+    for (std::size_t i = 0; i < timeframes_.size(); ++i) {
+        const QSignalBlocker block(timeframes_[i]);
+        timeframes_[i]->setChecked(std::find(timeframes.begin(), timeframes.end(), bars::namedTimeframes()[i])
+                                   != timeframes.end());
+    }
     const QSignalBlocker blockOn(withinOn_), blockWithin(within_);
     within_->setValue(kept::watchlistWithin.read());
     withinOn_->setChecked(kept::watchlistWithinOn.read());
@@ -248,6 +269,10 @@ void WatchlistWindow::saveSettings() const
     if (zones::confluence::parseTolerance(tolerance_->text()))
         kept::watchlistTolerance.write(tolerance_->text().trimmed());
     kept::watchlistRecursive.write(recursive_->isChecked());
+    QStringList timeframes;
+    for (const bars::Timeframe& t : settings().timeframes)
+        timeframes << t.name();
+    kept::watchlistTimeframes.write(timeframes.join(QLatin1Char(',')));
     kept::watchlistWithinOn.write(withinOn_->isChecked());
     kept::watchlistWithin.write(within_->value());
 }
@@ -266,6 +291,9 @@ scan::Settings WatchlistWindow::settings() const
     scan::Settings s;
     s.threshold = threshold_->value() / 100;
     s.legs = legs_->value();
+    for (std::size_t i = 0; i < timeframes_.size(); ++i)
+        if (timeframes_[i]->isChecked())
+            s.timeframes.push_back(bars::namedTimeframes()[i]);
     s.tolerance = zones::confluence::parseTolerance(tolerance_->text()).value_or(s.tolerance);
     s.decimalPoint = QLocale().decimalPoint();
     return s;
@@ -435,8 +463,14 @@ void WatchlistWindow::describe()
     else
         text = (model_->rowCount() == 1 ? QStringLiteral("%1 history scanned at %2 %, %3 legs.")
                                         : QStringLiteral("%1 histories scanned at %2 %, %3 legs."))
-                   .arg(locale.toString(model_->rowCount()), locale.toString(scanned_.threshold * 100, 'g', 3))
+                   .arg(locale.toString(model_->rowCount()), locale.toString(scanned_.threshold.value * 100, 'g', 3))
                    .arg(scanned_.legs);
+    if (!running_ && !cancelled_ && !scanned_.timeframes.empty()) {
+        QStringList names;
+        for (const bars::Timeframe& t : scanned_.timeframes)
+            names << t.name();
+        text += QStringLiteral(" Legs of %1 bars.").arg(names.join(QStringLiteral(", ")));
+    }
     if (view_->within() && model_->rowCount() > 0)
         text += QStringLiteral(" %1 within %2 %.").arg(locale.toString(view_->rowCount()),
                                                         locale.toString(*view_->within(), 'g', 4));

@@ -119,6 +119,8 @@ private:
     QSpinBox* legs_ = nullptr;
     QLineEdit* tolerance_ = nullptr;
     QCheckBox* recursive_ = nullptr;
+    // A box per timeframe of bars::namedTimeframes, in its order; none checked: each file's own.
+    std::vector<QCheckBox*> timeframes_;
     QCheckBox* withinOn_ = nullptr;
     QDoubleSpinBox* within_ = nullptr;
     QPushButton* rescan_ = nullptr;

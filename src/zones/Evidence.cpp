@@ -408,7 +408,12 @@ Prepared prepare(const bars::History& history, const Settings& settings)
     p.symbol = history.symbol;
     p.decimals = scan::levelDecimals(history, settings.scan);
     p.quoted = bars::historyDecimals(history.bars);
-    p.points = bars::swings::findSwings(history.bars, settings.scan.threshold);
+    // In a timeframe of its own, the swings of the history's bars in it; the quoting stays the file's.
+    if (settings.scan.timeframes.empty())
+        p.points = bars::swings::findSwings(history.bars, settings.scan.threshold);
+    else
+        p.points = bars::swings::findSwings(bars::resample(history, settings.scan.timeframes.front()).bars,
+                                            settings.scan.threshold);
     while (!p.points.empty() && !p.points.back().confirmed)
         p.points.pop_back();
     const QString point = QStringLiteral(".");
@@ -560,9 +565,9 @@ QString Result::note(const Settings& settings) const
     case Status::Done: return {};
     case Status::NoBars: return QStringLiteral("no bars");
     case Status::TooFewSwings:
-        return QStringLiteral("too few swings: %1 at %2 %, 3 wanted")
+        return QStringLiteral("too few swings: %1 at %2, 3 wanted")
             .arg(swings)
-            .arg(QString::number(settings.scan.threshold * 100, 'g', 6));
+            .arg(bars::swings::thresholdText(settings.scan.threshold));
     case Status::Stopped: return QStringLiteral("stopped");
     case Status::Fault: break;
     }
@@ -593,6 +598,15 @@ Result observe(const bars::History& history, const Settings& settings, Prepared&
     r.symbol = history.symbol;
     if (history.bars.empty())
         return r;
+    if (!settings.scan.timeframes.empty()) {
+        const bars::Timeframe own = bars::ownTimeframe(history);
+        if (!bars::offers(own, settings.scan.timeframes.front())) {
+            r.status = Status::Fault;
+            r.fault = QStringLiteral("no %1 bars: the file's bars are %2")
+                          .arg(settings.scan.timeframes.front().name(), own.name());
+            return r;
+        }
+    }
     p = prepare(history, settings);
     r.decimals = p.decimals;
     r.swings = static_cast<int>(p.points.size());
@@ -974,8 +988,12 @@ QString sentence(const Result& r, const Settings& settings, bool zones)
     const QString on = pooledRow ? QStringLiteral("these histories")
                        : r.symbol.isEmpty() ? QStringLiteral("this history") : r.symbol;
     const QString which = pooledRow ? QStringLiteral("these histories") : QStringLiteral("this history");
-    const QString settingsWords = QStringLiteral("%1 % swings, tolerance %2%3")
-                                      .arg(QString::number(settings.scan.threshold * 100, 'g', 6),
+    const QString swingWords = settings.scan.timeframes.empty()
+        ? bars::swings::thresholdText(settings.scan.threshold)
+        : QStringLiteral("%1 bars, %2").arg(settings.scan.timeframes.front().name(),
+                                            bars::swings::thresholdText(settings.scan.threshold));
+    const QString settingsWords = QStringLiteral("%1 swings, tolerance %2%3")
+                                      .arg(swingWords,
                                            toleranceWords(settings.scan.tolerance),
                                            zones ? QStringLiteral(", %1 legs").arg(settings.scan.legs) : QString());
     if (!f) {

@@ -93,7 +93,9 @@
 namespace zones::evidence {
 
 struct Settings {
-    // Threshold, legs, tolerance, decimals and how the files are read: the scan's own.
+    // Threshold, legs, tolerance, decimals and how the files are read: the scan's own. Of its
+    // timeframes the first is taken: the swings are those of the history's bars in it
+    // (bars/Timeframe.h), the quoting the file's.
     zones::scan::Settings scan;
     int trials = 1000;
     std::uint64_t seed = 1;

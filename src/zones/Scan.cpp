@@ -18,6 +18,7 @@
 #include <deque>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -35,11 +36,6 @@ double gapTo(const confluence::Cluster& c, double close)
     if (close > c.high)
         return close - c.high;
     return 0;
-}
-
-QString percentText(double fraction)
-{
-    return QString::number(fraction * 100, 'g', 6) + QStringLiteral(" %");
 }
 
 std::size_t wantedLegs(const Settings& settings)
@@ -62,30 +58,50 @@ struct Range {
     double low, high;
 };
 
-// Steps 2 to 7 of the rule on a history's swing points: `points` the last of them (all, or
-// at least the legs' worth), `pointCount` how many it has in all; `row` has its bars' part;
-// `between` the ranges of the bars after the last point and before the last bar.
-Row legsAndZone(Row row, int quoted, const std::vector<bars::swings::Point>& points, std::size_t pointCount,
-                const std::vector<Range>& between, const Settings& settings)
+// One timeframe's swing points: `points` the last of them (all, or at least the legs' worth),
+// `count` how many it has in all; no timeframe where none was set.
+struct FramePoints {
+    std::optional<bars::Timeframe> timeframe;
+    std::vector<bars::swings::Point> points;
+    std::size_t count = 0;
+};
+
+// Steps 2 to 7 of the rule on a history's swing points in each timeframe; `row` has its bars'
+// part; `between` the ranges of the bars after the last point and before the last bar (of the
+// finest timeframe).
+Row legsAndZone(Row row, int quoted, const std::vector<FramePoints>& frames, const std::vector<Range>& between,
+                const Settings& settings)
 {
     row.decimals = decimalsFor(quoted, settings);
-    const std::size_t available = pointCount == 0 ? 0 : pointCount - 1;
     const std::size_t wanted = wantedLegs(settings);
-    const std::size_t taken = std::min(available, wanted);
-    row.legsFound = static_cast<int>(taken);
-    if (taken > 0)
-        for (std::size_t k = points.size() - 1 - taken; k + 1 < points.size(); ++k)
-            row.legs.push_back({points[k], points[k + 1]});
-    if (taken < wanted) {
-        row.status = Status::TooFewLegs;
-        return row;
+    const bool named = frames.size() > 1;
+    std::vector<std::size_t> frameOfLeg;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const FramePoints& frame = frames[f];
+        const std::size_t available = frame.count == 0 ? 0 : frame.count - 1;
+        const std::size_t taken = std::min(available, wanted);
+        if (taken > 0)
+            for (std::size_t k = frame.points.size() - 1 - taken; k + 1 < frame.points.size(); ++k) {
+                row.legs.push_back({frame.points[k], frame.points[k + 1]});
+                frameOfLeg.push_back(f);
+                if (frame.timeframe)
+                    row.legTimeframes.push_back(*frame.timeframe);
+            }
+        if (taken < wanted) {
+            row.legsFound = static_cast<int>(taken);
+            if (named)
+                row.legsTimeframe = frame.timeframe->name();
+            row.status = Status::TooFewLegs;
+            return row;
+        }
     }
+    row.legsFound = static_cast<int>(wanted);
 
     core::sheets::Formatting formatting;
     formatting.decimalPoint = settings.decimalPoint;
     formatting.priceDecimals = row.decimals;
     std::vector<confluence::NamedLevel> levels;
-    std::map<PricePage, int> swingsOfPage; // how many legs each page has had, for the names
+    std::map<std::pair<std::size_t, PricePage>, int> swingsOfPage; // legs each page has had in each timeframe
     std::vector<std::pair<PricePage, int>> pageOfLeg; // each leg's page and its swing there
     try {
         for (std::size_t k = 0; k < row.legs.size(); ++k) {
@@ -93,7 +109,7 @@ Row legsAndZone(Row row, int quoted, const std::vector<bars::swings::Point>& poi
             const PricePage page = leg.up() ? PricePage::UpTrend : PricePage::DownTrend;
             const std::vector<core::sheets::Entry> entries{bars::swings::priceBoxText(leg.from.price, settings.decimalPoint),
                                                      bars::swings::priceBoxText(leg.to.price, settings.decimalPoint)};
-            const int swing = swingsOfPage[page]++;
+            const int swing = swingsOfPage[{frameOfLeg[k], page}]++;
             pageOfLeg.emplace_back(page, swing);
             // Only the zone's levels are named, once it is found: a scan of thousands of
             // histories would otherwise name hundreds of levels each to show a few.
@@ -145,8 +161,19 @@ Row legsAndZone(Row row, int quoted, const std::vector<bars::swings::Point>& poi
     for (int m : best->members) {
         const confluence::NamedLevel& level = levels[static_cast<std::size_t>(m)];
         const auto& [page, swing] = pageOfLeg[static_cast<std::size_t>(level.page)];
-        zone.names.push_back(confluence::levelName(page, swing, level.result));
+        const std::size_t frame = frameOfLeg[static_cast<std::size_t>(level.page)];
+        const QString name = confluence::levelName(page, swing, level.result);
+        zone.names.push_back(named ? frames[frame].timeframe->name() + QLatin1Char(' ') + name : name);
     }
+    if (named)
+        for (const FramePoints& frame : frames) {
+            const std::size_t f = std::size_t(&frame - frames.data());
+            const bool inZone = std::any_of(best->members.begin(), best->members.end(), [&](int m) {
+                return frameOfLeg[static_cast<std::size_t>(levels[static_cast<std::size_t>(m)].page)] == f;
+            });
+            if (inZone)
+                zone.timeframes << frame.timeframe->name();
+        }
     for (const Range& bar : between)
         zone.touches += bar.low <= best->high && bar.high >= best->low;
     const double gap = gapTo(*best, close);
@@ -159,22 +186,16 @@ Row legsAndZone(Row row, int quoted, const std::vector<bars::swings::Point>& poi
     return row;
 }
 
-// What the rule needs of a history whose bars go by (see the header): the zigzag with the
-// points the legs need, the last bars for the quoting, the last bar, and the ranges of the
-// bars since the last point.
-class Following {
+// What the rule needs of one timeframe's bars as they go by: the zigzag with the points the
+// legs need and the ranges of the bars since the last point.
+class FrameFollowing {
 public:
-    explicit Following(const Settings& settings)
-        : zigzag_(settings.threshold, wantedLegs(settings) + 1), recent_(std::size_t(core::decimals::kRecentBars))
-    {
-    }
+    explicit FrameFollowing(const Settings& settings) : zigzag_(settings.threshold, wantedLegs(settings) + 1) {}
 
     void add(const bars::Bar& bar)
     {
         since_.push_back({zigzag_.bars(), {bar.low, bar.high}});
         zigzag_.add(bar);
-        recent_[next_] = bar;
-        next_ = (next_ + 1) % recent_.size();
         // The last point only moves on, to a later bar: the ranges up to it are let go now and
         // then, not at every bar (asking the zigzag for its points makes them).
         if (since_.size() >= std::max<std::size_t>(kLetGo, 2 * kept_)) {
@@ -196,36 +217,9 @@ public:
         return out;
     }
 
-    // The row once the last bar has come. `withTimes` is the load's word: a history whose
-    // every bar is at one time of day is a daily one, and the reader drops that time from the
-    // bars it holds, but the bars handed on as they came still carry it; the row's bar and
-    // its legs' points are dated as the history held whole dates them.
-    Row row(const QString& symbol, bool withTimes, const Settings& settings) const
+    FramePoints points(std::optional<bars::Timeframe> timeframe) const
     {
-        Row row;
-        row.symbol = symbol;
-        row.withTimes = withTimes;
-        const std::size_t count = zigzag_.bars();
-        if (count == 0)
-            return row;
-        // The ring in the order of the bars: from the oldest one it holds.
-        std::vector<bars::Bar> recent;
-        const std::size_t held = std::min(count, recent_.size());
-        recent.reserve(held);
-        for (std::size_t k = 0; k < held; ++k)
-            recent.push_back(recent_[(next_ + recent_.size() - held + k) % recent_.size()]);
-        row.last = recent.back();
-        row = legsAndZone(std::move(row), bars::historyDecimals(recent), zigzag_.points(), zigzag_.count(), between(),
-                          settings);
-        if (!withTimes) {
-            auto toTheDay = [](qint64& time) { time -= (time % 86400 + 86400) % 86400; };
-            toTheDay(row.last.time);
-            for (Leg& leg : row.legs) {
-                toTheDay(leg.from.time);
-                toTheDay(leg.to.time);
-            }
-        }
-        return row;
+        return {timeframe, zigzag_.points(), zigzag_.count()};
     }
 
 private:
@@ -242,10 +236,153 @@ private:
     }
 
     bars::swings::ZigZag zigzag_;
-    std::vector<bars::Bar> recent_; // a ring; next_ is where the next bar goes
-    std::size_t next_ = 0;
     std::deque<std::pair<std::size_t, Range>> since_; // bar index and range, since the last point
     std::size_t kept_ = 0; // held after the last letting go
+};
+
+// The timeframe of `timeframes` with the shortest bars.
+std::size_t finest(const std::vector<bars::Timeframe>& timeframes)
+{
+    return std::size_t(std::min_element(timeframes.begin(), timeframes.end()) - timeframes.begin());
+}
+
+QString notOffered(bars::Timeframe wanted, bars::Timeframe own)
+{
+    return QStringLiteral("no %1 bars: the file's bars are %2").arg(wanted.name(), own.name());
+}
+
+// What the rule needs of a history whose bars go by (see the header): each timeframe's part,
+// the last bars for the quoting and the last bar. With timeframes set, the file's own is told
+// from its first bars (bars::OwnTimeframe::kProbeBars of them, held until then), so that a
+// timeframe that is the file's own takes its bars as they are, as the history held whole.
+class Following {
+public:
+    explicit Following(const Settings& settings)
+        : settings_(settings), recent_(std::size_t(core::decimals::kRecentBars))
+    {
+        if (settings.timeframes.empty()) {
+            frames_.push_back(std::make_unique<FrameFollowing>(settings));
+            decided_ = true;
+        }
+    }
+
+    void add(const bars::Bar& bar)
+    {
+        recent_[next_] = bar;
+        next_ = (next_ + 1) % recent_.size();
+        ++count_;
+        if (decided_) {
+            feed(bar);
+            return;
+        }
+        own_.add(bar);
+        probe_.push_back(bar);
+        if (probe_.size() >= bars::OwnTimeframe::kProbeBars)
+            decide(guessTimes());
+    }
+
+    // The row once the last bar has come, or nothing where the first bars told the file's
+    // timeframe wrong (the load found times of day the first bars did not have), for the file
+    // to be scanned whole. `withTimes` is the load's word: a history whose
+    // every bar is at one time of day is a daily one, and the reader drops that time from the
+    // bars it holds, but the bars handed on as they came still carry it; the row's bar and
+    // its legs' points are dated as the history held whole dates them.
+    std::optional<Row> row(const QString& symbol, bool withTimes)
+    {
+        if (!decided_)
+            decide(withTimes);
+        else if (!settings_.timeframes.empty() && guessed_ != withTimes)
+            return std::nullopt;
+        for (auto& r : resamplers_)
+            if (r)
+                r->finish();
+        Row row;
+        row.symbol = symbol;
+        row.withTimes = withTimes;
+        if (count_ == 0)
+            return row;
+        // The ring in the order of the bars: from the oldest one it holds.
+        std::vector<bars::Bar> recent;
+        const std::size_t held = std::min(count_, recent_.size());
+        recent.reserve(held);
+        for (std::size_t k = 0; k < held; ++k)
+            recent.push_back(recent_[(next_ + recent_.size() - held + k) % recent_.size()]);
+        row.last = recent.back();
+        if (!fault_.isEmpty()) {
+            row.status = Status::Fault;
+            row.fault = fault_;
+            return row;
+        }
+        std::vector<FramePoints> frames;
+        for (std::size_t f = 0; f < frames_.size(); ++f)
+            frames.push_back(frames_[f]->points(settings_.timeframes.empty()
+                                                    ? std::nullopt
+                                                    : std::optional<bars::Timeframe>(settings_.timeframes[f])));
+        const std::size_t touchFrame = settings_.timeframes.empty() ? 0 : finest(settings_.timeframes);
+        row = legsAndZone(std::move(row), bars::historyDecimals(recent), frames, frames_[touchFrame]->between(),
+                          settings_);
+        if (!withTimes) {
+            auto toTheDay = [](qint64& time) { time -= (time % 86400 + 86400) % 86400; };
+            toTheDay(row.last.time);
+            for (Leg& leg : row.legs) {
+                toTheDay(leg.from.time);
+                toTheDay(leg.to.time);
+            }
+        }
+        return row;
+    }
+
+private:
+    // The load's rule on the first bars: times of day when not all at one.
+    bool guessTimes() const
+    {
+        return std::any_of(probe_.begin(), probe_.end(),
+                           [&](const bars::Bar& b) { return b.secondsOfDay() != probe_.front().secondsOfDay(); });
+    }
+
+    void decide(bool withTimes)
+    {
+        decided_ = true;
+        guessed_ = withTimes;
+        const bars::Timeframe own = own_.result(withTimes);
+        for (const bars::Timeframe& wanted : settings_.timeframes) {
+            if (!bars::offers(own, wanted) && fault_.isEmpty())
+                fault_ = notOffered(wanted, own);
+            frames_.push_back(std::make_unique<FrameFollowing>(settings_));
+            FrameFollowing* frame = frames_.back().get();
+            if (wanted == own)
+                resamplers_.push_back(nullptr);
+            else
+                resamplers_.push_back(
+                    std::make_unique<bars::Resampler>(wanted, [frame](const bars::Bar& b) { frame->add(b); }));
+        }
+        for (const bars::Bar& bar : probe_)
+            feed(bar);
+        probe_.clear();
+        probe_.shrink_to_fit();
+    }
+
+    void feed(const bars::Bar& bar)
+    {
+        for (std::size_t f = 0; f < frames_.size(); ++f) {
+            if (f < resamplers_.size() && resamplers_[f])
+                resamplers_[f]->add(bar);
+            else
+                frames_[f]->add(bar);
+        }
+    }
+
+    const Settings& settings_;
+    std::vector<std::unique_ptr<FrameFollowing>> frames_;
+    std::vector<std::unique_ptr<bars::Resampler>> resamplers_; // none: the file's own bars
+    std::vector<bars::Bar> recent_; // a ring; next_ is where the next bar goes
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+    bool decided_ = false;
+    bool guessed_ = false;
+    bars::OwnTimeframe own_;
+    std::vector<bars::Bar> probe_;
+    QString fault_;
 };
 
 // A file read and scanned as its rows arrive; `going` is asked now and then while it is
@@ -267,7 +404,10 @@ FileResult readAndScan(const QString& path, const QString& name, const Settings&
     Following following(settings);
     options.stream = [&following](const bars::Bar& bar) { following.add(bar); };
     bars::LoadResult loaded = bars::loadBarFile(path, options);
-    const bool whole = loaded.unordered && !loaded.cancelled;
+    std::optional<Row> followed;
+    if (!loaded.unordered && !loaded.cancelled && loaded.ok())
+        followed = following.row(loaded.history.symbol, loaded.history.withTimes);
+    const bool whole = !loaded.cancelled && (loaded.unordered || (loaded.ok() && !followed));
     if (whole) {
         // Rows out of time order cannot be followed: the file is read again, whole, and
         // sorted by the reader.
@@ -282,8 +422,7 @@ FileResult readAndScan(const QString& path, const QString& name, const Settings&
         result.error = loaded.error;
         return result;
     }
-    result.row = whole ? scanHistory(loaded.history, settings)
-                       : following.row(loaded.history.symbol, loaded.history.withTimes, settings);
+    result.row = whole ? scanHistory(loaded.history, settings) : std::move(*followed);
     result.row->path = path;
     result.badRows = std::move(loaded.badRows);
     return result;
@@ -307,7 +446,8 @@ QString Row::note(const Settings& settings) const
         return QStringLiteral("too few swings: %1 of %2 legs at %3")
             .arg(legsFound)
             .arg(settings.legs)
-            .arg(percentText(settings.threshold));
+            .arg(bars::swings::thresholdText(settings.threshold))
+            .append(legsTimeframe.isEmpty() ? QString() : QStringLiteral(" on ") + legsTimeframe);
     case Status::NoCluster: return QStringLiteral("no cluster");
     case Status::Fault: break;
     }
@@ -322,12 +462,31 @@ Row scanHistory(const bars::History& history, const Settings& settings)
     if (history.bars.empty())
         return row;
     row.last = history.bars.back();
-    const std::vector<bars::swings::Point> points = bars::swings::findSwings(history.bars, settings.threshold);
+    std::vector<FramePoints> frames;
     std::vector<Range> between;
-    if (!points.empty())
-        for (std::size_t k = points.back().bar + 1; k + 1 < history.bars.size(); ++k)
-            between.push_back({history.bars[k].low, history.bars[k].high});
-    return legsAndZone(std::move(row), bars::historyDecimals(history.bars), points, points.size(), between, settings);
+    auto frameOf = [&](const bars::History& bars, std::optional<bars::Timeframe> timeframe, bool touches) {
+        FramePoints frame{timeframe, bars::swings::findSwings(bars.bars, settings.threshold), 0};
+        frame.count = frame.points.size();
+        if (touches && !frame.points.empty())
+            for (std::size_t k = frame.points.back().bar + 1; k + 1 < bars.bars.size(); ++k)
+                between.push_back({bars.bars[k].low, bars.bars[k].high});
+        frames.push_back(std::move(frame));
+    };
+    if (settings.timeframes.empty()) {
+        frameOf(history, std::nullopt, true);
+    } else {
+        const bars::Timeframe own = bars::ownTimeframe(history);
+        for (const bars::Timeframe& wanted : settings.timeframes)
+            if (!bars::offers(own, wanted)) {
+                row.status = Status::Fault;
+                row.fault = notOffered(wanted, own);
+                return row;
+            }
+        const std::size_t touchFrame = finest(settings.timeframes);
+        for (std::size_t f = 0; f < settings.timeframes.size(); ++f)
+            frameOf(bars::resample(history, settings.timeframes[f]), settings.timeframes[f], f == touchFrame);
+    }
+    return legsAndZone(std::move(row), bars::historyDecimals(history.bars), frames, between, settings);
 }
 
 bool rowBefore(const Row& a, const Row& b)
@@ -474,6 +633,19 @@ QStringList header()
     return {QStringLiteral("Symbol"),       QStringLiteral("Date"),   QStringLiteral("Close"),
             QStringLiteral("Cluster Low"),  QStringLiteral("Cluster High"), QStringLiteral("Levels"),
             QStringLiteral("Legs"),         QStringLiteral("Touches"),      QStringLiteral("Distance %")};
+}
+
+QStringList header(const Settings& settings)
+{
+    QStringList out = header();
+    if (acrossTimeframes(settings))
+        out.insert(out.size() - 1, QStringLiteral("Timeframes"));
+    return out;
+}
+
+bool acrossTimeframes(const Settings& settings)
+{
+    return settings.timeframes.size() > 1;
 }
 
 QString distanceText(double percent, const QString& decimalPoint)

@@ -2,6 +2,7 @@
 
 #include "bars/BarHistory.h"
 #include "bars/Swings.h"
+#include "bars/Timeframe.h"
 #include "core/PriceDecimals.h"
 #include "core/SheetRunner.h"
 #include "zones/Confluence.h"
@@ -45,6 +46,17 @@
 //      and its High at or over the lowest). 0 is a fresh zone: the last bar is the first since
 //      the swing to reach it, or none has yet; a zone touched many times is an old story.
 //
+// Timeframes (bars/Timeframe.h): with a timeframe set, steps 1 to 7 run on the history's bars
+// in that timeframe (the weekly bars of a daily file). With several, each timeframe gives its
+// own last L legs, each leg a source of its own, and the zone rule takes all their levels at
+// once: a zone of a weekly and a daily leg is one where the two timeframes meet. A level's
+// name then starts with its timeframe ("W UpTrend #2 .618"), the legs are counted on each
+// timeframe (the W's UpTrend #1 and the D's are two legs), the row says too few swings when
+// one timeframe has fewer than L legs, and the touches (step 7) are counted on the finest
+// timeframe's bars. The row's bar (its date and close) is the file's last bar, and the levels'
+// decimals the file's quoting, whatever the timeframes. A timeframe the file does not offer
+// (1h of a daily file) gives no zone, and its row says so.
+//
 // Rows are ordered by the absolute distance (nearer first), then by more levels, more legs,
 // and by symbol; rows without a zone come last, by symbol.
 //
@@ -66,7 +78,9 @@
 namespace zones::scan {
 
 struct Settings {
-    double threshold = 0.05;
+    bars::swings::Threshold threshold; // 5 %
+    // The timeframes the legs are taken from (see above); empty: the file's own.
+    std::vector<bars::Timeframe> timeframes;
     int legs = 3;
     confluence::Tolerance tolerance = confluence::Tolerance::percent(0.25);
     // The decimals of the levels; nothing: as the window shows the history (see above).
@@ -91,6 +105,7 @@ struct Zone {
     std::optional<double> distance; // percent of the close, + above; nothing for a close of 0
     int touches = 0;           // bars since the last leg's end that traded inside it (step 7)
     std::vector<QString> names; // the levels' names, lowest first ("UpTrend #2 .618")
+    QStringList timeframes;     // with several timeframes: those its levels come from ("D", "W")
 };
 
 enum class Status {
@@ -109,7 +124,9 @@ struct Row {
     int decimals = 2;      // of the levels and the close as written
     Status status = Status::NoBars;
     int legsFound = 0;     // legs the history has at the threshold (at most those asked for)
-    std::vector<Leg> legs; // the legs scanned, earliest first
+    QString legsTimeframe; // with several timeframes: the one with too few legs
+    std::vector<Leg> legs; // the legs scanned, earliest first (timeframe by timeframe)
+    std::vector<bars::Timeframe> legTimeframes; // each leg's timeframe, where timeframes were set
     std::optional<Zone> zone;
     QString fault;         // Status::Fault: why
 
@@ -178,8 +195,11 @@ void scanFiles(const Listing& paths, const Settings& settings, const QLocale& lo
 // The headers of a scan's table and a row's cells as the command line and the watchlist write
 // them: Symbol, Date, Close, Cluster Low, Cluster High, Levels, Legs, Touches, Distance % (the
 // last, which for a row without a zone says why); a distance with two decimals and its sign,
-// "+0.42", "-1.10", "0.00".
+// "+0.42", "-1.10", "0.00". A scan across several timeframes adds Timeframes before the
+// distance, so that the words of a row without a zone stay last: the zone's timeframes, "D W".
 QStringList header();
+QStringList header(const Settings& settings);
+bool acrossTimeframes(const Settings& settings);
 QString distanceText(double percent, const QString& decimalPoint);
 
 } // namespace zones::scan

@@ -387,3 +387,53 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// Four weeks of daily prices, seen in weekly bars at 20 %: the weeks from Monday 1 January
+// 2024 have Highs 12, 24, 18, 30 and Lows 10, 20, 15, 30, so the weekly zigzag is 10 → 24 → 15
+// → 30, each point dated by its week's Monday; bad values of the new options end with one
+// line and exit status 2.
+TEST_F(SwingCommands, TimeframesAndVolatilityThresholds)
+{
+    const QString file = write("weeks.csv", "Date,Open,High,Low,Close\n2024-01-01,10,10,10,10\n2024-01-02,12,12,12,12\n"
+                                            "2024-01-03,11,11,11,11\n2024-01-08,20,20,20,20\n2024-01-09,24,24,24,24\n"
+                                            "2024-01-10,22,22,22,22\n2024-01-16,18,18,18,18\n2024-01-17,15,15,15,15\n"
+                                            "2024-01-18,16,16,16,16\n2024-01-26,30,30,30,30\n");
+    const Outcome weekly = run({QStringLiteral("swings"), file, QStringLiteral("--timeframe"), QStringLiteral("W"),
+                                QStringLiteral("--threshold"), QStringLiteral("20%"), QStringLiteral("--csv"),
+                                QStringLiteral("--iso")});
+    EXPECT_EQ(weekly.exitCode, 0) << weekly.errText().toStdString();
+    EXPECT_EQ(weekly.outText(), QStringLiteral("Date,Swing,Price,Change %,Bars\n2024-01-01,Low,10.00,,\n"
+                                               "2024-01-08,High,24.00,140.00,1\n2024-01-15,Low,15.00,-37.50,1\n"
+                                               "2024-01-22,High (open),30.00,100.00,1\n"));
+    // The month's one bar has no swing; the latest upward weekly swing typed on the UpTrend page.
+    EXPECT_EQ(run({QStringLiteral("swings"), file, QStringLiteral("--timeframe=M"), QStringLiteral("--csv")}).outText(),
+              QStringLiteral("Date,Swing,Price,Change %,Bars\n"));
+    const Outcome from = run({QStringLiteral("uptrend"), QStringLiteral("--from"), file, QStringLiteral("--timeframe"),
+                              QStringLiteral("W"), QStringLiteral("--threshold"), QStringLiteral("20%"),
+                              QStringLiteral("--csv")});
+    EXPECT_EQ(from.exitCode, 0) << from.errText().toStdString();
+    EXPECT_EQ(from.outText(), run({QStringLiteral("uptrend"), QStringLiteral("15"), QStringLiteral("30"),
+                                   QStringLiteral("--csv")}).outText());
+
+    const struct {
+        QStringList args;
+        const char* message;
+    } bad[] = {
+        {{"swings", file, "--timeframe", "1h"}, "has D bars: --timeframe 1h is not one of its timeframes (D, W, M)"},
+        {{"swings", file, "--timeframe", "2w"}, "--timeframe takes 5m, 15m, 1h, 4h, D, W or M, not '2w'"},
+        {{"swings", file, "--threshold", "0atr"}, "or a multiple of the average true range, such as 3atr"},
+        {{"uptrend", "--from", file, "--timeframe", "Q"}, "--timeframe takes"},
+        {{"scan", file, "--timeframes", "D,D"}, "--timeframes takes timeframes separated by commas, each once"},
+        {{"scan", file, "--timeframe", "W", "--timeframes", "D,W"}, "--timeframe and --timeframes: one or the other"},
+        {{"evidence", file, "--timeframe", "day"}, "--timeframe takes"},
+        {{"uptrend", "1", "2", "--timeframe", "W"}, "--timeframe goes with swings or --from"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.errText().contains(QLatin1String(c.message))) << r.errText().toStdString();
+        if (!c.args.contains(QLatin1String("1")))
+            EXPECT_EQ(r.errText().count(QLatin1Char('\n')), 1) << r.errText().toStdString();
+    }
+}

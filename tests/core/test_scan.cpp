@@ -460,6 +460,140 @@ TEST(Scan, AFileScannedAsItsRowsArriveGivesTheRowOfItsWholeHistory)
     EXPECT_EQ(finer, 4);
 }
 
+// Across timeframes, the streamed scan tells the file's own timeframe from its first bars and
+// builds each timeframe's bars as they arrive; its row must be the whole history's, field by
+// field, and each timeframe's legs those of findSwings on the history resampled to it. A file
+// longer than the first bars the scan holds to tell its timeframe (minute bars, over 10,000)
+// is among them.
+TEST(Scan, AcrossTimeframesAFileScannedAsItsRowsArriveGivesTheRowOfItsWholeHistory)
+{
+    using bars::Timeframe;
+    struct File {
+        const char* name;
+        QByteArray csv;
+        std::vector<std::vector<Timeframe>> timeframes;
+    };
+    const std::vector<std::vector<Timeframe>> daily{{Timeframe::week()},
+                                                    {Timeframe::day(), Timeframe::week()},
+                                                    {Timeframe::month(), Timeframe::day()},
+                                                    {Timeframe::day()}};
+    const std::vector<std::vector<Timeframe>> intraday{{Timeframe::minutes(60)},
+                                                       {Timeframe::minutes(15), Timeframe::minutes(60)},
+                                                       {Timeframe::day(), Timeframe::minutes(240)}};
+    QByteArray minutes = "Date,Open,High,Low,Close\n";
+    {
+        const QList<QByteArray> lines = cases::randomWalkCsv(21, 12000, 60).split('\n');
+        const QDateTime first(QDate(2024, 3, 4), QTime(0, 0));
+        for (int i = 1; i < lines.size(); ++i)
+            if (!lines[i].isEmpty())
+                minutes += first.addSecs(60 * (i - 1)).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1()
+                           + lines[i].mid(lines[i].indexOf(',')) + '\n';
+    }
+    const QByteArray base = cases::randomWalkCsv(11, 1500, 80);
+    const std::vector<File> files{
+        {"daily walk", cases::randomWalkCsv(2, 2500, 40), daily},
+        {"daily bars at one time of day", atOneTimeOfDay(base), daily},
+        {"written newest first", newestFirst(base), daily},
+        {"five-minute bars", withTimes(base), intraday},
+        {"minute bars beyond the first bars held", minutes, intraday},
+    };
+    const bars::swings::Threshold thresholds[] = {bars::swings::Threshold(0.03), bars::swings::Threshold::atr(3)};
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int zones = 0, meeting = 0;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("T%1.csv").arg(f));
+        write(path, files[f].csv);
+        const bars::LoadResult whole = bars::loadBarFile(path);
+        ASSERT_TRUE(whole.ok()) << whole.error.toStdString();
+        for (const auto& timeframes : files[f].timeframes)
+            for (const bars::swings::Threshold& threshold : thresholds) {
+                QStringList names;
+                for (const Timeframe& t : timeframes)
+                    names << t.name();
+                SCOPED_TRACE(std::string(files[f].name) + " on " + names.join(',').toStdString() + " at "
+                             + bars::swings::thresholdText(threshold).toStdString());
+                Settings s;
+                s.threshold = threshold;
+                s.legs = 2;
+                s.timeframes = timeframes;
+                s.tolerance = zones::confluence::Tolerance::percent(0.5);
+                const FileResult streamed = scanFile(path, s, QLocale::c());
+                ASSERT_TRUE(streamed.row) << streamed.error.toStdString();
+                const Row& got = *streamed.row;
+                const Row wanted = scanHistory(whole.history, s);
+                EXPECT_EQ(got.last.time, wanted.last.time);
+                EXPECT_EQ(got.last.close, whole.history.bars.back().close);
+                EXPECT_EQ(got.decimals, wanted.decimals);
+                ASSERT_EQ(got.status, wanted.status) << got.fault.toStdString();
+                EXPECT_EQ(got.legsFound, wanted.legsFound);
+                EXPECT_EQ(got.legsTimeframe, wanted.legsTimeframe);
+                ASSERT_EQ(got.legs.size(), wanted.legs.size());
+                EXPECT_EQ(got.legTimeframes, wanted.legTimeframes);
+                // Each timeframe's legs: the last two of its resampled bars' swing points.
+                std::size_t k = 0;
+                for (const Timeframe& t : timeframes) {
+                    const auto points = bars::swings::findSwings(bars::resample(whole.history, t).bars, threshold);
+                    const std::size_t legs = std::size_t(
+                        std::count(got.legTimeframes.begin(), got.legTimeframes.end(), t));
+                    ASSERT_LE(legs, 2u);
+                    if (legs > 0)
+                        ASSERT_GE(points.size(), legs + 1);
+                    for (std::size_t j = 0; j < legs; ++j, ++k) {
+                        ASSERT_EQ(got.legTimeframes[k], t);
+                        expectSamePoint(got.legs[k].from, points[points.size() - legs - 1 + j]);
+                        expectSamePoint(got.legs[k].to, points[points.size() - legs + j]);
+                        expectSamePoint(got.legs[k].to, wanted.legs[k].to);
+                    }
+                }
+                ASSERT_EQ(got.zone.has_value(), wanted.zone.has_value());
+                if (!got.zone)
+                    continue;
+                ++zones;
+                EXPECT_EQ(got.zone->low, wanted.zone->low);
+                EXPECT_EQ(got.zone->high, wanted.zone->high);
+                EXPECT_EQ(got.zone->names, wanted.zone->names);
+                EXPECT_EQ(got.zone->touches, wanted.zone->touches);
+                EXPECT_EQ(got.zone->timeframes, wanted.zone->timeframes);
+                if (timeframes.size() > 1) {
+                    // Each level named by its timeframe; the zone's timeframes are those named.
+                    QStringList named;
+                    for (const QString& n : got.zone->names) {
+                        const QString t = n.section(QLatin1Char(' '), 0, 0);
+                        EXPECT_TRUE(names.contains(t)) << n.toStdString();
+                        if (!named.contains(t))
+                            named << t;
+                    }
+                    EXPECT_EQ(named.size(), got.zone->timeframes.size());
+                    meeting += got.zone->timeframes.size() > 1;
+                } else {
+                    EXPECT_TRUE(got.zone->timeframes.isEmpty());
+                }
+            }
+    }
+    EXPECT_GT(zones, 15);
+    EXPECT_GT(meeting, 3) << "too few zones where two timeframes meet for the case";
+}
+
+// A timeframe the file does not offer gives no zone, and its row says so.
+TEST(Scan, ATimeframeTheFileDoesNotOfferIsNamed)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("D.csv"));
+    write(path, cases::randomWalkCsv(4, 300, 30));
+    Settings s;
+    s.timeframes = {bars::Timeframe::day(), bars::Timeframe::minutes(60)};
+    const FileResult r = scanFile(path, s, QLocale::c());
+    ASSERT_TRUE(r.row);
+    EXPECT_EQ(r.row->status, Status::Fault);
+    EXPECT_EQ(r.row->note(s), QStringLiteral("no 1h bars: the file's bars are D"));
+    EXPECT_EQ(header(s).join(QLatin1Char(',')),
+              QStringLiteral("Symbol,Date,Close,Cluster Low,Cluster High,Levels,Legs,Touches,Timeframes,Distance %"));
+    s.timeframes = {bars::Timeframe::week()};
+    EXPECT_EQ(header(s), header());
+}
+
 namespace {
 
 // The bars after the last leg's end and before the last bar that traded inside the zone.

@@ -6,7 +6,9 @@
 #include "core/PriceText.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -107,7 +109,8 @@ TEST(Swings, ZigZagKeepsTheLastPointsAsTheBarsArrive)
             const double low = double(std::min(open, cents) - wick(rng)) / 100;
             bars.push_back({(2460000 + qint64(i)) * 86400 + 3600 * (i % 7), open / 100.0, high, low, cents / 100.0, 0});
         }
-        for (double threshold : {0.003, 0.006, 0.012}) {
+        for (Threshold threshold : {Threshold(0.003), Threshold(0.006), Threshold(0.012), Threshold::atr(0.75),
+                                    Threshold::atr(1.5)}) {
             std::vector<std::pair<std::size_t, ZigZag>> zigzags;
             for (std::size_t keep : {1, 3, 7})
                 zigzags.emplace_back(keep, ZigZag(threshold, keep));
@@ -117,8 +120,8 @@ TEST(Swings, ZigZagKeepsTheLastPointsAsTheBarsArrive)
                     zigzag.add(bars[n]);
                 if (n % 97 != 0 && n + 1 != bars.size())
                     continue;
-                SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(threshold) + ", after bar "
-                             + std::to_string(n));
+                SCOPED_TRACE("seed " + std::to_string(seed) + ", " + thresholdText(threshold).toStdString()
+                             + ", after bar " + std::to_string(n));
                 const std::vector<Point> whole =
                     findSwings(std::vector<Bar>(bars.begin(), bars.begin() + std::ptrdiff_t(n) + 1), threshold);
                 for (const auto& [keep, zigzag] : zigzags) {
@@ -143,6 +146,113 @@ TEST(Swings, ZigZagKeepsTheLastPointsAsTheBarsArrive)
                 ASSERT_EQ(p.date(), b.date());
             }
         }
+    }
+}
+
+// Bars by (high, low, close), a day apart.
+std::vector<Bar> barsHlc(const std::vector<std::array<double, 3>>& hlc)
+{
+    std::vector<Bar> bars;
+    qint64 day = 2460000;
+    for (const auto& [h, l, c] : hlc)
+        bars.push_back({day++ * 86400, c, h, l, c, 0});
+    return bars;
+}
+
+// n bars of range 1 around `mid`, each `step` above the one before: every true range is 1
+// while |step| ≤ 0.5, so that the ATR is 1 once it is known.
+void addRun(std::vector<std::array<double, 3>>& hlc, double& mid, int n, double step)
+{
+    for (int i = 0; i < n; ++i) {
+        mid += step;
+        hlc.push_back({mid + 0.5, mid - 0.5, mid});
+    }
+}
+
+// The ATR rule on series whose true ranges are worked by hand.
+// 1. Fourteen flat bars (ATR 1), eight rising 0.5 a bar, eight falling: at 3 ATR (3.0) the
+//    rise from the Low 99.5 is confirmed by bar 17 (High 102.5), the fall from the High 104.5
+//    of bar 21 by bar 25 (Low 101.5); at 5 % the same fall (4.8 %) is no swing.
+// 2. The ATR is not known before the fourteenth bar: a rise of 4.5 ATR in the first bars
+//    reverses nothing until bar 13, which confirms the Low.
+//    After fifteen flat bars (ATR 0, which reverses nothing) a bar of range 1 makes the ATR
+//    1 / 14, and its rise of 1 is more than 3 ATR.
+// 3. Wilder's smoothing: after fourteen bars of range 1, bar 14 (true range 15) makes the ATR
+//    2; bar 15 (TR 5.8) makes it 31.8 / 14 = 2.2714 (3 ATR 6.81: the fall of 5.8 from 115
+//    is none), bar 16 (TR 2) 2.2520 (3 ATR 6.76: its fall of 7 is). A mean of the last
+//    fourteen true ranges would be 2.414 there (3 ATR 7.24) and find no swing.
+TEST(Swings, AtrThresholds)
+{
+    std::vector<std::array<double, 3>> first;
+    double mid = 100;
+    addRun(first, mid, 14, 0);
+    addRun(first, mid, 8, 0.5);
+    addRun(first, mid, 8, -0.5);
+    std::vector<std::array<double, 3>> early;
+    mid = 99.5;
+    addRun(early, mid, 1, 0.5); // bar 0 around 100
+    addRun(early, mid, 7, 0.5);  // up to 103.5 at bar 7
+    addRun(early, mid, 6, 0);    // flat to bar 13
+    std::vector<std::array<double, 3>> wilder;
+    mid = 100;
+    addRun(wilder, mid, 14, 0);
+    wilder.push_back({115, 100, 115});
+    wilder.push_back({115, 109.2, 110});
+    wilder.push_back({110, 108, 108.5});
+
+    struct AtrCase {
+        const char* name;
+        std::vector<Bar> bars;
+        Threshold threshold;
+        const char* points;
+    };
+    const AtrCase cases[] = {
+        {"3 ATR: a rise and a fall of at least 3", barsHlc(first), Threshold::atr(3), "L0 H21 l29"},
+        {"5 %: the fall of 4.8 % is none", barsHlc(first), Threshold(0.05), "L0 h21"},
+        {"3 ATR, 25 bars: the fall not yet 3", barsHlc({first.begin(), first.begin() + 25}), Threshold::atr(3),
+         "L0 h21"},
+        {"no ATR before the fourteenth bar", barsHlc({early.begin(), early.begin() + 13}), Threshold::atr(3), ""},
+        {"the fourteenth bar confirms the Low", barsHlc(early), Threshold::atr(3), "L0 h7"},
+        {"Wilder's ATR at bar 15: no swing", barsHlc({wilder.begin(), wilder.begin() + 16}), Threshold::atr(3),
+         "L0 h14"},
+        {"Wilder's ATR at bar 16: a swing", barsHlc(wilder), Threshold::atr(3), "L0 H14 l16"},
+        {"after a flat run (ATR 0) a bar's own true range makes its ATR: 1 / 14", barsOf({{10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10},
+                                                        {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10},
+                                                        {10, 10}, {10, 10}, {10, 10}, {11, 10}}),
+         Threshold::atr(3), "L0 h15"},
+        {"a flat run has no ATR to reverse by", barsOf({{10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10},
+                                                        {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10},
+                                                        {10, 10}, {10, 10}, {10, 10}, {10, 10}}),
+         Threshold::atr(0.1), ""},
+    };
+    for (const AtrCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(findSwings(c.bars, c.threshold)), c.points);
+    }
+}
+
+TEST(Swings, ThresholdsAsTyped)
+{
+    struct Typed {
+        const char* text;
+        std::optional<Threshold> threshold;
+        const char* shown;
+    };
+    const Typed cases[] = {
+        {"5%", Threshold(0.05), "5 %"},          {"5", Threshold(0.05), "5 %"},
+        {"3atr", Threshold::atr(3), "3 ATR"},    {" 2.5 ATR ", Threshold::atr(2.5), "2.5 ATR"},
+        {"1Atr", Threshold::atr(1), "1 ATR"},    {"0atr", std::nullopt, ""},
+        {"-2atr", std::nullopt, ""},             {"atr", std::nullopt, ""},
+        {"3 atr%", std::nullopt, ""},            {"100", std::nullopt, ""},
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto t = parseSwingThreshold(QString::fromLatin1(c.text));
+        ASSERT_EQ(t.has_value(), c.threshold.has_value());
+        if (!t)
+            continue;
+        EXPECT_TRUE(*t == *c.threshold);
+        EXPECT_EQ(thresholdText(*t), QString::fromLatin1(c.shown));
     }
 }
 

@@ -208,6 +208,20 @@ int main(int argc, char** argv)
         form->chartWindow()->chooseLatestSwing();
         desktop::pollUntil([] { return false; }, 800);
         save(onScreen(x, form->chartWindow()), QStringLiteral("prices"));
+        // The same file in weekly bars, and in its own bars with swings of 3 ATR; then as before.
+        chart::ChartWindow* chart = form->chartWindow();
+        if (chart->setTimeframe(bars::Timeframe::week())) {
+            chart->chooseLatestSwing();
+            desktop::pollUntil([] { return false; }, 800);
+            save(onScreen(x, chart), QStringLiteral("prices-weekly"));
+        }
+        chart->setTimeframe(chart->timeframes().front());
+        chart->setThreshold(bars::swings::Threshold::atr(3));
+        chart->chooseLatestSwing();
+        desktop::pollUntil([] { return false; }, 800);
+        save(onScreen(x, chart), QStringLiteral("prices-3atr"));
+        chart->setThreshold(0.05);
+        chart->chooseLatestSwing();
         drawingsShots(x, form->chartWindow());
         // A second history, traded every day, in a window of its own cascaded from the first;
         // its latest swing on the pages, whose dates both charts draw as time lines.

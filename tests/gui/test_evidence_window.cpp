@@ -116,7 +116,7 @@ TEST_F(EvidenceTest, PricesWindowShowsTheRulesFiguresTableAndWords)
     ASSERT_TRUE(w);
     ASSERT_FALSE(form->watchlistWindow());
     const ev::Settings& s = w->settings();
-    EXPECT_DOUBLE_EQ(s.scan.threshold, 0.04);
+    EXPECT_DOUBLE_EQ(s.scan.threshold.value, 0.04);
     EXPECT_EQ(s.scan.legs, 2);
     EXPECT_DOUBLE_EQ(s.scan.tolerance.amount, 0.4);
     EXPECT_EQ(s.trials, kTrials);
@@ -334,7 +334,7 @@ TEST_F(EvidenceTest, WatchlistTestsItsFilesWithTheRowAll)
     ASSERT_TRUE(done.wait(30000));
 
     const ev::Settings& s = w->settings();
-    EXPECT_DOUBLE_EQ(s.scan.threshold, 0.04);
+    EXPECT_DOUBLE_EQ(s.scan.threshold.value, 0.04);
     EXPECT_EQ(s.scan.legs, 2);
     EXPECT_DOUBLE_EQ(s.scan.tolerance.amount, 0.5);
     ASSERT_EQ(w->results().size(), 4u);

@@ -13,6 +13,7 @@
 #include "zones/ConfluenceLevels.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -673,4 +675,71 @@ TEST_F(Ladder, ASourcesTooltipShowsItsSymbolAsWritten)
     QTextDocument shown;
     shown.setHtml(tip);
     EXPECT_EQ(Qt::mightBeRichText(tip) ? shown.toPlainText() : tip, text) << tip.toStdString();
+}
+
+// The ladder's timeframe boxes: with D and W checked it takes the history's last three daily
+// and last three weekly legs, each its own source, their levels named "D Leg 1 …" and "W Leg 1
+// …"; with none checked, the legs of the bars the prices window shows, which follow its
+// timeframe box. The boxes are there after a restart.
+TEST_F(Ladder, TimeframeBoxesTakeTheLegsOfEachTimeframe)
+{
+    ASSERT_TRUE(files.isValid());
+    ladder::LadderWindow* window = open();
+    openHistory(QStringLiteral("ORCL"), 5, 100);
+    const bars::History file = form->chartWindow()->fileHistory();
+    auto lastLegs = [](const std::vector<bars::Bar>& bars) {
+        const auto points = bars::swings::findSwings(bars, 0.05);
+        std::vector<std::pair<std::size_t, std::size_t>> legs;
+        for (std::size_t k = points.size() - 4; k + 1 < points.size(); ++k)
+            legs.emplace_back(points[k].bar, points[k + 1].bar);
+        return legs;
+    };
+    const auto daily = lastLegs(file.bars);
+    const auto weekly = lastLegs(bars::resample(file, bars::Timeframe::week()).bars);
+
+    auto* d = window->findChild<QCheckBox*>(QStringLiteral("LadderTimeframeD"));
+    auto* w = window->findChild<QCheckBox*>(QStringLiteral("LadderTimeframeW"));
+    ASSERT_TRUE(d && w);
+    EXPECT_FALSE(d->isChecked());
+    w->setChecked(true);
+    d->setChecked(true);
+    ASSERT_TRUE(window->history());
+    const ladder::HistoryOnScreen& both = *window->history();
+    ASSERT_EQ(both.legs.size(), 6u);
+    ASSERT_EQ(both.legTimeframes.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(both.legTimeframes[k], k < 3 ? bars::Timeframe::day() : bars::Timeframe::week());
+        const auto& wanted = k < 3 ? daily[k] : weekly[k - 3];
+        EXPECT_EQ(both.legs[k].from.bar, wanted.first);
+        EXPECT_EQ(both.legs[k].to.bar, wanted.second);
+    }
+    EXPECT_TRUE(sourcesListed(window).contains(QStringLiteral("ORCL: its last 6 legs at 5 % [x]")))
+        << sourcesListed(window).join(QLatin1Char('|')).toStdString();
+    bool daysLevel = false, weeksLevel = false;
+    for (const auto& level : window->view()->levels()) {
+        daysLevel |= level.name.startsWith(QStringLiteral("D Leg "));
+        weeksLevel |= level.name.startsWith(QStringLiteral("W Leg "));
+        EXPECT_TRUE(level.name.startsWith(QStringLiteral("D Leg ")) || level.name.startsWith(QStringLiteral("W Leg ")))
+            << level.name.toStdString();
+    }
+    EXPECT_TRUE(daysLevel && weeksLevel);
+    EXPECT_TRUE(std::any_of(window->view()->levels().begin(), window->view()->levels().end(),
+                            [](const auto& level) { return level.name.startsWith(QStringLiteral("W Leg 1 ")); }));
+
+    restart();
+    window = open();
+    openHistory(QStringLiteral("ORCL"), 5, 100);
+    d = window->findChild<QCheckBox*>(QStringLiteral("LadderTimeframeD"));
+    w = window->findChild<QCheckBox*>(QStringLiteral("LadderTimeframeW"));
+    EXPECT_TRUE(d->isChecked());
+    EXPECT_TRUE(w->isChecked());
+    ASSERT_EQ(window->history()->legs.size(), 6u);
+    d->setChecked(false);
+    w->setChecked(false);
+    EXPECT_TRUE(window->history()->legTimeframes.empty());
+    ASSERT_TRUE(form->chartWindow()->setTimeframe(bars::Timeframe::week()));
+    ASSERT_EQ(window->history()->legs.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(window->history()->legs[k].to.bar, weekly[k].second);
 }

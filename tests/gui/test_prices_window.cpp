@@ -34,6 +34,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDateTime>
+#include <cmath>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -420,6 +423,75 @@ TEST_F(PricesWindow, ThresholdStyleAndScaleAreThereAfterARestart)
     EXPECT_TRUE(chart->logScale());
     EXPECT_TRUE(chart->view()->logScale());
     EXPECT_EQ(chart->swings().size(), bars::swings::findSwings(chart->history().bars, 0.03).size());
+}
+
+// The timeframe box offers a daily file's D, W and M; W shows the weekly bars and their
+// swings, the threshold's unit box 3 ATR beside the kept 5 %; both are there after a restart,
+// and a minute file, which offers no W, opens in its own bars with its own timeframes.
+TEST_F(PricesWindow, TimeframeAndThresholdUnitBoxes)
+{
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart::ChartWindow* chart = form->chartWindow();
+    auto* timeframe = chart->findChild<QComboBox*>(QStringLiteral("ChartTimeframe"));
+    auto* unit = chart->findChild<QComboBox*>(QStringLiteral("SwingUnit"));
+    auto* threshold = chart->findChild<QDoubleSpinBox*>(QStringLiteral("SwingThreshold"));
+    ASSERT_TRUE(timeframe && unit && threshold);
+    auto items = [](QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(items(timeframe), QStringLiteral("D W M"));
+    EXPECT_EQ(timeframe->currentText(), QStringLiteral("D"));
+    EXPECT_EQ(items(unit), QStringLiteral("% ATR"));
+    const bars::History file = chart->fileHistory();
+
+    timeframe->setCurrentIndex(1);
+    const bars::History weeks = bars::resample(file, bars::Timeframe::week());
+    EXPECT_EQ(chart->history().bars.size(), weeks.bars.size());
+    EXPECT_LT(weeks.bars.size(), file.bars.size() / 4);
+    EXPECT_EQ(chart->swings().size(), bars::swings::findSwings(weeks.bars, 0.05).size());
+    EXPECT_TRUE(chart->note().contains(QStringLiteral(" bars of W"))) << chart->note().toStdString();
+
+    unit->setCurrentIndex(1);
+    EXPECT_EQ(threshold->suffix(), QStringLiteral(" ATR"));
+    EXPECT_DOUBLE_EQ(threshold->value(), 3);
+    EXPECT_TRUE(chart->swingThreshold() == bars::swings::Threshold::atr(3));
+    EXPECT_DOUBLE_EQ(chart->threshold(), 0.05); // the percent is kept beside it
+    const auto atr = bars::swings::findSwings(weeks.bars, bars::swings::Threshold::atr(3));
+    ASSERT_EQ(chart->swings().size(), atr.size());
+    EXPECT_EQ(chart->swings().back().bar, atr.back().bar);
+    EXPECT_TRUE(chart->note().contains(QStringLiteral("of 3 ATR"))) << chart->note().toStdString();
+    threshold->setValue(2.5);
+    EXPECT_EQ(chart->swings().size(), bars::swings::findSwings(weeks.bars, bars::swings::Threshold::atr(2.5)).size());
+
+    restart();
+    ASSERT_TRUE(form->openPrices(kSample));
+    chart = form->chartWindow();
+    EXPECT_EQ(chart->timeframe(), bars::Timeframe::week());
+    EXPECT_TRUE(chart->swingThreshold() == bars::swings::Threshold::atr(2.5));
+    unit = chart->findChild<QComboBox*>(QStringLiteral("SwingUnit"));
+    unit->setCurrentIndex(0);
+    EXPECT_TRUE(chart->swingThreshold() == bars::swings::Threshold(0.05));
+    EXPECT_EQ(chart->findChild<QDoubleSpinBox*>(QStringLiteral("SwingThreshold"))->suffix(), QStringLiteral(" %"));
+
+    QByteArray minutes = "Date,Open,High,Low,Close\n";
+    for (int i = 0; i < 300; ++i) {
+        const double p = 100 + 5 * std::sin(i / 20.0);
+        minutes += QDateTime(QDate(2024, 3, 4), QTime(9, 30)).addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1()
+                   + ',' + QByteArray::number(p) + ',' + QByteArray::number(p + 0.1) + ',' + QByteArray::number(p - 0.1)
+                   + ',' + QByteArray::number(p) + '\n';
+    }
+    ASSERT_TRUE(form->openPrices(writeFile("MIN.csv", minutes)));
+    chart = form->chartWindow(); // a second history opens in a window of its own
+    timeframe = chart->findChild<QComboBox*>(QStringLiteral("ChartTimeframe"));
+    EXPECT_EQ(items(timeframe), QStringLiteral("1m 5m 15m 1h 4h D"));
+    EXPECT_EQ(timeframe->currentIndex(), 0);
+    EXPECT_EQ(chart->history().bars.size(), 300u);
+    EXPECT_TRUE(chart->setTimeframe(bars::Timeframe::minutes(60)));
+    EXPECT_EQ(chart->history().bars.size(), 6u); // 09:30 to 14:29: the hours of 09:00 to 14:00
+    EXPECT_FALSE(chart->setTimeframe(bars::Timeframe::week()));
 }
 
 TEST_F(PricesWindow, RecentPricesListsTheLatestFilesFirstAndOpensThem)

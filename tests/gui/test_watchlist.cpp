@@ -230,7 +230,7 @@ TEST_F(Watchlist, ADoubleClickOpensTheRowWithItsLegsAndFillsThePages)
     ASSERT_TRUE(chart);
     EXPECT_TRUE(chart->isVisible());
     EXPECT_EQ(chart->history().symbol, row.symbol);
-    EXPECT_DOUBLE_EQ(chart->threshold(), w->settings().threshold);
+    EXPECT_DOUBLE_EQ(chart->threshold(), w->settings().threshold.value);
     // The scanned legs are the chart's last three, marked.
     const auto& points = chart->swings();
     ASSERT_GE(points.size(), 4u);
@@ -310,7 +310,7 @@ TEST_F(Watchlist, TheWatchlistAndItsSettingsAreThereAfterARestartAndRescanReadsA
     w = form->watchlistWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->paths(), QStringList{folder});
-    EXPECT_DOUBLE_EQ(w->settings().threshold, 0.08);
+    EXPECT_DOUBLE_EQ(w->settings().threshold.value, 0.08);
     EXPECT_EQ(w->settings().legs, 2);
     EXPECT_EQ(zones::confluence::toleranceText(w->settings().tolerance), QStringLiteral("0.5%"));
     ASSERT_TRUE(w->within());
@@ -437,4 +437,72 @@ TEST_F(Watchlist, DevZeroInTheListNeverHoldsTheWindow)
                 || w->errors().first().contains(QLatin1String("is not a text file")))
         << w->errors().first().toStdString();
     EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// Checking D and W scans each history's daily and weekly legs at once: the rows are the scan
+// rule's with those timeframes, the Timeframes column names the zone's, the status line says
+// which; the boxes are there after a restart, and a double-click on a row of the one timeframe W
+// opens the prices window in weekly bars.
+TEST_F(Watchlist, TimeframeBoxesScanTheLegsOfEachTimeframeChecked)
+{
+    WatchlistWindow* w = scanned({folder});
+    ASSERT_TRUE(w);
+    auto box = [&](const char* name) {
+        return w->findChild<QCheckBox*>(QStringLiteral("WatchlistTimeframe") + QLatin1String(name));
+    };
+    for (const char* name : {"5m", "15m", "1h", "4h", "D", "W", "M"}) {
+        ASSERT_TRUE(box(name)) << name;
+        EXPECT_FALSE(box(name)->isChecked()) << name; // none: each file's own
+    }
+    EXPECT_TRUE(w->settings().timeframes.empty());
+    EXPECT_EQ(w->table()->model()->headerData(watchlist::Timeframes, Qt::Horizontal).toString(),
+              QStringLiteral("Timeframes"));
+    EXPECT_EQ(column(w, watchlist::Timeframes), QStringList(kHistories, QString()));
+
+    box("W")->setChecked(true);
+    box("D")->setChecked(true);
+    const scan::Settings s = w->settings();
+    ASSERT_EQ(s.timeframes.size(), 2u);
+    EXPECT_EQ(s.timeframes[0], bars::Timeframe::day()); // finest first, whatever the order checked
+    EXPECT_EQ(s.timeframes[1], bars::Timeframe::week());
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("WatchlistRescan")), Qt::LeftButton);
+    if (w->scanning()) {
+        QSignalSpy done(w, &WatchlistWindow::finished);
+        ASSERT_TRUE(done.wait(60000));
+    }
+    const std::vector<scan::Row> rows = expected(s);
+    ASSERT_EQ(w->view()->rowCount(), int(rows.size()));
+    QStringList symbols, timeframes;
+    int meeting = 0;
+    for (const scan::Row& r : rows) {
+        symbols << r.symbol;
+        timeframes << (r.zone ? r.zone->timeframes.join(QLatin1Char(' ')) : QString());
+        meeting += r.zone && r.zone->timeframes.size() == 2;
+    }
+    EXPECT_EQ(column(w, watchlist::Symbol), symbols);
+    EXPECT_EQ(column(w, watchlist::Timeframes), timeframes);
+    EXPECT_GT(meeting, 0) << "no zone of both timeframes for the case";
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("WatchlistStatus"))->text().contains(QStringLiteral("Legs of D, W bars.")));
+
+    restart();
+    form->scanWatchlist({folder});
+    w = form->watchlistWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(box("D")->isChecked());
+    EXPECT_TRUE(box("W")->isChecked());
+    EXPECT_FALSE(box("M")->isChecked());
+    if (w->scanning()) {
+        QSignalSpy done(w, &WatchlistWindow::finished);
+        ASSERT_TRUE(done.wait(60000));
+    }
+    box("D")->setChecked(false);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("WatchlistRescan")), Qt::LeftButton);
+    if (w->scanning()) {
+        QSignalSpy done(w, &WatchlistWindow::finished);
+        ASSERT_TRUE(done.wait(60000));
+    }
+    ASSERT_GT(w->view()->rowCount(), 0);
+    w->openRow(0);
+    ASSERT_TRUE(form->chartWindow());
+    EXPECT_EQ(form->chartWindow()->timeframe(), bars::Timeframe::week());
 }
