@@ -64,10 +64,18 @@ void TCalcForm::scanWatchlist(const QStringList& paths)
     showWatchlist()->scan(paths);
 }
 
-bool TCalcForm::openFromWatchlist(const zones::scan::Row& row, const zones::scan::Settings& settings)
+void TCalcForm::openFromWatchlist(const zones::scan::Row& row, const zones::scan::Settings& settings)
 {
-    if (row.path.isEmpty() || !openPrices(row.path))
-        return false;
+    if (row.path.isEmpty())
+        return;
+    openPrices(row.path, [this, row, settings](bool opened) {
+        if (opened)
+            markWatchlistRow(row, settings);
+    });
+}
+
+void TCalcForm::markWatchlistRow(const zones::scan::Row& row, const zones::scan::Settings& settings)
+{
     chart_->setThreshold(settings.threshold);
     // The legs as the chart finds them again: by the bars of their first and last point, so a
     // file changed since the scan marks nothing rather than other legs.
@@ -84,5 +92,4 @@ bool TCalcForm::openFromWatchlist(const zones::scan::Row& row, const zones::scan
             chart_->view()->setMarkedLegs(std::make_pair(*first, *last));
     }
     chart_->chooseLatestSwing();
-    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "evidence/EvidenceView.h"
+#include "toolkit/BackgroundJob.h"
 #include "toolkit/Saver.h"
 #include "zones/Evidence.h"
 
@@ -44,7 +45,7 @@ public:
     // The same history or list again, with the trials and the seed now in the boxes.
     void recompute();
     void cancel();
-    bool running() const { return running_ != nullptr; }
+    bool running() const { return job_.running(); }
 
     // The trials and the seed of the next computation.
     void setTrials(int trials);
@@ -86,13 +87,11 @@ signals:
     void finished();
 
 private:
-    struct Run;
     void start();
-    void stopRun();
-    void begin(int generation, int total, const QStringList& unread);
-    void advance(int generation, int done);
-    void arrive(int generation, int index, zones::evidence::FileResult result);
-    void end(int generation);
+    void begin(int total, const QStringList& unread);
+    void advance(int done);
+    void arrive(int index, zones::evidence::FileResult result);
+    void end();
     void showResults(std::vector<zones::evidence::Result> results);
     void describe();
     void drawOnPaper(QPainter& painter, const QRect& area) const;
@@ -124,9 +123,7 @@ private:
     QStringList errors_;
     int total_ = 0, done_ = 0;
     bool cancelled_ = false;
-    int generation_ = 0;
-    std::shared_ptr<Run> running_;
-    std::vector<std::weak_ptr<Run>> runs_; // every run begun, its worker perhaps still at work
+    toolkit::BackgroundJob job_; // the computation under way
 };
 
 } // namespace evidence

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/BackgroundJob.h"
 #include "watchlist/WatchlistModel.h"
 #include "zones/Scan.h"
 
@@ -46,7 +47,7 @@ public:
     // The watchlist again, with the settings now in the boxes.
     void rescan();
     void cancel();
-    bool scanning() const { return running_ != nullptr; }
+    bool scanning() const { return job_.running(); }
     QStringList paths() const { return paths_; }
 
     zones::scan::Settings settings() const;
@@ -93,11 +94,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct Run;
-    void stopRun();
-    void begin(int generation, int files, const QStringList& unread);
-    void arrive(int generation, const zones::scan::FileResult& result);
-    void end(int generation);
+    void begin(int files, const QStringList& unread);
+    void arrive(const zones::scan::FileResult& result);
+    void end();
     void describe();
     void saveSettings() const;
     void chooseFolder();
@@ -122,12 +121,10 @@ private:
     QStringList paths_;
     zones::scan::Settings scanned_; // the settings of the rows shown
     QStringList errors_;
-    int generation_ = 0;
     int files_ = 0;
     int arrived_ = 0;
     bool cancelled_ = false;
-    std::shared_ptr<Run> running_;          // the run shown
-    std::vector<std::weak_ptr<Run>> runs_;  // every run begun, its worker perhaps still at work
+    toolkit::BackgroundJob job_; // the scan under way
     std::function<void(const zones::scan::Row&, const zones::scan::Settings&)> onOpen_;
     std::function<void(const QStringList&, bool, const zones::scan::Settings&)> onEvidence_;
 };

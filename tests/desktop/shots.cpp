@@ -13,6 +13,7 @@
 #include "watchlist/WatchlistWindow.h"
 #include "support/XServer.h"
 
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -137,7 +138,10 @@ int main(int argc, char** argv)
     form->action("PriceLadder1")->trigger();
     desktop::pollUntil([&] { return x.isViewable(form->priceLadder()->winId()); }, 10000);
     desktop::pollUntil([] { return false; }, 800);
-    if (form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv"))) {
+    std::optional<bool> sampleOpened;
+    form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv"), [&](bool shown) { sampleOpened = shown; });
+    desktop::pollUntil([&] { return sampleOpened.has_value(); }, 20000);
+    if (sampleOpened.value_or(false)) {
         desktop::pollUntil([&] { return x.isViewable(form->chartWindow()->winId()); }, 10000);
         form->chartWindow()->chooseLatestSwing();
         desktop::pollUntil([] { return false; }, 800);
@@ -166,7 +170,9 @@ int main(int argc, char** argv)
         preview->reject();
     });
     lookForPreview.start();
-    form->openPrices(odd);
+    bool oddEnded = false;
+    form->openPrices(odd, [&](bool) { oddEnded = true; });
+    desktop::pollUntil([&] { return oddEnded; }, 20000);
     QFile::remove(odd);
     // The watchlist scanned over the sample folder, beside the others.
     form->scanWatchlist({QStringLiteral(HELIXOR_SAMPLE_DATA)});

@@ -180,7 +180,10 @@ TEST_F(DesktopWindow, PriceLadderAndPricesWindowOpenBesideTheMainWindowOnTheWork
     }
     expectEveryColumnInView(ladder->clusterList());
 
-    ASSERT_TRUE(form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv")));
+    std::optional<bool> opened;
+    form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv"), [&](bool shown) { opened = shown; });
+    desktop::pollUntil([&] { return opened.has_value(); }, 20000);
+    ASSERT_TRUE(opened.value_or(false));
     QWidget* prices = form->chartWindow();
     const QRect pricesFrame = settled(prices);
     desktop::keepShot(x.grabScreen(area), QStringLiteral("prices-opened"));

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <cmath>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 namespace ev = zones::evidence;
@@ -59,7 +61,7 @@ protected:
     // The prices window's File › Evidence… on a seeded walk, then computed again at few trials.
     EvidenceWindow* fromPrices(unsigned seed = 5, int bars = 1200)
     {
-        EXPECT_TRUE(form->openPrices(write(QStringLiteral("W.csv"), cases::randomWalkCsv(seed, bars, 40.0))));
+        EXPECT_TRUE(openPricesAndWait(form, write(QStringLiteral("W.csv"), cases::randomWalkCsv(seed, bars, 40.0))));
         chart::ChartWindow* chart = form->chartWindow();
         auto* command = chart ? chart->findChild<QAction*>(QStringLiteral("ChartEvidenceAction")) : nullptr;
         EXPECT_TRUE(command);

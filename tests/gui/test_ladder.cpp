@@ -33,6 +33,8 @@
 #include <map>
 #include <set>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 namespace confluence = zones::confluence;
@@ -95,7 +97,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(cases::randomWalkCsv(seed, 400, price));
         file.close();
-        ASSERT_TRUE(form->openPrices(path));
+        ASSERT_TRUE(openPricesAndWait(form, path));
         QApplication::processEvents();
     }
 

@@ -225,6 +225,7 @@ TEST_F(Watchlist, ADoubleClickOpensTheRowWithItsLegsAndFillsThePages)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(clicked.count(), 1);
+    testing_support::waitForPrices(form);
 
     chart::ChartWindow* chart = form->chartWindow();
     ASSERT_TRUE(chart);
