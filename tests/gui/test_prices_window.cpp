@@ -797,12 +797,16 @@ TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
         QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
         tick.start(1);
         QElapsedTimer sinceCancel;
+        qint64 cancelTook = -1;   // the click on Cancel, until it returned
+        bool goneOnCancel = false; // the progress gone when the click returned
         QTimer pressCancel;
         QObject::connect(&pressCancel, &QTimer::timeout, [&] {
             auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("PricesProgress"));
             if (progress && progress->isVisible() && !sinceCancel.isValid()) {
                 sinceCancel.start();
                 QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                cancelTook = sinceCancel.elapsed();
+                goneOnCancel = !progress->isVisible() && !form->pricesLoading();
             }
         });
         pressCancel.start(0);
@@ -815,6 +819,9 @@ TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
         EXPECT_LT(took, 10000);
         if (sinceCancel.isValid()) {
             EXPECT_LT(sinceCancel.elapsed(), 2000) << "Cancel held the window";
+            // Cancel answers within its limit whatever the read: it waits for nothing.
+            EXPECT_LT(cancelTook, 100);
+            EXPECT_TRUE(goneOnCancel);
         }
         EXPECT_FALSE(loaded);
         if (sinceCancel.isValid()) {

@@ -412,7 +412,7 @@ TEST_F(Watchlist, DevZeroInTheListNeverHoldsTheWindow)
     QElapsedTimer clock;
     clock.start();
     w->findChild<QPushButton*>(QStringLiteral("WatchlistCancel"))->click();
-    EXPECT_LT(clock.elapsed(), 2000) << "Cancel held the window"; // a limit: it takes microseconds
+    EXPECT_LT(clock.elapsed(), 100) << "Cancel held the window"; // Cancel's limit: it waits for nothing
     EXPECT_FALSE(w->scanning());
     EXPECT_EQ(done.count(), 1);
     EXPECT_TRUE(w->status().startsWith(QLatin1String("Cancelled"))) << w->status().toStdString();
