@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -57,7 +58,6 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window),
 {
     setObjectName(QStringLiteral("WatchlistWindow"));
     setWindowTitle(QStringLiteral("Watchlist"));
-    resize(760, 480);
 
     auto* controls = new QHBoxLayout;
     auto* folder = new QPushButton(QStringLiteral("&Folder…"), this);
@@ -155,6 +155,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window),
     progress_->hide();
     cancel_->hide();
     errorsNote_->hide();
+    resize(openingSize());
 
     restoreSettings();
     connect(folder, &QPushButton::clicked, this, [this] { chooseFolder(); });
@@ -216,6 +217,20 @@ void WatchlistWindow::saveSettings() const
     kept::watchlistRecursive.write(recursive_->isChecked());
     kept::watchlistWithinOn.write(withinOn_->isChecked());
     kept::watchlistWithin.write(within_->value());
+}
+
+QSize WatchlistWindow::openingSize() const
+{
+    // At its least height the table has its own least; the rest of the window stays as it is
+    // when the table grows to the header and kShownRows rows, with room for a horizontal
+    // scroll bar, and for the progress line that shows under it while a scan runs.
+    const int rows = table_->horizontalHeader()->sizeHint().height()
+                     + kShownRows * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth()
+                     + table_->horizontalScrollBar()->sizeHint().height();
+    const int progress = progress_->sizeHint().expandedTo(cancel_->sizeHint()).height() + layout()->spacing();
+    const QSize least = minimumSizeHint();
+    return QSize(std::max(kOpeningWidth, least.width()),
+                 least.height() + std::max(0, rows - table_->minimumSizeHint().height()) + progress);
 }
 
 bool WatchlistWindow::restoreGeometryFromSettings() { return toolkit::settings::watchlistPlace.restore(*this); }

@@ -82,6 +82,13 @@ public:
     void openRow(int viewRow);
 
     bool restoreGeometryFromSettings();
+    // The size it opens at before the trader sizes it: its controls, and the table's header
+    // with kShownRows rows under it. Where the screen has less room beside the main window it
+    // opens smaller, down to its least size (app/WindowSystem.h); the trader may make it
+    // smaller too.
+    QSize openingSize() const;
+    static constexpr int kShownRows = 12;
+    static constexpr int kOpeningWidth = 760;
     // The watchlist and the settings of the last run: the folder or files, the threshold, the
     // legs, the tolerance, the filter.
     void restoreSettings();

@@ -6,6 +6,7 @@
 #include "app/HelixorUnit1.h"
 #include "app/StartUp.h"
 #include "chart/ChartWindow.h"
+#include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
 #include "support/Screen.h"
 #include "support/XServer.h"
@@ -203,6 +204,13 @@ TEST_F(DesktopWindow, PriceLadderAndPricesWindowOpenBesideTheMainWindowOnTheWork
     desktop::keepShot(x.grabScreen(area), QStringLiteral("ladder-opened"));
     expectBesideOnTheWorkArea(x, ladder, mainFrame);
     expectEveryColumnInView(ladder->clusterList());
+    // Where its opening size fits beside the main window, it opens at that size: its picture
+    // large enough to read.
+    const QSize ladderFrameSize = ladderFrame.size() - ladder->size();
+    if (roomBeside(ladder->openingSize() + ladderFrameSize, mainFrame, area)) {
+        EXPECT_GE(ladder->view()->width(), ladder::LadderWindow::kShownPicture.width());
+        EXPECT_GE(ladder->view()->height(), ladder::LadderWindow::kShownPicture.height());
+    }
 
     ASSERT_TRUE(openSample(form));
     QWidget* prices = form->chartWindow();

@@ -10,6 +10,7 @@
 #include "bars/Swings.h"
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
+#include "app/WindowSystem.h"
 #include "watchlist/WatchlistWindow.h"
 #include "toolkit/Settings.h"
 #include "zones/Scan.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -252,6 +254,28 @@ TEST_F(Watchlist, ADoubleClickOpensTheRowWithItsLegsAndFillsThePages)
     EXPECT_EQ(text(up ? "USymbol" : "DSymbol"), row.symbol);
     EXPECT_FALSE(text(up ? "UB24" : "DB24").isEmpty());
     EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// At its opening size the table shows the header and a dozen rows, also while a scan shows its
+// progress under it; the trader may make the window smaller. (Where it opens, at that size or
+// smaller, is the desktop tests' part.)
+TEST_F(Watchlist, ItsOpeningSizeShowsADozenRows)
+{
+    WatchlistWindow* w = scanned({folder});
+    ASSERT_TRUE(w);
+    // Once placing it beside the main window is over: at the size it is given.
+    QTest::qWait(app::kFrameWatchMs + 200);
+    w->resize(w->openingSize());
+    QApplication::processEvents();
+    ASSERT_GE(w->view()->rowCount(), WatchlistWindow::kShownRows);
+    const QTableView* table = w->table();
+    const int dozen = WatchlistWindow::kShownRows * table->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(table->viewport()->height(), dozen);
+    EXPECT_LT(w->minimumSizeHint().height(), w->height());
+    w->findChild<QProgressBar*>(QStringLiteral("WatchlistProgress"))->show();
+    w->findChild<QPushButton*>(QStringLiteral("WatchlistCancel"))->show();
+    QApplication::processEvents();
+    EXPECT_GE(table->viewport()->height(), dozen) << "under a scan's progress";
 }
 
 TEST_F(Watchlist, CancelLeavesNoLateRows)
