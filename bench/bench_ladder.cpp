@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -165,7 +167,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ladder update, UpTrend", ladderUpdate)->MinTime(0.1);
     // Then with a history on screen, whose three last legs are sources too.
     benchmark::RegisterBenchmark("ladder update, UpTrend and legs", [&settings](benchmark::State& state) {
-        static const bool opened = form->openPrices(writeHistory(settings));
+        static const bool opened = [&] {
+            std::optional<bool> shown;
+            form->openPrices(writeHistory(settings), [&](bool ok) { shown = ok; });
+            QElapsedTimer waited;
+            waited.start();
+            while (!shown && waited.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            return shown.value_or(false);
+        }();
         if (!opened) {
             state.SkipWithError("the history did not open");
             return;

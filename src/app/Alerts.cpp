@@ -14,9 +14,6 @@
 #include "zones/Scan.h"
 
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 live::AlertsWindow* TCalcForm::alertsWindow()
 {
@@ -86,21 +83,7 @@ void TCalcForm::fileUpdated(const QString& path, const bars::History& history, s
     }
     if (!news)
         return;
-    if (watchlist_ && watchlist_->rowPaths().contains(path)) {
-        // The row again by the scan's rule, on a worker: a long history takes a while.
-        auto* watcher = new QFutureWatcher<zones::scan::Row>(this);
-        QPointer<watchlist::WatchlistWindow> window = watchlist_.data();
-        connect(watcher, &QFutureWatcherBase::finished, this, [watcher, window] {
-            watcher->deleteLater();
-            if (window)
-                window->updateRow(watcher->result());
-        });
-        const zones::scan::Settings settings = watchlist_->scannedSettings();
-        watcher->setFuture(QtConcurrent::run([history, settings, path] {
-            zones::scan::Row row = zones::scan::scanHistory(history, settings);
-            row.path = path;
-            return row;
-        }));
-    }
+    if (watchlist_ && watchlist_->rowPaths().contains(path))
+        watchlist_->rescanRow(path, history);
     alertsWindow()->look(history.symbol, history.bars, first, history.withTimes);
 }

@@ -1,6 +1,7 @@
 #include "app/HelixorUnit1.h"
 
 #include "app/About.h"
+#include "app/PriceLoading.h"
 #include "app/DisclaimerUnit1.h"
 #include "app/OopsUnit1.h"
 #include "app/OopsUnit2.h"

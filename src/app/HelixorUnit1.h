@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bars/Bar.h"
+#include "bars/BarHistory.h"
 #include "core/Gap.h"
 #include "core/PageId.h"
 #include "core/PriceDecimals.h"
@@ -14,6 +15,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,8 @@ namespace zones::scan { struct Row; struct Settings; }
 namespace planning { class RiskPage; class ScalpPage; }
 
 namespace app {
+
+class PriceLoader;
 
 // The items of the main menu, each the command of one TCalcForm slot (or, for the separators,
 // none), and the menu bar's web-site item.
@@ -160,11 +164,15 @@ public:
     // The printer Print uses: the system default, or what Print Setup chose.
     QPrinter& printer();
 
-    // File › Open Prices without its file dialog: reads a bar history and shows it in a
-    // prices window of its own, beside the ones open already (cascaded from the last one, on
-    // the screen); a file that a prices window shows already is read again into that window,
-    // which comes forward. False when nothing was loaded (the reason shown in a message).
-    bool openPrices(const QString& path);
+    // File › Open Prices without its file dialog: reads a bar history in the background and
+    // shows it in a prices window of its own, beside the ones open already (cascaded from the
+    // last one, on the screen); a file that a prices window shows already is read again into
+    // that window, which comes forward. Then `opened(true)`; `opened(false)` when nothing was
+    // loaded (the reason shown in a message, or the read cancelled). Another Open Prices while
+    // one reads replaces it, whose `opened` is never called.
+    void openPrices(const QString& path, std::function<void(bool)> opened = {});
+    // An Open Prices reading its file.
+    bool pricesLoading() const;
     // How long reading a file runs before its progress shows, in milliseconds (a pipe or a
     // FIFO shows it at once).
     void setPricesProgressDelay(int ms) { pricesProgressDelay_ = ms; }
@@ -195,8 +203,8 @@ public:
     watchlist::WatchlistWindow* watchlistWindow() const;
     // A watchlist row double-clicked: its history in the prices window at the scan's threshold,
     // the scanned legs marked, and its latest swing handed to the pages as "Latest swing" does.
-    // False when the file could not be opened.
-    bool openFromWatchlist(const zones::scan::Row& row, const zones::scan::Settings& settings);
+    // Nothing more when the file could not be opened.
+    void openFromWatchlist(const zones::scan::Row& row, const zones::scan::Settings& settings);
 
     // The prices window's File › Evidence…: the evidence of the history shown; and the
     // watchlist's Evidence…: of its files. Both at the watchlist's threshold, legs and
@@ -238,6 +246,14 @@ private:
     void buildMenu();
     void buildRecentPrices(QMenu* file);
     void fillRecentPrices();
+    // The steps of Open Prices, each as the read before it ends: the file read as its shape
+    // tells, then read again where a kept layout failed, then as the import preview says where
+    // the shape does not tell; then shown.
+    void pricesRead(const QString& path, bars::LoadResult loaded, std::function<void(bool)> opened);
+    void pricesShaped(const QString& path, bars::LoadResult loaded, std::function<void(bool)> opened);
+    bool showPrices(const QString& path, bars::LoadResult loaded);
+    // A watchlist row's history just opened: the scan's threshold, legs and latest swing.
+    void markWatchlistRow(const zones::scan::Row& row, const zones::scan::Settings& settings);
     // The prices window shades the Price Ladder's zones of its symbol while both are open.
     void linkChartAndLadder();
     // Every prices window draws the dates the Dates page shows now as time lines.
@@ -293,6 +309,7 @@ private:
     QString pricesFolder_; // where Open Prices last found a file
     QMenu* recentPrices_ = nullptr;
     int pricesProgressDelay_ = 300;
+    std::unique_ptr<app::PriceLoader> priceLoader_; // Open Prices' reads
     // The move last handed to a trend page from the chart, whose levels the chart draws: the
     // bounce row its press wrote (none when the press wrote nothing), its Low and its High.
     struct ChartMove {

@@ -135,11 +135,13 @@ void TCalcForm::fillRecentPrices()
         const QString path = paths[i];
         QAction* open = recentPrices_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(toolkit::plainMenuText(QDir::toNativeSeparators(path))));
         connect(open, &QAction::triggered, this, [this, path] {
-            if (!openPrices(path) && !QFileInfo::exists(path)) {
-                QStringList kept = recentPrices();
-                kept.removeAll(path);
-                setRecent(kept);
-            }
+            openPrices(path, [this, path](bool opened) {
+                if (!opened && !QFileInfo::exists(path)) {
+                    QStringList kept = recentPrices();
+                    kept.removeAll(path);
+                    setRecent(kept);
+                }
+            });
         });
     }
     recentPrices_->addSeparator();
@@ -160,44 +162,82 @@ void TCalcForm::OpenPrices1Click()
         openPrices(path);
 }
 
-bool TCalcForm::openPrices(const QString& path)
+bool TCalcForm::pricesLoading() const { return priceLoader_ && priceLoader_->loading(); }
+
+void TCalcForm::openPrices(const QString& path, std::function<void(bool)> opened)
 {
     const QFileInfo info(path);
     pricesFolder_ = info.absolutePath();
     toolkit::settings::pricesFolder.write(pricesFolder_);
+    if (!priceLoader_)
+        priceLoader_ = std::make_unique<app::PriceLoader>(this);
+    priceLoader_->load(path, pricesProgressDelay_, [this, path, opened](bars::LoadResult loaded) {
+        pricesRead(path, std::move(loaded), opened);
+    });
+}
 
-    bars::LoadResult loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_);
+void TCalcForm::pricesRead(const QString& path, bars::LoadResult loaded, std::function<void(bool)> opened)
+{
     // A file the layout kept for its shape reads nothing of (its dates in another form, its
     // columns moved): the trader is asked again, that layout to begin with, rather than the
     // file failing the same way each time it is opened.
-    if (loaded.keptLayout && !loaded.ok() && !loaded.cancelled && info.isFile()) {
+    if (loaded.keptLayout && !loaded.ok() && !loaded.cancelled && QFileInfo(path).isFile()) {
         const auto kept = app::rememberedLayouts();
-        const auto layout = kept.find(loaded.shapeKey);
+        const auto found = kept.find(loaded.shapeKey);
+        std::optional<bars::Layout> layout;
+        if (found != kept.end())
+            layout = found->second;
         QString fault = loaded.error.section(QLatin1Char('\n'), 0, 0);
         if (fault.endsWith(QLatin1Char('.')))
             fault.chop(1);
-        loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_, std::nullopt, false);
-        if (loaded.needsLayout && layout != kept.end()) {
-            loaded.error = fault + QStringLiteral(" with the layout kept for files like it.");
-            loaded.layout = layout->second;
-        }
+        priceLoader_->load(path, pricesProgressDelay_, [this, path, opened, layout, fault](bars::LoadResult again) {
+            if (again.needsLayout && layout) {
+                again.error = fault + QStringLiteral(" with the layout kept for files like it.");
+                again.layout = *layout;
+            }
+            pricesShaped(path, std::move(again), opened);
+        }, std::nullopt, false);
+        return;
     }
+    pricesShaped(path, std::move(loaded), opened);
+}
+
+void TCalcForm::pricesShaped(const QString& path, bars::LoadResult loaded, std::function<void(bool)> opened)
+{
+    const auto answer = [this, path, opened](bars::LoadResult result) {
+        const bool shown = showPrices(path, std::move(result));
+        if (opened)
+            opened(shown);
+    };
     // A shape that does not tell which column is which: the trader says, in the import
     // preview, and the choice holds for the next file of that shape once it has read this
     // one (a choice that reads no row is not kept, and the preview asks again next time). A
     // pipe cannot be read again once its first rows are read: it is told so instead.
+    const QFileInfo info(path);
     if (loaded.needsLayout && info.isFile()) {
         const QString shapeKey = loaded.shapeKey;
         app::ImportPreview preview(this, info.fileName(), loaded);
-        if (preview.exec() != QDialog::Accepted)
-            return false;
+        if (preview.exec() != QDialog::Accepted) {
+            if (opened)
+                opened(false);
+            return;
+        }
         const bars::Layout layout = preview.layout();
-        loaded = app::loadPricesInBackground(this, path, pricesProgressDelay_, layout);
-        if (loaded.ok() && !loaded.history.bars.empty())
-            app::rememberLayout(shapeKey, layout);
-    } else if (loaded.needsLayout) {
-        loaded.error += QStringLiteral(". Save it to a file to say which column is which.");
+        priceLoader_->load(path, pricesProgressDelay_, [answer, shapeKey, layout](bars::LoadResult chosen) {
+            if (chosen.ok() && !chosen.history.bars.empty())
+                app::rememberLayout(shapeKey, layout);
+            answer(std::move(chosen));
+        }, layout);
+        return;
     }
+    if (loaded.needsLayout)
+        loaded.error += QStringLiteral(". Save it to a file to say which column is which.");
+    answer(std::move(loaded));
+}
+
+bool TCalcForm::showPrices(const QString& path, bars::LoadResult loaded)
+{
+    const QFileInfo info(path);
     if (loaded.cancelled)
         return false;
     if (!loaded.ok()) {

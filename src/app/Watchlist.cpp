@@ -72,10 +72,18 @@ void TCalcForm::scanWatchlist(const QStringList& paths)
     showWatchlist()->scan(paths);
 }
 
-bool TCalcForm::openFromWatchlist(const zones::scan::Row& row, const zones::scan::Settings& settings)
+void TCalcForm::openFromWatchlist(const zones::scan::Row& row, const zones::scan::Settings& settings)
 {
-    if (row.path.isEmpty() || !openPrices(row.path))
-        return false;
+    if (row.path.isEmpty())
+        return;
+    openPrices(row.path, [this, row, settings](bool opened) {
+        if (opened)
+            markWatchlistRow(row, settings);
+    });
+}
+
+void TCalcForm::markWatchlistRow(const zones::scan::Row& row, const zones::scan::Settings& settings)
+{
     chart_->setThreshold(settings.threshold);
     // A scan of one timeframe opens in it, so that its legs are marked on its bars; across
     // several, the file's own bars.
@@ -95,5 +103,4 @@ bool TCalcForm::openFromWatchlist(const zones::scan::Row& row, const zones::scan
             chart_->view()->setMarkedLegs(std::make_pair(*first, *last));
     }
     chart_->chooseLatestSwing();
-    return true;
 }

@@ -4,7 +4,6 @@
 #include "toolkit/PlainText.h"
 #include "toolkit/Saver.h"
 #include "toolkit/Settings.h"
-#include "toolkit/WindowRun.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,7 +19,6 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <mutex>
@@ -45,11 +43,7 @@ QString settingsText(const ev::Settings& s)
 
 } // namespace
 
-// A computation of the window on the thread pool (toolkit/WindowRun.h): the rule stops at its
-// next trial when asked.
-struct EvidenceWindow::Run : toolkit::WindowRun<EvidenceWindow> {};
-
-EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+EvidenceWindow::EvidenceWindow(QWidget* parent) : QWidget(parent, Qt::Window), job_(this)
 {
     setObjectName(QStringLiteral("EvidenceWindow"));
     setWindowTitle(QStringLiteral("Evidence"));
@@ -145,10 +139,7 @@ EvidenceWindow::~EvidenceWindow()
 {
     if (isVisible()) // the program ends with the window open
         toolkit::settings::evidencePlace.save(*this);
-    stopRun();
-    for (const std::weak_ptr<Run>& r : runs_)
-        if (const auto run = r.lock())
-            run->leave();
+    job_.cancel();
 }
 
 bool EvidenceWindow::restoreGeometryFromSettings() { return toolkit::settings::evidencePlace.restore(*this); }
@@ -186,16 +177,9 @@ void EvidenceWindow::recompute()
         start();
 }
 
-void EvidenceWindow::stopRun()
-{
-    if (running_)
-        running_->stopping = true;
-    running_.reset();
-}
-
 void EvidenceWindow::start()
 {
-    stopRun();
+    job_.cancel();
     settings_.scan = scan_;
     settings_.trials = trials_->value();
     settings_.seed = static_cast<std::uint64_t>(seed_->value());
@@ -209,7 +193,6 @@ void EvidenceWindow::start()
     total_ = history_ ? settings_.trials : 0;
     done_ = 0;
     cancelled_ = false;
-    const int generation = ++generation_;
     view_->setNote(QStringLiteral("Computing…"));
     progress_->setRange(0, history_ ? total_ : 0);
     progress_->setValue(0);
@@ -222,32 +205,27 @@ void EvidenceWindow::start()
                                : QStringLiteral("The watchlist: %1").arg(paths_.join(QStringLiteral(", "))))
                      + QStringLiteral(" — ") + settingsText(settings_));
 
-    const auto run = std::make_shared<Run>();
-    run->window = this;
-    runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [](const std::weak_ptr<Run>& r) { return r.expired(); }),
-                runs_.end());
-    runs_.push_back(run);
-    running_ = run;
+    // A computation as a background job (toolkit/BackgroundJob.h): the rule stops at its next
+    // trial when asked.
+    using Run = toolkit::BackgroundJob::Run;
     const ev::Settings settings = settings_;
     if (history_) {
-        // Trials are counted as the rule runs them; what the worker hands over is taken by its
-        // generation, so a run stopped or replaced hands over nothing the window keeps.
-        QThreadPool::globalInstance()->start([run, history = history_, settings, generation] {
-            ev::FileResult out;
-            try {
-                out.result = ev::evaluate(*history, settings, &run->stopping, [&](int done) {
-                    run->hand([generation, done](EvidenceWindow& w) { w.advance(generation, done); });
-                });
-            } catch (const std::exception& e) {
-                out.error = QStringLiteral("cannot test %1: %2").arg(history->symbol, QString::fromLocal8Bit(e.what()));
-            }
-            if (run->stopping)
-                return;
-            run->hand([generation, out = std::move(out)](EvidenceWindow& w) mutable {
-                w.arrive(generation, 0, std::move(out));
-                w.end(generation);
+        // Trials are counted as the rule runs them.
+        job_.start(
+            [this, history = history_, settings](const Run& run) {
+                ev::FileResult out;
+                try {
+                    out.result = ev::evaluate(*history, settings, run.stopFlag(),
+                                              [&](int done) { run.hand([this, done] { advance(done); }); });
+                } catch (const std::exception& e) {
+                    out.error = QStringLiteral("cannot test %1: %2").arg(history->symbol, QString::fromLocal8Bit(e.what()));
+                }
+                return out;
+            },
+            [this](ev::FileResult out) {
+                arrive(0, std::move(out));
+                end();
             });
-        });
         describe();
         return;
     }
@@ -255,35 +233,30 @@ void EvidenceWindow::start()
     const bool recursive = recursive_;
     const QLocale locale;
     // The worker lists the folders too: a folder on a slow disk never holds the window.
-    QThreadPool::globalInstance()->start([run, paths, recursive, locale, settings, generation] {
-        try {
-            const scan::Listing files = scan::historyFiles(paths, recursive);
-            run->hand([generation, count = int(files.files.size()), unread = files.errors](EvidenceWindow& w) {
-                w.begin(generation, count, unread);
-            });
-            ev::evaluateFiles(files.files, settings, locale, [&](int index, ev::FileResult result) {
-                run->hand([generation, index, r = std::move(result)](EvidenceWindow& w) mutable {
-                    w.arrive(generation, index, std::move(r));
+    job_.start(
+        [this, paths, recursive, locale, settings](const Run& run) {
+            try {
+                const scan::Listing files = scan::historyFiles(paths, recursive);
+                run.hand([this, count = int(files.files.size()), unread = files.errors] { begin(count, unread); });
+                ev::evaluateFiles(files.files, settings, locale, [&](int index, ev::FileResult result) {
+                    run.hand([this, index, r = std::move(result)]() mutable { arrive(index, std::move(r)); });
+                }, 0, run.stopFlag());
+            } catch (const std::exception& e) {
+                run.hand([this, what = QString::fromLocal8Bit(e.what())] {
+                    begin(0, {QStringLiteral("cannot list the files: ") + what});
                 });
-            }, 0, &run->stopping);
-        } catch (const std::exception& e) {
-            run->hand([generation, what = QString::fromLocal8Bit(e.what())](EvidenceWindow& w) {
-                w.begin(generation, 0, {QStringLiteral("cannot list the files: ") + what});
-            });
-        }
-        if (!run->stopping)
-            run->hand([generation](EvidenceWindow& w) { w.end(generation); });
-    });
+            }
+        },
+        [this] { end(); });
     describe();
 }
 
 void EvidenceWindow::cancel()
 {
-    if (!running_)
+    if (!job_.running())
         return;
     cancelled_ = true;
-    stopRun();
-    ++generation_; // what the worker posted before it stopped is no longer wanted
+    job_.cancel();
     progress_->hide();
     cancel_->hide();
     view_->setNote(QStringLiteral("Cancelled"));
@@ -291,10 +264,8 @@ void EvidenceWindow::cancel()
     emit finished();
 }
 
-void EvidenceWindow::begin(int generation, int total, const QStringList& unread)
+void EvidenceWindow::begin(int total, const QStringList& unread)
 {
-    if (generation != generation_)
-        return;
     total_ = total;
     unread_ = unread;
     arrived_.assign(static_cast<std::size_t>(std::max(total, 0)), std::nullopt);
@@ -303,19 +274,17 @@ void EvidenceWindow::begin(int generation, int total, const QStringList& unread)
     describe();
 }
 
-void EvidenceWindow::advance(int generation, int done)
+void EvidenceWindow::advance(int done)
 {
-    if (generation != generation_ || !history_)
+    if (!history_)
         return;
     done_ = done;
     progress_->setValue(done);
     describe();
 }
 
-void EvidenceWindow::arrive(int generation, int index, ev::FileResult result)
+void EvidenceWindow::arrive(int index, ev::FileResult result)
 {
-    if (generation != generation_)
-        return;
     if (arrived_.size() <= static_cast<std::size_t>(index))
         arrived_.resize(static_cast<std::size_t>(index) + 1);
     arrived_[static_cast<std::size_t>(index)] = std::move(result);
@@ -326,11 +295,8 @@ void EvidenceWindow::arrive(int generation, int index, ev::FileResult result)
     }
 }
 
-void EvidenceWindow::end(int generation)
+void EvidenceWindow::end()
 {
-    if (generation != generation_)
-        return;
-    stopRun();
     progress_->hide();
     cancel_->hide();
     // The rows in the order of the files, and All of their sum where there are several.
@@ -411,9 +377,9 @@ void EvidenceWindow::describe()
     QString text;
     if (!history_ && paths_.isEmpty())
         text = QStringLiteral("Open it from the prices window or the watchlist.");
-    else if (running_ && history_)
+    else if (job_.running() && history_)
         text = QStringLiteral("Trial %1 of %2…").arg(locale.toString(done_), locale.toString(total_));
-    else if (running_)
+    else if (job_.running())
         text = total_ ? QStringLiteral("Testing %1 of %2 files…").arg(locale.toString(done_), locale.toString(total_))
                       : QStringLiteral("Listing the files…");
     else if (cancelled_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "evidence/EvidenceView.h"
+#include "toolkit/BackgroundJob.h"
 #include "toolkit/Saver.h"
 #include "zones/Evidence.h"
 
@@ -44,7 +45,7 @@ public:
     // The same history or list again, with the trials and the seed now in the boxes.
     void recompute();
     void cancel();
-    bool running() const { return running_ != nullptr; }
+    bool running() const { return job_.running(); }
 
     // Where the trader left it, while that still lies on a screen; whether it was put there.
     // Its trials and seed, too, are those he left (toolkit/Settings.h).
@@ -93,13 +94,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct Run;
     void start();
-    void stopRun();
-    void begin(int generation, int total, const QStringList& unread);
-    void advance(int generation, int done);
-    void arrive(int generation, int index, zones::evidence::FileResult result);
-    void end(int generation);
+    void begin(int total, const QStringList& unread);
+    void advance(int done);
+    void arrive(int index, zones::evidence::FileResult result);
+    void end();
     void showResults(std::vector<zones::evidence::Result> results);
     void describe();
     void fitTable();
@@ -132,9 +131,7 @@ private:
     QStringList errors_;
     int total_ = 0, done_ = 0;
     bool cancelled_ = false;
-    int generation_ = 0;
-    std::shared_ptr<Run> running_;
-    std::vector<std::weak_ptr<Run>> runs_; // every run begun, its worker perhaps still at work
+    toolkit::BackgroundJob job_; // the computation under way
 };
 
 } // namespace evidence

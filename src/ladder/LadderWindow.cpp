@@ -117,7 +117,7 @@ LadderWindow::LadderWindow(const Pages& pages, QWidget* parent)
 
     followPages(pages);
 
-    resize(620, 460);
+    resize(openingSize());
     restoreTolerance();
     refresh();
 }
@@ -304,6 +304,20 @@ void LadderWindow::restoreTolerance()
     };
     connect(amount_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, remember);
     connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, remember);
+}
+
+QSize LadderWindow::openingSize() const
+{
+    // At its least size the picture has its own least; the window grows by what the picture
+    // lacks of kShownPicture. The height all goes to the splitter that holds it; of the width
+    // the splitter gives the picture its share (2 of 5), and the picture's least width is all
+    // it has to begin with.
+    const QSize least = minimumSizeHint();
+    const QSize picture = view_->minimumSizeHint();
+    const QWidget* splitter = view_->parentWidget();
+    const int wider = std::max(0, kShownPicture.width() - picture.width()) * 5 / 2;
+    const int higher = std::max(0, kShownPicture.height() - splitter->minimumSizeHint().height());
+    return kOpeningSize.expandedTo(least + QSize(wider, higher));
 }
 
 bool LadderWindow::restoreGeometryFromSettings() { return toolkit::settings::ladderPlace.restore(*this); }

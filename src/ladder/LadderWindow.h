@@ -128,6 +128,13 @@ public:
     // Puts the window where the trader last left it, when that place still lies wholly on a
     // screen's available area; false when it did not.
     bool restoreGeometryFromSettings();
+    // The size it opens at before the trader sizes it: the ladder's picture at least
+    // kShownPicture, large enough to read its levels. Where the screen has less room beside
+    // the main window it opens smaller, down to its least size (app/WindowSystem.h); the
+    // trader may make it smaller too.
+    QSize openingSize() const;
+    static constexpr QSize kShownPicture{180, 280};
+    static constexpr QSize kOpeningSize{620, 460};
 
 public slots:
     // Print and Save buttons: the printer dialog, the file dialog. A printout into a file and a

@@ -1,19 +1,33 @@
 #include "live/FileFollower.h"
 
-#include "toolkit/WindowRun.h"
-
-#include <QThreadPool>
+#include "toolkit/BackgroundJob.h"
 
 namespace live {
 
-struct FileFollower::Followed {
-    explicit Followed(const QString& path, const bars::LoadOptions& options) : file(path, options) {}
-    bars::live::LiveFile file; // touched by one worker at a time
-    toolkit::WindowRun<FileFollower> run;
-    bool reading = false; // window thread only
-    bool again = false;   // a change seen while reading
-    qint64 lastTime = 0;  // the last bar told of (worker)
+// What a read needs, on one worker at a time: the file as read so far and the last bar told.
+struct Reader {
+    Reader(const QString& path, const bars::LoadOptions& options) : file(path, options) {}
+    bars::live::LiveFile file;
+    qint64 lastTime = 0;
     bool told = false;
+};
+
+// What a read brings back to the window's thread.
+struct Read {
+    bars::live::Update update;
+    bool news = false;
+    bars::History history;
+    std::size_t first = 0;
+};
+
+struct FileFollower::Followed {
+    Followed(FileFollower* owner, const QString& path, const bars::LoadOptions& options)
+        : reader(std::make_shared<Reader>(path, options)), job(owner)
+    {
+    }
+    std::shared_ptr<Reader> reader;
+    toolkit::BackgroundJob job; // its run reads the file; window thread only
+    bool again = false;         // a change seen while reading
 };
 
 FileFollower::FileFollower(QObject* parent) : QObject(parent)
@@ -21,21 +35,13 @@ FileFollower::FileFollower(QObject* parent) : QObject(parent)
     connect(&watch_, &bars::live::FileWatch::changed, this, [this](const QString& path) { read(path); });
 }
 
-FileFollower::~FileFollower()
-{
-    for (auto& [path, f] : files_) {
-        f->run.stopping = true;
-        f->run.leave();
-    }
-}
+FileFollower::~FileFollower() = default;
 
 void FileFollower::follow(const QString& path, const bars::LoadOptions& options)
 {
     if (files_.count(path))
         return;
-    auto f = std::make_shared<Followed>(path, options);
-    f->run.window = this;
-    files_.emplace(path, f);
+    files_.emplace(path, std::make_unique<Followed>(this, path, options));
     watch_.setPaths(paths());
     read(path);
 }
@@ -47,9 +53,7 @@ void FileFollower::keepOnly(const QStringList& keep)
             ++it;
             continue;
         }
-        it->second->run.stopping = true;
-        it->second->run.leave();
-        it = files_.erase(it);
+        it = files_.erase(it); // its read, if one runs, hands nothing over
     }
     watch_.setPaths(paths());
 }
@@ -67,41 +71,39 @@ void FileFollower::read(const QString& path)
     const auto it = files_.find(path);
     if (it == files_.end())
         return;
-    std::shared_ptr<Followed> f = it->second;
-    if (f->reading) {
-        f->again = true;
+    Followed& f = *it->second;
+    if (f.job.running()) {
+        f.again = true;
         return;
     }
-    f->reading = true;
-    QThreadPool::globalInstance()->start([f, path] {
-        if (f->run.stopping)
-            return;
-        const bars::live::Update u = f->file.follow();
-        bars::History history;
-        std::size_t first = 0;
-        const bool news = u.kind == bars::live::Update::Appended || u.kind == bars::live::Update::Reloaded;
-        if (news) {
-            history = f->file.history();
-            first = history.bars.size();
-            if (!f->told)
-                first = history.bars.size(); // a first read: no bar is news
-            else
-                while (first > 0 && history.bars[first - 1].time >= f->lastTime)
-                    --first;
-            f->told = true;
-            if (!history.bars.empty())
-                f->lastTime = history.bars.back().time;
-        }
-        f->run.hand([f, path, u, news, history = std::move(history), first](FileFollower& w) {
-            f->reading = false;
-            if (news || u.kind == bars::live::Update::Failed)
-                emit w.updated(path, history, first, u);
-            if (f->again) {
-                f->again = false;
-                w.read(path);
+    f.job.start(
+        [reader = f.reader](const toolkit::BackgroundJob::Run& run) {
+            Read r;
+            if (run.stopping())
+                return r;
+            r.update = reader->file.follow();
+            r.news = r.update.kind == bars::live::Update::Appended || r.update.kind == bars::live::Update::Reloaded;
+            if (r.news) {
+                r.history = reader->file.history();
+                r.first = r.history.bars.size();
+                if (reader->told) // a first read: no bar is news
+                    while (r.first > 0 && r.history.bars[r.first - 1].time >= reader->lastTime)
+                        --r.first;
+                reader->told = true;
+                if (!r.history.bars.empty())
+                    reader->lastTime = r.history.bars.back().time;
+            }
+            return r;
+        },
+        [this, path](Read r) {
+            if (r.news || r.update.kind == bars::live::Update::Failed)
+                emit updated(path, r.history, r.first, r.update);
+            const auto again = files_.find(path);
+            if (again != files_.end() && again->second->again) {
+                again->second->again = false;
+                read(path);
             }
         });
-    });
 }
 
 } // namespace live

@@ -41,7 +41,7 @@ private:
     void read(const QString& path);
 
     bars::live::FileWatch watch_;
-    std::map<QString, std::shared_ptr<Followed>> files_;
+    std::map<QString, std::unique_ptr<Followed>> files_;
 };
 
 } // namespace live

@@ -2,7 +2,6 @@
 
 #include "toolkit/PlainText.h"
 #include "toolkit/Settings.h"
-#include "toolkit/WindowRun.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -15,8 +14,8 @@
 #include <QLocale>
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QThreadPool>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -57,15 +56,10 @@ scan::Settings keptSettings()
     return s;
 }
 
-// A scan of the window on the thread pool (toolkit/WindowRun.h): a file that takes long to give
-// up (a device, a FIFO fed without end) never holds the window.
-struct WatchlistWindow::Run : toolkit::WindowRun<WatchlistWindow> {};
-
-WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window), job_(this)
 {
     setObjectName(QStringLiteral("WatchlistWindow"));
     setWindowTitle(QStringLiteral("Watchlist"));
-    resize(760, 480);
 
     auto* controls = new QHBoxLayout;
     auto* folder = new QPushButton(QStringLiteral("&Folder…"), this);
@@ -175,6 +169,7 @@ WatchlistWindow::WatchlistWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     progress_->hide();
     cancel_->hide();
     errorsNote_->hide();
+    resize(openingSize());
 
     restoreSettings();
     connect(folder, &QPushButton::clicked, this, [this] { chooseFolder(); });
@@ -228,12 +223,23 @@ bool WatchlistWindow::updateRow(zones::scan::Row row)
     return found;
 }
 
+void WatchlistWindow::rescanRow(const QString& path, bars::History history)
+{
+    std::unique_ptr<toolkit::BackgroundJob>& job = rowScans_[path];
+    if (!job)
+        job = std::make_unique<toolkit::BackgroundJob>(this);
+    job->start(
+        [history = std::move(history), settings = scanned_, path](const toolkit::BackgroundJob::Run&) {
+            zones::scan::Row row = zones::scan::scanHistory(history, settings);
+            row.path = path;
+            return row;
+        },
+        [this](zones::scan::Row row) { updateRow(std::move(row)); });
+}
+
 WatchlistWindow::~WatchlistWindow()
 {
-    stopRun();
-    for (const std::weak_ptr<Run>& r : runs_)
-        if (const auto run = r.lock())
-            run->leave();
+    job_.cancel();
     if (isVisible()) // the program ends with the window open
         toolkit::settings::watchlistPlace.save(*this);
 }
@@ -275,6 +281,20 @@ void WatchlistWindow::saveSettings() const
     kept::watchlistTimeframes.write(timeframes.join(QLatin1Char(',')));
     kept::watchlistWithinOn.write(withinOn_->isChecked());
     kept::watchlistWithin.write(within_->value());
+}
+
+QSize WatchlistWindow::openingSize() const
+{
+    // At its least height the table has its own least; the rest of the window stays as it is
+    // when the table grows to the header and kShownRows rows, with room for a horizontal
+    // scroll bar, and for the progress line that shows under it while a scan runs.
+    const int rows = table_->horizontalHeader()->sizeHint().height()
+                     + kShownRows * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth()
+                     + table_->horizontalScrollBar()->sizeHint().height();
+    const int progress = progress_->sizeHint().expandedTo(cancel_->sizeHint()).height() + layout()->spacing();
+    const QSize least = minimumSizeHint();
+    return QSize(std::max(kOpeningWidth, least.width()),
+                 least.height() + std::max(0, rows - table_->minimumSizeHint().height()) + progress);
 }
 
 bool WatchlistWindow::restoreGeometryFromSettings() { return toolkit::settings::watchlistPlace.restore(*this); }
@@ -344,16 +364,9 @@ void WatchlistWindow::chooseFiles()
     scan(files);
 }
 
-void WatchlistWindow::stopRun()
-{
-    if (running_)
-        running_->stopping = true;
-    running_.reset();
-}
-
 void WatchlistWindow::scan(const QStringList& paths)
 {
-    stopRun();
+    job_.cancel();
     paths_ = named(paths);
     saveSettings();
     scanned_ = settings();
@@ -364,57 +377,44 @@ void WatchlistWindow::scan(const QStringList& paths)
     files_ = 0;
     arrived_ = 0;
     cancelled_ = false;
-    const int generation = ++generation_;
     progress_->setRange(0, 0); // until the folders are listed
     progress_->show();
     cancel_->show();
     describe();
 
-    const auto run = std::make_shared<Run>();
-    run->window = this;
-    runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [](const std::weak_ptr<Run>& r) { return r.expired(); }),
-                runs_.end());
-    runs_.push_back(run);
-    running_ = run;
     const bool recursive = recursive_->isChecked();
     const QLocale locale;
-    // The worker lists the folders too: a folder on a slow disk never holds the window. What
-    // it hands over is taken on the window's thread, by its generation: a run stopped or
-    // replaced hands over nothing the window keeps.
-    QThreadPool::globalInstance()->start([run, paths = paths_, recursive, locale, generation, settings = scanned_] {
-        const scan::Listing files = scan::historyFiles(paths, recursive);
-        run->hand([generation, count = int(files.files.size()), unread = files.errors](WatchlistWindow& w) {
-            w.begin(generation, count, unread);
-        });
-        scan::scanFiles(files, settings, locale, [&](int, scan::FileResult result) {
-            if (run->stopping)
-                return false;
-            run->hand([generation, r = std::move(result)](WatchlistWindow& w) { w.arrive(generation, r); });
-            return !run->stopping;
-        }, 0, &run->stopping);
-        run->hand([generation](WatchlistWindow& w) { w.end(generation); });
-    });
+    // A scan as a background job (toolkit/BackgroundJob.h): a file that takes long to give up
+    // (a device, a FIFO fed without end) never holds the window. The worker lists the folders
+    // too: a folder on a slow disk never holds the window either.
+    job_.start(
+        [this, paths = paths_, recursive, locale, settings = scanned_](const toolkit::BackgroundJob::Run& run) {
+            const scan::Listing files = scan::historyFiles(paths, recursive);
+            run.hand([this, count = int(files.files.size()), unread = files.errors] { begin(count, unread); });
+            scan::scanFiles(files, settings, locale, [&](int, scan::FileResult result) {
+                run.hand([this, r = std::move(result)] { arrive(r); });
+                return !run.stopping();
+            }, 0, run.stopFlag());
+        },
+        [this] { end(); });
 }
 
 void WatchlistWindow::rescan() { scan(paths_); }
 
 void WatchlistWindow::cancel()
 {
-    if (!running_)
+    if (!job_.running())
         return;
     cancelled_ = true;
-    stopRun();
-    ++generation_; // what the worker posted before it stopped is no longer wanted
+    job_.cancel();
     progress_->hide();
     cancel_->hide();
     describe();
     emit finished();
 }
 
-void WatchlistWindow::begin(int generation, int files, const QStringList& unread)
+void WatchlistWindow::begin(int files, const QStringList& unread)
 {
-    if (generation != generation_)
-        return;
     files_ = files;
     errors_ << unread; // the folders that could not be listed, named as files not read are
     progress_->setRange(0, std::max(files, 1));
@@ -422,10 +422,8 @@ void WatchlistWindow::begin(int generation, int files, const QStringList& unread
     describe();
 }
 
-void WatchlistWindow::arrive(int generation, const scan::FileResult& result)
+void WatchlistWindow::arrive(const scan::FileResult& result)
 {
-    if (generation != generation_)
-        return;
     ++arrived_;
     if (result.row)
         model_->add(*result.row);
@@ -435,11 +433,8 @@ void WatchlistWindow::arrive(int generation, const scan::FileResult& result)
     describe();
 }
 
-void WatchlistWindow::end(int generation)
+void WatchlistWindow::end()
 {
-    if (generation != generation_)
-        return;
-    stopRun();
     progress_->hide();
     cancel_->hide();
     table_->resizeColumnsToContents();
@@ -455,7 +450,7 @@ void WatchlistWindow::describe()
     QString text;
     if (paths_.isEmpty())
         text = QStringLiteral("Choose a folder or files of bar histories to scan.");
-    else if (running_)
+    else if (job_.running())
         text = files_ ? QStringLiteral("Reading %1 of %2 files…").arg(locale.toString(arrived_), locale.toString(files_))
                       : QStringLiteral("Listing the files…");
     else if (cancelled_)
@@ -465,7 +460,7 @@ void WatchlistWindow::describe()
                                         : QStringLiteral("%1 histories scanned at %2 %, %3 legs."))
                    .arg(locale.toString(model_->rowCount()), locale.toString(scanned_.threshold.value * 100, 'g', 3))
                    .arg(scanned_.legs);
-    if (!running_ && !cancelled_ && !scanned_.timeframes.empty()) {
+    if (!job_.running() && !cancelled_ && !scanned_.timeframes.empty()) {
         QStringList names;
         for (const bars::Timeframe& t : scanned_.timeframes)
             names << t.name();

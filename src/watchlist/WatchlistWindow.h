@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/BackgroundJob.h"
 #include "watchlist/WatchlistModel.h"
 #include "zones/Scan.h"
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,7 +48,7 @@ public:
     // The watchlist again, with the settings now in the boxes.
     void rescan();
     void cancel();
-    bool scanning() const { return running_ != nullptr; }
+    bool scanning() const { return job_.running(); }
     QStringList paths() const { return paths_; }
 
     zones::scan::Settings settings() const;
@@ -68,6 +70,10 @@ public:
     // its file grew (the application follows the files); false when no row is of its file.
     QStringList rowPaths() const;
     bool updateRow(zones::scan::Row row);
+    // The row of `path` scanned again from its grown history as a background job of its own
+    // (a long history takes a while), then updateRow(); a newer history of the same file
+    // replaces the scan under way.
+    void rescanRow(const QString& path, bars::History history);
     // The settings of the scan shown.
     const zones::scan::Settings& scannedSettings() const { return scanned_; }
     // What a row's "Alert When It Enters the Zone" does (the item shows on rows with a zone).
@@ -90,6 +96,13 @@ public:
     void openRow(int viewRow);
 
     bool restoreGeometryFromSettings();
+    // The size it opens at before the trader sizes it: its controls, and the table's header
+    // with kShownRows rows under it. Where the screen has less room beside the main window it
+    // opens smaller, down to its least size (app/WindowSystem.h); the trader may make it
+    // smaller too.
+    QSize openingSize() const;
+    static constexpr int kShownRows = 12;
+    static constexpr int kOpeningWidth = 760;
     // The watchlist and the settings of the last run: the folder or files, the threshold, the
     // legs, the tolerance, the filter.
     void restoreSettings();
@@ -102,11 +115,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct Run;
-    void stopRun();
-    void begin(int generation, int files, const QStringList& unread);
-    void arrive(int generation, const zones::scan::FileResult& result);
-    void end(int generation);
+    void begin(int files, const QStringList& unread);
+    void arrive(const zones::scan::FileResult& result);
+    void end();
     void describe();
     void saveSettings() const;
     void chooseFolder();
@@ -133,12 +144,11 @@ private:
     QStringList paths_;
     zones::scan::Settings scanned_; // the settings of the rows shown
     QStringList errors_;
-    int generation_ = 0;
     int files_ = 0;
     int arrived_ = 0;
     bool cancelled_ = false;
-    std::shared_ptr<Run> running_;          // the run shown
-    std::vector<std::weak_ptr<Run>> runs_;  // every run begun, its worker perhaps still at work
+    toolkit::BackgroundJob job_; // the scan under way
+    std::map<QString, std::unique_ptr<toolkit::BackgroundJob>> rowScans_; // rows scanned again
     std::function<void(const zones::scan::Row&, const zones::scan::Settings&)> onOpen_;
     std::function<void(const zones::scan::Row&)> onAlert_;
     std::function<void(const QStringList&, bool, const zones::scan::Settings&)> onEvidence_;

@@ -17,6 +17,7 @@
 #include "live/AlertsWindow.h"
 #include "support/XServer.h"
 
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QDate>
@@ -203,7 +204,14 @@ int main(int argc, char** argv)
     form->action("PriceLadder1")->trigger();
     desktop::pollUntil([&] { return x.isViewable(form->priceLadder()->winId()); }, 10000);
     desktop::pollUntil([] { return false; }, 800);
-    if (form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv"))) {
+    // Open Prices reads in the background: whether it showed the file, once it has.
+    const auto openAndWait = [&](const QString& path) {
+        std::optional<bool> opened;
+        form->openPrices(path, [&](bool shown) { opened = shown; });
+        desktop::pollUntil([&] { return opened.has_value(); }, 20000);
+        return opened.value_or(false);
+    };
+    if (openAndWait(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv"))) {
         desktop::pollUntil([&] { return x.isViewable(form->chartWindow()->winId()); }, 10000);
         form->chartWindow()->chooseLatestSwing();
         desktop::pollUntil([] { return false; }, 800);
@@ -244,7 +252,7 @@ int main(int argc, char** argv)
                 file.write(rows);
             }
         }
-        if (form->openPrices(coin)) {
+        if (openAndWait(coin)) {
             desktop::pollUntil([&] { return x.isViewable(form->chartWindow()->winId()); }, 10000);
             form->chartWindow()->chooseLatestSwing();
             desktop::pollUntil([] { return false; }, 800);
@@ -277,7 +285,9 @@ int main(int argc, char** argv)
         preview->reject();
     });
     lookForPreview.start();
-    form->openPrices(odd);
+    bool oddEnded = false;
+    form->openPrices(odd, [&](bool) { oddEnded = true; });
+    desktop::pollUntil([&] { return oddEnded; }, 20000);
     QFile::remove(odd);
     // The watchlist scanned over the sample folder, beside the others.
     form->scanWatchlist({QStringLiteral(HELIXOR_SAMPLE_DATA)});
@@ -323,7 +333,7 @@ int main(int argc, char** argv)
             file.write(csv);
         }
     }
-    if (form->openPrices(years)) {
+    if (openAndWait(years)) {
         desktop::pollUntil([&] { return x.isViewable(form->chartWindow()->winId()); }, 10000);
         if (QAction* evidence = form->chartWindow()->findChild<QAction*>(QStringLiteral("ChartEvidenceAction")))
             evidence->trigger();

@@ -6,6 +6,7 @@
 #include "app/HelixorUnit1.h"
 #include "app/StartUp.h"
 #include "chart/ChartWindow.h"
+#include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
 #include "support/Screen.h"
 #include "support/XServer.h"
@@ -142,6 +143,47 @@ void expectEveryColumnInView(const QTableView* list)
             << qPrintable(list->model()->headerData(c, Qt::Horizontal).toString()) << " cut";
 }
 
+// Until a window's frame has stood still a while: the window manager has framed and placed it.
+QRect settledFrame(const desktop::XServer& x, QWidget* window)
+{
+    const XWindow id = window->winId();
+    QRect last;
+    int still = 0;
+    desktop::pollUntil([&] {
+        const QRect now = x.frameRect(id);
+        still = x.isViewable(id) && now == last && now != x.clientRect(id) ? still + 1 : 0;
+        last = now;
+        return still >= 30;
+    }, 10000);
+    return last;
+}
+
+// A window opened beside the main window lies wholly on the work area, as its frame window
+// stands and as the window manager reports its frame, and clear of the main window wherever
+// the work area leaves room for its least size beside it.
+void expectBesideOnTheWorkArea(const desktop::XServer& x, QWidget* window, const QRect& mainFrame)
+{
+    const QRect area = x.workArea();
+    const XWindow id = window->winId();
+    const QRect frame = settledFrame(x, window);
+    const QRect extents = x.extentsRect(id);
+    EXPECT_TRUE(area.contains(frame)) << describe(frame) << " on " << describe(area);
+    EXPECT_TRUE(area.contains(extents)) << "its frame as reported, " << describe(extents) << ", on " << describe(area);
+    const QSize smallest = window->minimumSize().grownBy(
+        QMargins(0, 0, frame.width() - x.clientRect(id).width(), frame.height() - x.clientRect(id).height()));
+    if (roomBeside(smallest, mainFrame, area)) {
+        EXPECT_FALSE(frame.intersects(mainFrame)) << describe(frame) << " over " << describe(mainFrame);
+    }
+}
+
+bool openSample(TCalcForm* form)
+{
+    std::optional<bool> opened;
+    form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv"), [&](bool shown) { opened = shown; });
+    desktop::pollUntil([&] { return opened.has_value(); }, 20000);
+    return opened.value_or(false);
+}
+
 // The Price Ladder and the prices window open fully on the work area, clear of the main window
 // wherever a window manager's frame leaves them room beside it, the ladder's list with every
 // column in view; the prices window clear of the ladder too where there is room.
@@ -150,19 +192,6 @@ TEST_F(DesktopWindow, PriceLadderAndPricesWindowOpenBesideTheMainWindowOnTheWork
     ASSERT_TRUE(desktop::pollUntil([&] { return x.frameRect(main).size() == QSize(436, 380); }, 10000));
     const QRect area = x.workArea();
     const QRect mainFrame = x.frameRect(main);
-    // Until its frame has stood still a while: the window manager has framed and placed it.
-    auto settled = [&](QWidget* window) {
-        const XWindow id = window->winId();
-        QRect last;
-        int still = 0;
-        desktop::pollUntil([&] {
-            const QRect now = x.frameRect(id);
-            still = x.isViewable(id) && now == last && now != x.clientRect(id) ? still + 1 : 0;
-            last = now;
-            return still >= 30;
-        }, 10000);
-        return last;
-    };
     auto smallestOuter = [&](QWidget* window) {
         const XWindow id = window->winId();
         return window->minimumSize().grownBy(QMargins(0, 0, x.frameRect(id).width() - x.clientRect(id).width(),
@@ -171,29 +200,37 @@ TEST_F(DesktopWindow, PriceLadderAndPricesWindowOpenBesideTheMainWindowOnTheWork
 
     form->action("PriceLadder1")->trigger();
     ladder::LadderWindow* ladder = form->priceLadder();
-    const QRect ladderFrame = settled(ladder);
+    const QRect ladderFrame = settledFrame(x, ladder);
     desktop::keepShot(x.grabScreen(area), QStringLiteral("ladder-opened"));
-    EXPECT_TRUE(area.contains(ladderFrame)) << describe(ladderFrame) << " on " << describe(area);
-    if (roomBeside(smallestOuter(ladder), mainFrame, area)) {
-        EXPECT_FALSE(ladderFrame.intersects(mainFrame)) << describe(ladderFrame) << " over "
-                                                        << describe(mainFrame);
-    }
+    expectBesideOnTheWorkArea(x, ladder, mainFrame);
     expectEveryColumnInView(ladder->clusterList());
-
-    ASSERT_TRUE(form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv")));
-    QWidget* prices = form->chartWindow();
-    const QRect pricesFrame = settled(prices);
-    desktop::keepShot(x.grabScreen(area), QStringLiteral("prices-opened"));
-    EXPECT_TRUE(area.contains(pricesFrame)) << describe(pricesFrame) << " on " << describe(area);
-    if (roomBeside(smallestOuter(prices), mainFrame, area)) {
-        EXPECT_FALSE(pricesFrame.intersects(mainFrame)) << describe(pricesFrame) << " over "
-                                                        << describe(mainFrame);
+    // Where its opening size fits beside the main window, it opens at that size: its picture
+    // large enough to read.
+    const QSize ladderFrameSize = ladderFrame.size() - ladder->size();
+    if (roomBeside(ladder->openingSize() + ladderFrameSize, mainFrame, area)) {
+        EXPECT_GE(ladder->view()->width(), ladder::LadderWindow::kShownPicture.width());
+        EXPECT_GE(ladder->view()->height(), ladder::LadderWindow::kShownPicture.height());
     }
+
+    ASSERT_TRUE(openSample(form));
+    QWidget* prices = form->chartWindow();
+    const QRect pricesFrame = settledFrame(x, prices);
+    desktop::keepShot(x.grabScreen(area), QStringLiteral("prices-opened"));
+    expectBesideOnTheWorkArea(x, prices, mainFrame);
     if (!ladderFrame.intersects(mainFrame) && !pricesFrame.intersects(mainFrame)
         && roomBeside(smallestOuter(prices), ladderFrame.united(mainFrame), area)) {
         EXPECT_FALSE(pricesFrame.intersects(ladderFrame)) << describe(pricesFrame) << " over the ladder "
                                                           << describe(ladderFrame);
     }
+}
+
+// The prices window opened first, alone beside the main window, is wholly on the work area.
+TEST_F(DesktopWindow, PricesWindowOpenedAloneBesideTheMainWindowIsOnTheWorkArea)
+{
+    ASSERT_TRUE(desktop::pollUntil([&] { return x.frameRect(main).size() == QSize(436, 380); }, 10000));
+    const QRect mainFrame = x.frameRect(main);
+    ASSERT_TRUE(openSample(form));
+    expectBesideOnTheWorkArea(x, form->chartWindow(), mainFrame);
 }
 
 // One showing of a modal dialog, measured while it is open.

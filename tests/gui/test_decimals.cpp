@@ -30,6 +30,8 @@
 #include <QTextStream>
 #include <random>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 namespace sheets = core::sheets;
@@ -197,25 +199,25 @@ TEST_F(Decimals, OpeningAFiveDecimalHistorySwitchesToAsThePrices)
                 "2024-01-03,45.0,45.509998,44.880001,45.25\n");
     noisy.close();
     for (const QString& path : {stock, noisy.fileName()}) {
-        ASSERT_TRUE(form->openPrices(path)) << path.toStdString();
+        ASSERT_TRUE(openPricesAndWait(form, path)) << path.toStdString();
         EXPECT_EQ(form->historyDecimals(), 2);
         EXPECT_EQ(checkedItem(), QStringLiteral("Decimals2"));
     }
 
-    ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
+    ASSERT_TRUE(openPricesAndWait(form, writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
     EXPECT_EQ(form->historyDecimals(), 5);
     EXPECT_EQ(checkedItem(), QStringLiteral("DecimalsAsPrices"));
     activate();
     typeAll({{"UInputLow", "10"}, {"UInputHigh", "20"}});
     EXPECT_EQ(text("UB24"), QStringLiteral("17.64000"));
     // A yen pair opened next: three.
-    ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("usdjpy.csv"), 3, 151.2)));
+    ASSERT_TRUE(openPricesAndWait(form, writeHistory(dir.filePath("usdjpy.csv"), 3, 151.2)));
     EXPECT_EQ(text("UB24"), QStringLiteral("17.640"));
     choose(2);
     EXPECT_EQ(text("UB24"), QStringLiteral("17.64"));
     // The switch is the file's, not the trader's: the next run starts from what was chosen.
     choose(-1);
-    ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
+    ASSERT_TRUE(openPricesAndWait(form, writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
     EXPECT_EQ(toolkit::settings::priceDecimals.read(), QStringLiteral("auto"));
 }
 
@@ -225,7 +227,7 @@ TEST_F(Decimals, OpeningAFiveDecimalHistorySwitchesToAsThePrices)
 TEST_F(Decimals, APageKeepsTheQuotingOfTheHistoryItWasFilledFrom)
 {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
+    ASSERT_TRUE(openPricesAndWait(form, writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
     ASSERT_EQ(checkedItem(), QStringLiteral("DecimalsAsPrices"));
     chart::ChartWindow* chart = form->chartWindow();
     chart->setChoiceHandler([this](const chart::SwingChoice& c) { form->fillFromSwing(c); });
@@ -235,7 +237,7 @@ TEST_F(Decimals, APageKeepsTheQuotingOfTheHistoryItWasFilledFrom)
     const QString filled = text(level);
     EXPECT_EQ(decimals::shownDecimals(filled.trimmed(), u"."), 5) << filled.toStdString();
 
-    ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("stock.csv"), 2, 44.97)));
+    ASSERT_TRUE(openPricesAndWait(form, writeHistory(dir.filePath("stock.csv"), 2, 44.97)));
     EXPECT_EQ(form->historyDecimals(), 2);
     EXPECT_EQ(text(level), filled);
     choose(3);
@@ -383,7 +385,7 @@ TEST_F(Decimals, PriceLadderFollowsTheLabels)
 TEST_F(Decimals, PricesChartFollowsTheChoice)
 {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
+    ASSERT_TRUE(openPricesAndWait(form, writeHistory(dir.filePath("eurusd.csv"), 5, 1.0811)));
     chart::ChartWindow* chart = form->chartWindow();
     ASSERT_TRUE(chart);
     chart::ChartView* view = chart->view();
@@ -422,7 +424,7 @@ TEST_F(Decimals, PricesChartFollowsTheChoice)
         expectAt(n, "chosen");
     }
     // A stock's file opened next keeps the chosen count on the chart too.
-    ASSERT_TRUE(form->openPrices(writeHistory(dir.filePath("stock.csv"), 2, 44.97)));
+    ASSERT_TRUE(openPricesAndWait(form, writeHistory(dir.filePath("stock.csv"), 2, 44.97)));
     EXPECT_EQ(chart->priceDecimals(), 3);
     EXPECT_EQ(decimals::shownDecimals(view->readout().section(QStringLiteral("C "), 1).section(QLatin1Char(' '), 0, 0),
                                       u"."), 3) << view->readout().toStdString();

@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <map>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 using chart::ChartGeometry;
@@ -273,7 +275,7 @@ protected:
 
     chart::ChartWindow* open()
     {
-        EXPECT_TRUE(form->openPrices(kSample));
+        EXPECT_TRUE(openPricesAndWait(form, kSample));
         chart::ChartWindow* chart = form->chartWindow();
         chart->view()->showBars(100, 160); // wide bars, several pixels each
         chart->view()->setFocus();
@@ -422,14 +424,14 @@ TEST_F(Drawings, KeptAfterARestart)
     const std::vector<Drawing> drawn = chart->drawings().all();
     ASSERT_EQ(drawn.size(), 1u);
     restart();
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     EXPECT_EQ(form->chartWindow()->drawings().all(), drawn);
     EXPECT_TRUE(dialogs.seen.empty());
     // Removed, they are not there the next time.
     form->chartWindow()->view()->setSelected(0);
     QTest::keyClick(form->chartWindow()->view(), Qt::Key_Delete);
     restart();
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     EXPECT_EQ(form->chartWindow()->drawings().size(), 0u);
 }
 

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <cmath>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 namespace ev = zones::evidence;
@@ -60,7 +62,7 @@ protected:
     // The prices window's File › Evidence… on a seeded walk, then computed again at few trials.
     EvidenceWindow* fromPrices(unsigned seed = 5, int bars = 1200)
     {
-        EXPECT_TRUE(form->openPrices(write(QStringLiteral("W.csv"), cases::randomWalkCsv(seed, bars, 40.0))));
+        EXPECT_TRUE(openPricesAndWait(form, write(QStringLiteral("W.csv"), cases::randomWalkCsv(seed, bars, 40.0))));
         chart::ChartWindow* chart = form->chartWindow();
         auto* command = chart ? chart->findChild<QAction*>(QStringLiteral("ChartEvidenceAction")) : nullptr;
         EXPECT_TRUE(command);
@@ -367,7 +369,7 @@ TEST_F(EvidenceTest, ItsPlaceTrialsAndSeedAreThereAfterARestart)
     w->setSeed(9);
     restart();
     EXPECT_FALSE(form->evidenceWindow());
-    ASSERT_TRUE(form->openPrices(dir.filePath(QStringLiteral("W.csv"))));
+    ASSERT_TRUE(openPricesAndWait(form, dir.filePath(QStringLiteral("W.csv"))));
     auto* command = form->chartWindow()->findChild<QAction*>(QStringLiteral("ChartEvidenceAction"));
     ASSERT_TRUE(command);
     command->trigger();

@@ -6,6 +6,7 @@
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
 #include "core/Sheets.h"
+#include "app/WindowSystem.h"
 #include "ladder/LadderView.h"
 #include "ladder/LadderWindow.h"
 #include "process/CalcProcess.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QFile>
@@ -34,6 +36,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+
+using testing_support::openPricesAndWait;
 
 namespace {
 
@@ -97,7 +101,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(cases::randomWalkCsv(seed, 400, price));
         file.close();
-        ASSERT_TRUE(form->openPrices(path));
+        ASSERT_TRUE(openPricesAndWait(form, path));
         QApplication::processEvents();
     }
 
@@ -186,6 +190,20 @@ TEST_F(Ladder, F7OpensOneNonModalWindowBesideTheMainWindow)
     EXPECT_EQ(form->findChildren<ladder::LadderWindow*>().size(), 1);
 }
 
+// At its opening size the ladder's picture is large enough to read; the trader may make the
+// window smaller. (Where it opens, at that size or smaller, is the desktop tests' part.)
+TEST_F(Ladder, ItsOpeningSizeShowsItsPicture)
+{
+    ladder::LadderWindow* window = open();
+    // Once placing it beside the main window is over: at the size it is given.
+    QTest::qWait(app::kFrameWatchMs + 200);
+    window->resize(window->openingSize());
+    QApplication::processEvents();
+    EXPECT_GE(window->view()->width(), ladder::LadderWindow::kShownPicture.width());
+    EXPECT_GE(window->view()->height(), ladder::LadderWindow::kShownPicture.height());
+    EXPECT_LT(window->minimumSizeHint().height(), window->height());
+}
+
 // Both lists show every column at the window's opening size, also with more rows than fit,
 // when the scroll bar takes its part of the width: none is cut or scrolled out of view.
 TEST_F(Ladder, ListsShowEveryColumnAtTheOpeningSize)
@@ -196,6 +214,8 @@ TEST_F(Ladder, ListsShowEveryColumnAtTheOpeningSize)
     press(PricePage::DownTrend, 0, {"31", "17"});
     press(PricePage::GapUp, 0, {"14", "15", "16"});
     press(PricePage::GapDown, 0, {"26", "25", "24"});
+    // At the opening width, as low as the trader can make it: more rows than fit.
+    window->resize(window->width(), window->minimumSizeHint().height());
     QApplication::processEvents();
     const std::pair<QTableView*, int> lists[] = {{window->clusterList(), 0}, {window->dateList(), 1}};
     for (const auto& [list, tab] : lists) {

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 // The time a window takes to show a bar after its line end is written.
@@ -75,7 +77,7 @@ TEST_F(LiveWindows, ThePricesWindowFollowsAppendedBarsAndWaitsForALineEnd)
 {
     // A history on the chart; its follower's first read done.
     const QString path = write(QStringLiteral("LIVE.csv"), cases::randomWalkCsv(7, 300, 50.0, QDate(2021, 3, 1)));
-    ASSERT_TRUE(form->openPrices(path));
+    ASSERT_TRUE(openPricesAndWait(form, path));
     chart::ChartWindow* chart = form->chartWindow();
     QSignalSpy first(form->follower(), &live::FileFollower::updated);
     ASSERT_TRUE(first.wait(10000));

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTest>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 const QString kSample = QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv");
@@ -99,7 +101,7 @@ TEST_F(OpenAtStart, TheFileOpensInThePricesWindowOnceTheMainWindowShows)
 TEST_F(OpenAtStart, AFileThatCannotBeReadIsToldAsOpenPricesTellsIt)
 {
     const QString missing = QStringLiteral("/nonexistent-folder/prices.csv");
-    ASSERT_FALSE(form->openPrices(missing));
+    ASSERT_FALSE(openPricesAndWait(form, missing));
     const std::vector<testing_support::SeenDialog> byMenu = dialogs.seen;
     ASSERT_EQ(byMenu.size(), 1u);
     dialogs.clear();

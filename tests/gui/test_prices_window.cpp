@@ -51,6 +51,8 @@
 #include <thread>
 #include <unistd.h>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 using bars::swings::Kind;
@@ -137,7 +139,7 @@ TEST_F(PricesWindow, OpenPricesIsInTheFileMenuWithCtrlO)
 
 TEST_F(PricesWindow, LatestSwingFillsThePagesAsTypingDoes)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart::ChartWindow* chart = form->chartWindow();
     ASSERT_TRUE(chart);
     EXPECT_TRUE(chart->isVisible());
@@ -163,7 +165,7 @@ TEST_F(PricesWindow, LatestSwingFillsThePagesAsTypingDoes)
 
 TEST_F(PricesWindow, TwoClicksOnTheChartChooseTheOtherDirection)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart::ChartWindow* chart = form->chartWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
     std::optional<chart::SwingChoice> seen;
@@ -190,7 +192,7 @@ TEST_F(PricesWindow, TwoClicksOnTheChartChooseTheOtherDirection)
 
 TEST_F(PricesWindow, TheChartDrawsTheFilledMovesLevels)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart::ChartWindow* chart = form->chartWindow();
     ASSERT_TRUE(chart->chooseLatestSwing());
     // Rendered with and without the levels: the lines make a difference in the picture.
@@ -215,7 +217,7 @@ TEST_F(PricesWindow, TheChartDrawsTheFilledMovesLevels)
 // another on the page, and a move whose press is refused by the order check gives none.
 TEST_F(PricesWindow, TheChartsLevelsAreTheBounceRowOfTheMoveHandedOver)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     EXPECT_TRUE(form->chartLevels().empty()) << "no move handed over yet";
     chart::ChartWindow* chart = form->chartWindow();
     std::optional<chart::SwingChoice> seen;
@@ -273,7 +275,7 @@ TEST_F(PricesWindow, TheChartsLevelsAreTheBounceRowOfTheMoveHandedOver)
 
 TEST_F(PricesWindow, WheelZoomsAroundTheMouseDragPansHomeShowsAll)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart::ChartView* view = form->chartWindow()->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->chartWindow()));
     EXPECT_EQ(view->firstBar(), 0u);
@@ -320,7 +322,7 @@ TEST_F(PricesWindow, TheChartHasTheKeysWhenItOpens)
 {
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
-        ASSERT_TRUE(form->openPrices(kSample));
+        ASSERT_TRUE(openPricesAndWait(form, kSample));
         chart::ChartWindow* chart = form->chartWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
         EXPECT_EQ(chart->focusWidget(), chart->view());
@@ -338,7 +340,7 @@ TEST_F(PricesWindow, BadRowsAreReportedInOneMessageNamingTheirLines)
     const QString path = writeFile("ACME.csv",
                                    "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n2024-01-03,10,8,9,9\n"
                                    "2024-01-04,10,12,9,11\n2024-01-05,10,x,9,9\n2024-01-08,10,12,9\n");
-    ASSERT_TRUE(form->openPrices(path));
+    ASSERT_TRUE(openPricesAndWait(form, path));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].title, QStringLiteral("Open Prices"));
     EXPECT_EQ(dialogs.seen[0].text, QStringLiteral("ACME.csv: 2 bars loaded.\n3 rows were skipped:\n"
@@ -349,7 +351,7 @@ TEST_F(PricesWindow, BadRowsAreReportedInOneMessageNamingTheirLines)
 
 TEST_F(PricesWindow, ALargeFileShowsItsProgressAndCancelLoadsNothing)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     QByteArray text = "Date,Open,High,Low,Close\n";
     QDate d(1900, 1, 1);
     // Long enough to read that the Cancel always comes first: about 11.5 MB.
@@ -357,6 +359,23 @@ TEST_F(PricesWindow, ALargeFileShowsItsProgressAndCancelLoadsNothing)
     for (int i = 0; i < kRows; ++i, d = d.addDays(1))
         text += d.toString(Qt::ISODate).toLatin1() + ",10.25,11.5,9.75,10.5\n";
     const QString big = writeFile("big.csv", text);
+    // Read from a file it takes milliseconds on every core: the same rows come through a FIFO
+    // at a pace no reader outruns, so that the Cancel always comes first.
+    const QString fifo = dir.filePath(QStringLiteral("big.fifo"));
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(fifoName.constData(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN); // the writer learns of the closed end from its write
+    std::thread writer([&] {
+        const int fd = ::open(fifoName.constData(), O_WRONLY);
+        if (fd < 0)
+            return;
+        for (qsizetype at = 0; at < text.size(); at += 65536) {
+            if (::write(fd, text.constData() + at, std::size_t(std::min<qsizetype>(65536, text.size() - at))) <= 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::close(fd);
+    });
     // The progress shows at once, and its Cancel is pressed at the first chance (the harness
     // may come first, with ENTER on the same button).
     form->setPricesProgressDelay(0);
@@ -371,8 +390,9 @@ TEST_F(PricesWindow, ALargeFileShowsItsProgressAndCancelLoadsNothing)
         }
     });
     pressCancel.start();
-    EXPECT_FALSE(form->openPrices(big));
+    EXPECT_FALSE(openPricesAndWait(form, fifo));
     pressCancel.stop();
+    writer.join();
     EXPECT_EQ(cancels + int(dialogs.seen.size()), 1);
     for (const auto& seen : dialogs.seen)
         EXPECT_EQ(seen.objectName, QStringLiteral("PricesProgress"));
@@ -380,23 +400,23 @@ TEST_F(PricesWindow, ALargeFileShowsItsProgressAndCancelLoadsNothing)
     // When the progress never shows nobody cancels, and the same file loads whole.
     form->setPricesProgressDelay(3600 * 1000);
     dialogs.clear();
-    EXPECT_TRUE(form->openPrices(big));
+    EXPECT_TRUE(openPricesAndWait(form, big));
     EXPECT_TRUE(dialogs.seen.empty());
     EXPECT_EQ(form->chartWindow()->history().bars.size(), std::size_t(kRows));
 }
 
 TEST_F(PricesWindow, AFileWithNoGoodRowLoadsNothingAndSaysWhy)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     const QString bad = writeFile("bad.csv", "Date,Open,High,Low,Close\n2024-01-03,10,8,9,9\n");
-    EXPECT_FALSE(form->openPrices(bad));
+    EXPECT_FALSE(openPricesAndWait(form, bad));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].text,
               QStringLiteral("bad.csv: no row could be read.\n1 row was skipped:\nline 2: High below Low"));
     // The history shown before stays.
     EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("HLX"));
     dialogs.clear();
-    EXPECT_FALSE(form->openPrices(dir.path()));
+    EXPECT_FALSE(openPricesAndWait(form, dir.path()));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_TRUE(dialogs.seen[0].text.endsWith(QStringLiteral("is a folder, not a file")));
 }
@@ -408,7 +428,7 @@ TEST_F(PricesWindow, ThresholdStyleAndScaleAreThereAfterARestart)
     EXPECT_FALSE(file.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))) << file.toStdString();
     EXPECT_FALSE(file.startsWith(QDir::homePath())) << file.toStdString();
 
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart::ChartWindow* chart = form->chartWindow();
     EXPECT_EQ(chart->style(), chart::ChartView::Style::Candles); // the first run's defaults
     EXPECT_FALSE(chart->logScale());
@@ -416,7 +436,7 @@ TEST_F(PricesWindow, ThresholdStyleAndScaleAreThereAfterARestart)
     chart->setStyle(chart::ChartView::Style::CloseLine);
     chart->setLogScale(true);
     restart();
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart = form->chartWindow();
     EXPECT_DOUBLE_EQ(chart->threshold(), 0.03);
     EXPECT_EQ(chart->style(), chart::ChartView::Style::CloseLine);
@@ -430,7 +450,7 @@ TEST_F(PricesWindow, ThresholdStyleAndScaleAreThereAfterARestart)
 // and a minute file, which offers no W, opens in its own bars with its own timeframes.
 TEST_F(PricesWindow, TimeframeAndThresholdUnitBoxes)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart::ChartWindow* chart = form->chartWindow();
     auto* timeframe = chart->findChild<QComboBox*>(QStringLiteral("ChartTimeframe"));
     auto* unit = chart->findChild<QComboBox*>(QStringLiteral("SwingUnit"));
@@ -467,7 +487,7 @@ TEST_F(PricesWindow, TimeframeAndThresholdUnitBoxes)
     EXPECT_EQ(chart->swings().size(), bars::swings::findSwings(weeks.bars, bars::swings::Threshold::atr(2.5)).size());
 
     restart();
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart = form->chartWindow();
     EXPECT_EQ(chart->timeframe(), bars::Timeframe::week());
     EXPECT_TRUE(chart->swingThreshold() == bars::swings::Threshold::atr(2.5));
@@ -483,7 +503,7 @@ TEST_F(PricesWindow, TimeframeAndThresholdUnitBoxes)
                    + ',' + QByteArray::number(p) + ',' + QByteArray::number(p + 0.1) + ',' + QByteArray::number(p - 0.1)
                    + ',' + QByteArray::number(p) + '\n';
     }
-    ASSERT_TRUE(form->openPrices(writeFile("MIN.csv", minutes)));
+    ASSERT_TRUE(openPricesAndWait(form, writeFile("MIN.csv", minutes)));
     chart = form->chartWindow(); // a second history opens in a window of its own
     timeframe = chart->findChild<QComboBox*>(QStringLiteral("ChartTimeframe"));
     EXPECT_EQ(items(timeframe), QStringLiteral("1m 5m 15m 1h 4h D"));
@@ -506,9 +526,9 @@ TEST_F(PricesWindow, RecentPricesListsTheLatestFilesFirstAndOpensThem)
 
     const QString other = writeFile("ACME.csv", "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n2024-01-03,11,13,10,12\n");
     const QString sample = QFileInfo(kSample).absoluteFilePath();
-    ASSERT_TRUE(form->openPrices(kSample));
-    ASSERT_TRUE(form->openPrices(other));
-    ASSERT_TRUE(form->openPrices(kSample)); // again: moved to the top, not listed twice
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
+    ASSERT_TRUE(openPricesAndWait(form, other));
+    ASSERT_TRUE(openPricesAndWait(form, kSample)); // again: moved to the top, not listed twice
     EXPECT_EQ(form->recentPrices(), (QStringList{sample, QFileInfo(other).absoluteFilePath()}));
 
     restart();
@@ -521,6 +541,7 @@ TEST_F(PricesWindow, RecentPricesListsTheLatestFilesFirstAndOpensThem)
     EXPECT_EQ(entries[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(sample));
     EXPECT_EQ(entries[1]->text(), QStringLiteral("&2 ") + QDir::toNativeSeparators(QFileInfo(other).absoluteFilePath()));
     entries[1]->trigger();
+    testing_support::waitForPrices(form);
     ASSERT_TRUE(form->chartWindow());
     EXPECT_EQ(form->chartWindow()->history().symbol, QStringLiteral("ACME"));
     EXPECT_EQ(form->recentPrices().first(), QFileInfo(other).absoluteFilePath());
@@ -531,6 +552,7 @@ TEST_F(PricesWindow, RecentPricesListsTheLatestFilesFirstAndOpensThem)
     QFile::remove(other);
     emit file->aboutToShow();
     recent->actions()[0]->trigger();
+    testing_support::waitForPrices(form);
     EXPECT_EQ(form->recentPrices(), QStringList{sample});
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].title, QStringLiteral("Open Prices"));
@@ -556,7 +578,7 @@ TEST_F(PricesWindow, RecentPricesLeavesOutEmptyEntries)
 
 TEST_F(PricesWindow, TheWindowsComeBackWhereTheyWereWhileThatIsOnTheScreen)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart::ChartWindow* chart = form->chartWindow();
     const QRect screen = chart->screen()->availableGeometry();
     const QRect place(screen.left() + 40, screen.top() + 30, 700, 420);
@@ -567,7 +589,7 @@ TEST_F(PricesWindow, TheWindowsComeBackWhereTheyWereWhileThatIsOnTheScreen)
     const QRect ladderPlace(screen.left() + 100, screen.top() + 50, 620, 460);
     ladder->setGeometry(ladderPlace);
     restart(); // the ladder is open as the program ends
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     EXPECT_EQ(form->chartWindow()->geometry(), place);
     form->PriceLadder1Click();
     EXPECT_EQ(form->priceLadder()->geometry(), ladderPlace);
@@ -600,7 +622,7 @@ TEST_F(PricesWindow, TheLaddersToleranceIsThereAfterARestart)
 
 TEST_F(PricesWindow, TheLaddersClustersShadeTheChartWhileTheLadderIsOpen)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart::ChartWindow* chart = form->chartWindow();
     ASSERT_TRUE(chart->chooseLatestSwing()); // fills a trend page, whose levels cluster
     chart::ChartView* view = chart->view();
@@ -630,7 +652,7 @@ TEST_F(PricesWindow, TheLaddersClustersShadeTheChartWhileTheLadderIsOpen)
 TEST_F(PricesWindow, OneBarLoadedIsSaidInTheSingular)
 {
     const QString path = writeFile("ONE.csv", "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n2024-01-03,10,8,9,9\n");
-    ASSERT_TRUE(form->openPrices(path));
+    ASSERT_TRUE(openPricesAndWait(form, path));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].text, QStringLiteral("ONE.csv: 1 bar loaded.\n1 row was skipped:\nline 3: High below Low"));
     const QString note = form->chartWindow()->note();
@@ -644,7 +666,7 @@ TEST_F(PricesWindow, LatestSwingOfTinyPricesFillsTextsThatReadBack)
 {
     const QString path = writeFile("TINY.csv", "Date,Open,High,Low,Close\n2024-01-02,1.5e-9,1.5e-9,1.5e-9,1.5e-9\n"
                                                "2024-01-03,3.123e-9,3.123e-9,3.123e-9,3.123e-9\n");
-    ASSERT_TRUE(form->openPrices(path));
+    ASSERT_TRUE(openPricesAndWait(form, path));
     chart::ChartWindow* chart = form->chartWindow();
     chart->setChoiceHandler([this](const chart::SwingChoice& c) { form->fillFromSwing(c); });
     QTest::mouseClick(chart->findChild<QPushButton*>(QStringLiteral("LatestSwing")), Qt::LeftButton);
@@ -660,7 +682,7 @@ TEST_F(PricesWindow, LatestSwingWritesItsPricesAtTheHistorysQuoting)
     const QString path = writeFile("NOISY.csv", "Date,Open,High,Low,Close\n2024-01-02,40.200001,40.200001,40.200001,40.200001\n"
                                                 "2024-01-03,42.509998,42.509998,42.509998,42.509998\n"
                                                 "2024-01-04,38.970001,38.970001,38.970001,38.970001\n");
-    ASSERT_TRUE(form->openPrices(path));
+    ASSERT_TRUE(openPricesAndWait(form, path));
     ASSERT_EQ(form->historyDecimals(), 2);
     chart::ChartWindow* chart = form->chartWindow();
     chart->setChoiceHandler([this](const chart::SwingChoice& c) { form->fillFromSwing(c); });
@@ -676,7 +698,7 @@ TEST_F(PricesWindow, HugePricesAreWrittenShortAndSizeNoWindow)
 {
     const QString path = writeFile("HUGE.csv", "Date,Open,High,Low,Close\n2024-01-02,1e300,1e300,1e300,1e300\n"
                                                "2024-01-03,2e300,2e300,2e300,2e300\n2024-01-04,1.5e300,1.5e300,1.5e300,1.5e300\n");
-    ASSERT_TRUE(form->openPrices(path));
+    ASSERT_TRUE(openPricesAndWait(form, path));
     chart::ChartWindow* chart = form->chartWindow();
     const QSize opened = chart->size();
     chart->setChoiceHandler([this](const chart::SwingChoice& c) { form->fillFromSwing(c); });
@@ -696,7 +718,7 @@ TEST_F(PricesWindow, HugePricesAreWrittenShortAndSizeNoWindow)
     // widening it; the window closed first, the next history is shown in it again.
     chart->close();
     const QByteArray name = QByteArray(150, 'W') + ".csv";
-    ASSERT_TRUE(form->openPrices(writeFile(name.constData(), "Date,Open,High,Low,Close\n2024-01-02,1,2,1,2\n")));
+    ASSERT_TRUE(openPricesAndWait(form, writeFile(name.constData(), "Date,Open,High,Low,Close\n2024-01-02,1,2,1,2\n")));
     ASSERT_EQ(form->chartWindow(), chart);
     ASSERT_TRUE(chart->note().startsWith(QString(150, QLatin1Char('W'))));
     QCoreApplication::processEvents();
@@ -708,7 +730,7 @@ TEST_F(PricesWindow, HugePricesAreWrittenShortAndSizeNoWindow)
 // whose Cancel (ENTER, as the harness answers) ends the load at once, and nothing is loaded.
 TEST_F(PricesWindow, AFifoWithNoWriterNeverFreezesTheWindow)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     const QString fifo = dir.filePath(QStringLiteral("quiet.fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     int ticks = 0; // the window's event loop at work while the file is open
@@ -717,7 +739,7 @@ TEST_F(PricesWindow, AFifoWithNoWriterNeverFreezesTheWindow)
     tick.start(1);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(form->openPrices(fifo));
+    EXPECT_FALSE(openPricesAndWait(form, fifo));
     EXPECT_LT(clock.elapsed(), 10000); // a time limit, not a speed goal: Cancel ends it in tens of ms
     EXPECT_GT(ticks, 0);
     ASSERT_EQ(dialogs.seen.size(), 1u);
@@ -768,7 +790,7 @@ TEST_F(PricesWindow, AnEndlessStreamOfBadRowsNeitherGrowsNorHoldsTheWindow)
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     watch.start(20);
-    const bool loaded = form->openPrices(fifo);
+    const bool loaded = openPricesAndWait(form, fifo);
     watch.stop();
     stop = true;
     // The reader has closed its end: the writer's next write fails and it ends.
@@ -836,7 +858,7 @@ private:
 // the progress gone, the window's event loop running, nothing loaded, and what was shown stays.
 TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
 {
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     const QString fifo = dir.filePath(QStringLiteral("long.fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     std::optional<EndlessLineWriter> writer;
@@ -851,7 +873,7 @@ TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
         {"a FIFO fed without line ends", QStringLiteral("long.fifo"),
          [&] {
              writer.emplace(fifo);
-             return form->openPrices(fifo);
+             return openPricesAndWait(form, fifo);
          }},
         {"/dev/zero from the Recent Prices", QStringLiteral("zero"),
          [&] {
@@ -859,6 +881,7 @@ TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
              const QList<QAction*> entries = form->findChild<QMenu*>(QStringLiteral("RecentPrices1"))->actions();
              EXPECT_EQ(entries.value(0)->text(), QStringLiteral("&1 /dev/zero"));
              entries.value(0)->trigger();
+             testing_support::waitForPrices(form);
              return form->chartWindow()->history().symbol != QLatin1String("HLX");
          }},
     };
@@ -869,14 +892,18 @@ TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
         int ticks = 0; // the window's event loop at work while the file is read
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-        tick.start(1);
+        tick.start(0); // started before the Cancel's timer: it runs first in each pass of the loop
         QElapsedTimer sinceCancel;
+        qint64 cancelTook = -1;   // the click on Cancel, until it returned
+        bool goneOnCancel = false; // the progress gone when the click returned
         QTimer pressCancel;
         QObject::connect(&pressCancel, &QTimer::timeout, [&] {
             auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("PricesProgress"));
             if (progress && progress->isVisible() && !sinceCancel.isValid()) {
                 sinceCancel.start();
                 QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                cancelTook = sinceCancel.elapsed();
+                goneOnCancel = !progress->isVisible() && !form->pricesLoading();
             }
         });
         pressCancel.start(0);
@@ -889,6 +916,9 @@ TEST_F(PricesWindow, AReadWithoutLineEndsEndsOrIsCancelledAndTheWindowAnswers)
         EXPECT_LT(took, 10000);
         if (sinceCancel.isValid()) {
             EXPECT_LT(sinceCancel.elapsed(), 2000) << "Cancel held the window";
+            // Cancel answers within its limit whatever the read: it waits for nothing.
+            EXPECT_LT(cancelTook, 100);
+            EXPECT_TRUE(goneOnCancel);
         }
         EXPECT_FALSE(loaded);
         if (sinceCancel.isValid()) {
@@ -951,7 +981,7 @@ TEST_F(PricesWindow, TheImportPreviewsChoiceLoadsAndIsRemembered)
         QTest::mouseClick(preview->okButton(), Qt::LeftButton);
     });
     choose.start();
-    ASSERT_TRUE(form->openPrices(first));
+    ASSERT_TRUE(openPricesAndWait(form, first));
     EXPECT_EQ(previews, 1);
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0], QStringLiteral("date,open,high,low,close"));
@@ -965,7 +995,7 @@ TEST_F(PricesWindow, TheImportPreviewsChoiceLoadsAndIsRemembered)
 
     // The same header again, after a restart: read with the choice, no preview.
     restart();
-    ASSERT_TRUE(form->openPrices(second));
+    ASSERT_TRUE(openPricesAndWait(form, second));
     EXPECT_EQ(previews, 1);
     ASSERT_EQ(form->chartWindow()->history().bars.size(), 1u);
     EXPECT_EQ(form->chartWindow()->history().bars[0].date(), QDate(2024, 1, 5));
@@ -981,14 +1011,14 @@ TEST_F(PricesWindow, TheImportPreviewsChoiceLoadsAndIsRemembered)
             preview->reject();
     });
     cancel.start();
-    EXPECT_FALSE(form->openPrices(other));
+    EXPECT_FALSE(openPricesAndWait(form, other));
     cancel.stop();
     EXPECT_EQ(form->chartWindow()->history().bars[0].date(), QDate(2024, 1, 5));
 
     // A header-less file of one reading: no question, and the note says what was assumed.
     dialogs.clear();
     const QString terminal = writeFile("terminal.csv", "2024.01.02,09:30,10,12,9,11,100\r\n2024.01.02,09:35,11,13,10,12,90\r\n");
-    ASSERT_TRUE(form->openPrices(terminal));
+    ASSERT_TRUE(openPricesAndWait(form, terminal));
     EXPECT_TRUE(dialogs.seen.empty());
     EXPECT_EQ(form->chartWindow()->history().bars.size(), 2u);
     EXPECT_TRUE(form->chartWindow()->note().endsWith(
@@ -1002,7 +1032,7 @@ TEST_F(PricesWindow, TheImportPreviewsChoiceLoadsAndIsRemembered)
 TEST_F(PricesWindow, NamesAndSymbolsThatLookLikeMarkupShowAsWritten)
 {
     const QString hacked = QStringLiteral("<h1><font color=red>HACKED<br>x.csv");
-    EXPECT_FALSE(form->openPrices(writeFile(hacked.toUtf8().constData(), "Date,Open,High,Low,Close\n2024-01-03,10,8,9,9\n")));
+    EXPECT_FALSE(openPricesAndWait(form, writeFile(hacked.toUtf8().constData(), "Date,Open,High,Low,Close\n2024-01-03,10,8,9,9\n")));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_TRUE(dialogs.seen[0].text.startsWith(hacked + QStringLiteral(": no row could be read.")))
         << dialogs.seen[0].text.toStdString();
@@ -1014,7 +1044,7 @@ TEST_F(PricesWindow, NamesAndSymbolsThatLookLikeMarkupShowAsWritten)
     const QString opened = writeFile("<i>y.csv", "Symbol,Date,Open,High,Low,Close\n<b>HACK</b>,2024-01-02,10,12,9,11\n"
                                                  "<b>HACK</b>,2024-01-03,10,<img src=x>,9,11\n"
                                                  "<b>HACK</b>,2024-01-04,11,13,10,12\n");
-    ASSERT_TRUE(form->openPrices(opened));
+    ASSERT_TRUE(openPricesAndWait(form, opened));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].textFormat, Qt::PlainText);
     EXPECT_TRUE(dialogs.seen[0].text.startsWith(QStringLiteral("<i>y.csv: 2 bars loaded."))) << dialogs.seen[0].text.toStdString();
@@ -1029,7 +1059,7 @@ TEST_F(PricesWindow, NamesAndSymbolsThatLookLikeMarkupShowAsWritten)
     EXPECT_TRUE(note->text().startsWith(symbol + QStringLiteral(": 2 bars"))) << note->text().toStdString();
     // An ampersand in the Recent Prices list is one, not the mark of a shortcut.
     const QString amp = writeFile("A&B.csv", "Date,Open,High,Low,Close\n2024-01-02,10,12,9,11\n");
-    ASSERT_TRUE(form->openPrices(amp));
+    ASSERT_TRUE(openPricesAndWait(form, amp));
     emit form->findChild<QMenu*>(QStringLiteral("File1"))->aboutToShow();
     EXPECT_EQ(form->findChild<QMenu*>(QStringLiteral("RecentPrices1"))->actions().value(0)->text(),
               QStringLiteral("&1 ") + QDir::toNativeSeparators(amp).replace(QStringLiteral("&"), QStringLiteral("&&")));
@@ -1057,7 +1087,7 @@ TEST_F(PricesWindow, NamesAndSymbolsThatLookLikeMarkupShowAsWritten)
         preview->reject();
     });
     look.start();
-    EXPECT_FALSE(form->openPrices(odd));
+    EXPECT_FALSE(openPricesAndWait(form, odd));
     look.stop();
     EXPECT_TRUE(looked);
 }
@@ -1116,7 +1146,7 @@ TEST_F(PricesWindow, AWrongImportChoiceCanBeUndone)
 
     // Dates read the wrong way round: 13/01 is no month. Nothing is read, nothing kept.
     steps = {{"YYYY.MM.DD"}};
-    EXPECT_FALSE(form->openPrices(first));
+    EXPECT_FALSE(openPricesAndWait(form, first));
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_TRUE(dialogs.seen[0].text.startsWith(QStringLiteral("first.csv: no row could be read")))
         << dialogs.seen[0].text.toStdString();
@@ -1124,7 +1154,7 @@ TEST_F(PricesWindow, AWrongImportChoiceCanBeUndone)
     // Asked again, and the right choice is kept.
     dialogs.clear();
     steps = {{"DD/MM/YYYY"}};
-    ASSERT_TRUE(form->openPrices(first));
+    ASSERT_TRUE(openPricesAndWait(form, first));
     EXPECT_TRUE(steps.empty());
     EXPECT_EQ(form->chartWindow()->history().bars.size(), 2u);
     EXPECT_EQ(kept(), 1u);
@@ -1133,7 +1163,7 @@ TEST_F(PricesWindow, AWrongImportChoiceCanBeUndone)
     // A file of the same shape whose dates the kept layout cannot read: the preview again,
     // that layout chosen and Forget offered; Forget and Cancel leave nothing kept.
     steps = {{nullptr, true}};
-    EXPECT_FALSE(form->openPrices(iso));
+    EXPECT_FALSE(openPricesAndWait(form, iso));
     EXPECT_TRUE(steps.empty());
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[2], QStringLiteral("date,high,low,open,close DD/MM/YYYY"));
@@ -1145,7 +1175,7 @@ TEST_F(PricesWindow, AWrongImportChoiceCanBeUndone)
 
     // Once forgotten, the first file asks again too.
     steps = {{nullptr}};
-    EXPECT_FALSE(form->openPrices(first));
+    EXPECT_FALSE(openPricesAndWait(form, first));
     EXPECT_TRUE(steps.empty());
     EXPECT_EQ(offered.size(), 4u);
     answer.stop();
@@ -1168,10 +1198,10 @@ TEST_F(PricesWindow, TwoChartsOpenAtOnceAndThePagesFollowTheLastUsed)
     const QByteArray rows = sample.readAll();
     const QString other = writeFile("ABC.csv", rows);
 
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     chart::ChartWindow* hlx = form->chartWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hlx));
-    ASSERT_TRUE(form->openPrices(other));
+    ASSERT_TRUE(openPricesAndWait(form, other));
     chart::ChartWindow* abc = form->chartWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(abc));
     ASSERT_NE(abc, hlx);
@@ -1213,7 +1243,7 @@ TEST_F(PricesWindow, TwoChartsOpenAtOnceAndThePagesFollowTheLastUsed)
     EXPECT_EQ(find<QDateEdit>("DateTimePicker3")->date(), abc->chosenSwing()->toDate);
 
     // The same file again: its window, read anew and brought forward; no third one.
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     EXPECT_EQ(form->chartWindow(), hlx);
     EXPECT_EQ(form->chartWindows().size(), 2u);
 

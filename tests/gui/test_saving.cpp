@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 using testing_support::answerReplaceYes;
@@ -63,7 +65,7 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(form->openPrices(kSample));
+        ASSERT_TRUE(openPricesAndWait(form, kSample));
         chart = form->chartWindow();
         ASSERT_TRUE(chart);
         form->PriceLadder1Click();

@@ -26,6 +26,8 @@
 #include <thread>
 #include <unistd.h>
 
+using testing_support::openPricesAndWait;
+
 namespace {
 
 namespace kept = toolkit::settings;
@@ -139,7 +141,7 @@ TEST_F(Settings, APathThatIsNoPlainFileIsNeverOpened)
         {
             const PipeWatchdog watchdog(path);
             restart();
-            ASSERT_TRUE(form->openPrices(kSample));
+            ASSERT_TRUE(openPricesAndWait(form, kSample));
             form->chartWindow()->setThreshold(0.03);
             form->recentPrices();
         }
@@ -183,7 +185,7 @@ TEST_F(Settings, AFileFarTooLargeIsNeitherReadNorWritten)
     QElapsedTimer clock;
     clock.start();
     restart();
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     EXPECT_EQ(form->recentPrices(), QStringList{kSample});
     EXPECT_LT(clock.elapsed(), 2000);
     const QString err = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
@@ -362,7 +364,7 @@ TEST_F(Settings, ValuesOutOfRangeOrOfAnotherTypeReadAsTheDefault)
     kept::clearAll();
     QSettings(path, QSettings::IniFormat).setValue(QStringLiteral("Prices/threshold"), QStringLiteral("150"));
     restart();
-    ASSERT_TRUE(form->openPrices(kSample));
+    ASSERT_TRUE(openPricesAndWait(form, kSample));
     EXPECT_DOUBLE_EQ(form->chartWindow()->threshold(), 0.05);
 }
 

@@ -10,6 +10,7 @@
 #include "bars/Swings.h"
 #include "chart/ChartView.h"
 #include "chart/ChartWindow.h"
+#include "app/WindowSystem.h"
 #include "watchlist/WatchlistWindow.h"
 #include "toolkit/Settings.h"
 #include "zones/Scan.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -225,6 +227,7 @@ TEST_F(Watchlist, ADoubleClickOpensTheRowWithItsLegsAndFillsThePages)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(clicked.count(), 1);
+    testing_support::waitForPrices(form);
 
     chart::ChartWindow* chart = form->chartWindow();
     ASSERT_TRUE(chart);
@@ -251,6 +254,28 @@ TEST_F(Watchlist, ADoubleClickOpensTheRowWithItsLegsAndFillsThePages)
     EXPECT_EQ(text(up ? "USymbol" : "DSymbol"), row.symbol);
     EXPECT_FALSE(text(up ? "UB24" : "DB24").isEmpty());
     EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// At its opening size the table shows the header and a dozen rows, also while a scan shows its
+// progress under it; the trader may make the window smaller. (Where it opens, at that size or
+// smaller, is the desktop tests' part.)
+TEST_F(Watchlist, ItsOpeningSizeShowsADozenRows)
+{
+    WatchlistWindow* w = scanned({folder});
+    ASSERT_TRUE(w);
+    // Once placing it beside the main window is over: at the size it is given.
+    QTest::qWait(app::kFrameWatchMs + 200);
+    w->resize(w->openingSize());
+    QApplication::processEvents();
+    ASSERT_GE(w->view()->rowCount(), WatchlistWindow::kShownRows);
+    const QTableView* table = w->table();
+    const int dozen = WatchlistWindow::kShownRows * table->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(table->viewport()->height(), dozen);
+    EXPECT_LT(w->minimumSizeHint().height(), w->height());
+    w->findChild<QProgressBar*>(QStringLiteral("WatchlistProgress"))->show();
+    w->findChild<QPushButton*>(QStringLiteral("WatchlistCancel"))->show();
+    QApplication::processEvents();
+    EXPECT_GE(table->viewport()->height(), dozen) << "under a scan's progress";
 }
 
 TEST_F(Watchlist, CancelLeavesNoLateRows)
@@ -411,7 +436,7 @@ TEST_F(Watchlist, DevZeroInTheListNeverHoldsTheWindow)
     QElapsedTimer clock;
     clock.start();
     w->findChild<QPushButton*>(QStringLiteral("WatchlistCancel"))->click();
-    EXPECT_LT(clock.elapsed(), 2000) << "Cancel held the window"; // a limit: it takes microseconds
+    EXPECT_LT(clock.elapsed(), 100) << "Cancel held the window"; // Cancel's limit: it waits for nothing
     EXPECT_FALSE(w->scanning());
     EXPECT_EQ(done.count(), 1);
     EXPECT_TRUE(w->status().startsWith(QLatin1String("Cancelled"))) << w->status().toStdString();
@@ -503,6 +528,7 @@ TEST_F(Watchlist, TimeframeBoxesScanTheLegsOfEachTimeframeChecked)
     }
     ASSERT_GT(w->view()->rowCount(), 0);
     w->openRow(0);
+    testing_support::waitForPrices(form);
     ASSERT_TRUE(form->chartWindow());
     EXPECT_EQ(form->chartWindow()->timeframe(), bars::Timeframe::week());
 }

@@ -8,8 +8,26 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 namespace testing_support {
+
+bool openPricesAndWait(TCalcForm* form, const QString& path, int limitMs)
+{
+    // Shared with the call, which may come after the wait has given up.
+    const auto opened = std::make_shared<std::optional<bool>>();
+    form->openPrices(path, [opened](bool shown) { *opened = shown; });
+    if (!QTest::qWaitFor([&] { return opened->has_value(); }, limitMs))
+        ADD_FAILURE() << "Open Prices of " << path.toStdString() << " never ended";
+    return opened->value_or(false);
+}
+
+void waitForPrices(TCalcForm* form, int limitMs)
+{
+    if (!QTest::qWaitFor([&] { return !form->pricesLoading(); }, limitMs))
+        ADD_FAILURE() << "Open Prices never ended";
+}
 
 DialogAnswerer::DialogAnswerer()
 {

@@ -38,6 +38,13 @@ private:
 
 // The real main window, built without the splash hold, shown offscreen, with every dialog of
 // the start-up sequence.
+// File › Open Prices without its file dialog, waited for as a trader waits for it: the
+// window's events run meanwhile (the progress, its Cancel, the messages). True when the history
+// was shown; false when nothing was loaded, or when the read was still going after `limitMs`.
+bool openPricesAndWait(TCalcForm* form, const QString& path, int limitMs = 60000);
+// Until an Open Prices begun by a menu item or a double-click has read its file.
+void waitForPrices(TCalcForm* form, int limitMs = 60000);
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;

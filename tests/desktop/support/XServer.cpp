@@ -150,6 +150,16 @@ QRect XServer::frameRect(XWindow w) const
     return QRect(g->x, g->y, g->width + border, g->height + border);
 }
 
+QRect XServer::extentsRect(XWindow w) const
+{
+    const QRect client = clientRect(w);
+    const auto e = cardinals(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    if (e.size() < 4)
+        return client;
+    // Left, right, top, bottom.
+    return client.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+}
+
 std::vector<QByteArray> XServer::netWmState(XWindow w) const
 {
     std::vector<QByteArray> names;

@@ -42,6 +42,9 @@ public:
     // The whole window as on the screen: the window manager's frame around the client (the
     // client's top-level ancestor), or the client itself when it has no frame.
     QRect frameRect(XWindow w) const;
+    // The client grown by the frame the window manager says it draws (_NET_FRAME_EXTENTS):
+    // what the program is told of its frame; the client itself when nothing is said.
+    QRect extentsRect(XWindow w) const;
     // The atoms of _NET_WM_STATE, by name.
     std::vector<QByteArray> netWmState(XWindow w) const;
     XWindow activeWindow() const;
