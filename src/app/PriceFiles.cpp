@@ -232,6 +232,9 @@ bool TCalcForm::openPrices(const QString& path)
         window->setLevelsSource([this, window] {
             return chartMove_ && chartMove_->from == window ? chartLevels() : std::vector<chart::Level>{};
         });
+        window->setAlertHandler([this, window](const QString&, const chart::AlertRequest& request) {
+            alertFromChart(*window, request);
+        });
         window->setEvidenceHandler([this, window] {
             followChart(window);
             evidenceOfPrices();
