@@ -90,6 +90,19 @@ bool nears(const Alert& a, double previousClose, double close, double percent)
     return distance(a, close) <= band && distance(a, previousClose) > bandBefore;
 }
 
+int writtenDecimals(const Alert& a)
+{
+    if (a.quoted)
+        return std::clamp(*a.quoted, 0, 8);
+    const auto needs = [](double v) {
+        for (int d = 2; d < 8; ++d)
+            if (std::abs(QString::number(v, 'f', d).toDouble() - v) <= 1e-12 * std::max(1.0, std::abs(v)))
+                return d;
+        return 8;
+    };
+    return std::max(needs(a.low), needs(a.high));
+}
+
 QString alertText(const Alert& a)
 {
     QString text = a.symbol + QLatin1Char(' ');
@@ -180,6 +193,8 @@ QString storedText(const Alert& a)
     if (a.lastBar)
         line += QLatin1Char(' ') + QString::number(*a.lastBar) + QLatin1Char(' ') + number(a.lastPrice)
                 + QLatin1Char(' ') + a.lastSeen.toString(Qt::ISODate);
+    if (a.quoted)
+        line += QStringLiteral(" quoted ") + QString::number(*a.quoted);
     return line;
 }
 
@@ -189,7 +204,14 @@ std::optional<Alert> fromStored(const QString& line)
     auto a = parseAlert(bar < 0 ? line : line.left(bar));
     if (!a || bar < 0)
         return a;
-    const QStringList state = line.mid(bar + 1).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList state = line.mid(bar + 1).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (state.size() >= 2 && state[state.size() - 2] == QLatin1String("quoted")) {
+        bool ok = false;
+        const int d = state.back().toInt(&ok);
+        if (ok && d >= 0 && d <= 8)
+            a->quoted = d;
+        state.resize(state.size() - 2);
+    }
     if (state.isEmpty())
         return a;
     a->on = state[0] != QLatin1String("off");

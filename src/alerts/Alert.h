@@ -47,6 +47,9 @@ struct Alert {
     std::optional<qint64> lastBar;
     double lastPrice = 0;
     QDateTime lastSeen;
+    // The decimals its symbol's history is quoted at (bars::historyDecimals), as last read:
+    // what its prices are written with. Nothing until a history of it is read.
+    std::optional<int> quoted;
 
     double level() const { return low; }
     // "close crosses above 1.1050", "enters the zone 1.1000 – 1.1050"
@@ -63,14 +66,19 @@ bool meets(const Alert& a, double previousClose, double close);
 // Near: within `percent` of the level or zone now, farther before.
 bool nears(const Alert& a, double previousClose, double close, double percent);
 
+// The decimals its prices are written with: its history's quoting where one was read, else as
+// many as its level and edges need (two to eight).
+int writtenDecimals(const Alert& a);
+
 // The text form (see above), and back; `why` says what is wrong with a text that is none.
 QString alertText(const Alert& a);
 std::optional<Alert> parseAlert(const QString& text, QString* why = nullptr);
 // Several alerts in one text, separated by semicolons.
 std::optional<std::vector<Alert>> parseAlerts(const QString& text, QString* why = nullptr);
 
-// As kept in the settings: the text form, then its state ("EURUSD above 1.1050 | fired
-// 1704448800 1.1052 2024-01-05T10:00:03"); a line that does not read is passed over.
+// As kept in the settings: the text form, then its state ("EURUSD above 1.1050 | off
+// 1704448800 1.1052 2024-01-05T10:00:03 quoted 5": off, the last firing, the quoting); a line
+// that does not read is passed over, a state that does not is read as "on".
 QString storedText(const Alert& a);
 std::optional<Alert> fromStored(const QString& line);
 

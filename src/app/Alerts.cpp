@@ -5,6 +5,7 @@
 #include "app/WindowSystem.h"
 
 #include "alerts/Alert.h"
+#include "bars/Bar.h"
 #include "bars/LiveFile.h"
 #include "chart/ChartWindow.h"
 #include "live/AlertsWindow.h"
@@ -81,9 +82,41 @@ void TCalcForm::fileUpdated(const QString& path, const bars::History& history, s
             showHistoryInLadder();
         }
     }
+    // Looked at even with nothing new: the alerts take the history's quoting.
+    alertsWindow()->look(history.symbol, history.bars, first, history.withTimes);
     if (!news)
         return;
     if (watchlist_ && watchlist_->rowPaths().contains(path))
         watchlist_->rescanRow(path, history);
-    alertsWindow()->look(history.symbol, history.bars, first, history.withTimes);
+}
+
+void TCalcForm::alertFromChart(const chart::ChartWindow& window, const chart::AlertRequest& request)
+{
+    const QString& symbol = window.history().symbol;
+    const alerts::Repeat repeat = request.everyTime ? alerts::Repeat::Every : alerts::Repeat::Once;
+    alerts::Alert alert;
+    switch (request.condition) {
+    case chart::AlertRequest::Condition::CrossesAbove:
+        alert = alerts::levelAlert(symbol, alerts::Condition::CrossesAbove, request.low, repeat);
+        break;
+    case chart::AlertRequest::Condition::CrossesBelow:
+        alert = alerts::levelAlert(symbol, alerts::Condition::CrossesBelow, request.low, repeat);
+        break;
+    case chart::AlertRequest::Condition::EntersZone:
+        alert = alerts::zoneAlert(symbol, request.low, request.high, repeat);
+        break;
+    }
+    if (!window.history().bars.empty())
+        alert.quoted = bars::historyDecimals(window.history().bars);
+    alertsWindow()->add(alert);
+}
+
+void TCalcForm::alertFromLadder(const QString& symbol, double low, double high)
+{
+    alerts::Alert alert = alerts::zoneAlert(symbol, low, high);
+    // The ladder belongs to the history on screen: its quoting.
+    if (chart_ && !chart_->history().bars.empty()
+        && chart_->history().symbol.compare(symbol, Qt::CaseInsensitive) == 0)
+        alert.quoted = bars::historyDecimals(chart_->history().bars);
+    alertsWindow()->add(alert);
 }

@@ -30,7 +30,7 @@ class TOops2;
 class TOops3;
 class TSplash;
 
-namespace chart { class ChartWindow; struct Level; struct SwingChoice; }
+namespace chart { class ChartWindow; struct AlertRequest; struct Level; struct SwingChoice; }
 namespace dates { class DatesPage; }
 namespace gap { class GapPage; }
 namespace ladder { class LadderWindow; }
@@ -218,6 +218,10 @@ public:
     // history and the watchlist's rows' files, read as they grow.
     live::AlertsWindow* alertsWindow();
     live::FileFollower* follower();
+    // An alert set from a level line's or a zone's menu on a chart, and from a zone row of the
+    // ladder: in the Alerts window, at the quoting of the history it was set on.
+    void alertFromChart(const chart::ChartWindow& window, const chart::AlertRequest& request);
+    void alertFromLadder(const QString& symbol, double low, double high);
 
 public slots:
     // Menu commands.

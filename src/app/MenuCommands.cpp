@@ -75,6 +75,9 @@ void TCalcForm::PriceLadder1Click()
         ladder_ = new ladder::LadderWindow(pages, this);
         // The history's legs at the decimals the chart's levels are written with.
         ladder_->setLegDecimals([this] { return priceDecimals(historyDecimals_.value_or(core::decimals::kStandard)); });
+        ladder_->setAlertHandler([this](const QString& symbol, double low, double high) {
+            alertFromLadder(symbol, low, high);
+        });
         ladder_->setTimeframesHandler([this] { takeHistoryLegsAgain(); });
         // Legs taken before the ladder was there are taken again with its timeframes.
         takeHistoryLegsAgain();

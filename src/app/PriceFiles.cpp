@@ -272,6 +272,9 @@ bool TCalcForm::showPrices(const QString& path, bars::LoadResult loaded)
         window->setLevelsSource([this, window] {
             return chartMove_ && chartMove_->from == window ? chartLevels() : std::vector<chart::Level>{};
         });
+        window->setAlertHandler([this, window](const QString&, const chart::AlertRequest& request) {
+            alertFromChart(*window, request);
+        });
         window->setEvidenceHandler([this, window] {
             followChart(window);
             evidenceOfPrices();

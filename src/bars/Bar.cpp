@@ -15,4 +15,19 @@ int historyDecimals(const std::vector<Bar>& bars)
     return core::decimals::quotedDecimals(prices);
 }
 
+bool goesOn(const History& before, const History& after)
+{
+    const std::size_t n = before.bars.size();
+    if (n == 0 || after.bars.size() < n || before.symbol != after.symbol || before.withTimes != after.withTimes)
+        return false;
+    const auto same = [](const Bar& a, const Bar& b) {
+        return a.time == b.time && a.open == b.open && a.high == b.high && a.low == b.low && a.close == b.close
+               && a.volume == b.volume;
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (!same(before.bars[i], after.bars[i]))
+            return false;
+    return before.bars[n - 1].time == after.bars[n - 1].time;
+}
+
 } // namespace bars

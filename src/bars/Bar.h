@@ -23,6 +23,12 @@ struct History {
     bool withTimes = false; // some bar has a time of day other than 00:00
 };
 
+// Whether `after` goes on from `before`, as a file a platform appends to does: the same symbol,
+// every bar of `before` but its last the same in `after`, its last at the same time (its
+// prices may have been written again), any bars after it new. An empty `before` goes on to
+// nothing.
+bool goesOn(const History& before, const History& after);
+
 // The quoting of a history (core/PriceDecimals.h's rule) on its last
 // core::decimals::kRecentBars bars.
 int historyDecimals(const std::vector<Bar>& bars);

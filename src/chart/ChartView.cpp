@@ -6,8 +6,10 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
@@ -93,6 +95,130 @@ void ChartView::setData(const bars::History* history, const std::vector<bars::sw
     selected_.reset();
     dragHandle_.reset();
     showAll();
+}
+
+void ChartView::followData(const bars::History* history, const std::vector<bars::swings::Point>* points,
+                           std::size_t shownBefore)
+{
+    const std::size_t first = first_, last = last_;
+    const bool reachedEnd = last > first && last == shownBefore;
+    const std::optional<std::size_t> crossBar = crossBar_;
+    const std::optional<double> crossPrice = crossPrice_;
+    const std::optional<std::size_t> selected = selected_;
+    std::vector<drawings::Anchor> placing = placing_;
+    setData(history, points);
+    const std::size_t count = history_ ? history_->bars.size() : 0;
+    if (last <= first || count == 0)
+        return; // nothing was in view: all of it, as a new history shows
+    const std::size_t appended = count > shownBefore ? count - shownBefore : 0;
+    if (reachedEnd)
+        showBars(first + appended, last + appended);
+    else
+        showBars(first, last);
+    if (crossBar && *crossBar < count) {
+        crossBar_ = crossBar;
+        crossPrice_ = crossPrice;
+    }
+    if (selected && board_ && *selected < board_->size())
+        selected_ = selected;
+    if (tool_)
+        placing_ = std::move(placing);
+    update();
+}
+
+std::optional<AlertTarget> ChartView::alertTargetAt(QPointF position) const
+{
+    if (!history_ || first_ >= last_)
+        return std::nullopt;
+    const Frame f = frame();
+    if (!f.plot.contains(position))
+        return std::nullopt;
+    std::optional<AlertTarget> best;
+    double nearest = drawings::kLineRadius;
+    const auto consider = [&](double price, const QString& caption) {
+        const double d = std::abs(f.y(price) - position.y());
+        if (d <= nearest) {
+            nearest = d;
+            best = AlertTarget{false, price, price, caption};
+        }
+    };
+    for (const Level& level : f.levels)
+        consider(level.price, level.caption);
+    if (board_) {
+        const QFontMetricsF metrics(chartFont());
+        const auto places = drawings::places(board_->all(), f, history_->bars, drawingDecimals_,
+                                             [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            if (!places[k].prices || places[k].lines.empty())
+                continue;
+            // The place's lines are the drawing's price lines, in their order.
+            const std::vector<drawings::PriceLine> lines = drawings::priceLines((*board_)[k], drawingDecimals_);
+            for (std::size_t i = 0; i < lines.size() && i < places[k].lines.size(); ++i) {
+                const QLineF& line = places[k].lines[i];
+                if (position.x() >= std::min(line.x1(), line.x2()) - drawings::kLineRadius
+                    && position.x() <= std::max(line.x1(), line.x2()) + drawings::kLineRadius)
+                    consider(lines[i].price, lines[i].caption);
+            }
+        }
+    }
+    if (best)
+        return best;
+    int rank = 0;
+    for (const Band& band : bands()) {
+        ++rank;
+        const double top = f.y(band.high), bottom = f.y(band.low);
+        if (position.y() >= std::min(top, bottom) - 1 && position.y() <= std::max(top, bottom) + 1)
+            return AlertTarget{true, band.low, band.high,
+                               band.caption.isEmpty() ? QStringLiteral("zone %1").arg(rank)
+                                                      : QStringLiteral("zone %1").arg(band.caption)};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<QString, AlertRequest>> ChartView::alertEntries(const AlertTarget& target)
+{
+    using C = AlertRequest::Condition;
+    struct Entry {
+        const char* caption;
+        C condition;
+    };
+    static const Entry level[] = {{"Alert When the Close Crosses Above", C::CrossesAbove},
+                                  {"Alert When the Close Crosses Below", C::CrossesBelow}};
+    static const Entry zone[] = {{"Alert When It Enters the Zone", C::EntersZone}};
+    std::vector<std::pair<QString, AlertRequest>> out;
+    for (bool every : {false, true})
+        for (const Entry& e : target.zone ? std::vector<Entry>(std::begin(zone), std::end(zone))
+                                          : std::vector<Entry>(std::begin(level), std::end(level)))
+            out.emplace_back(QLatin1String(e.caption) + (every ? QStringLiteral(", Every Time") : QString()),
+                             AlertRequest{e.condition, target.low, target.high, every, target.caption});
+    return out;
+}
+
+void ChartView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<AlertTarget> target = onAlert_ ? alertTargetAt(event->pos()) : std::nullopt;
+    if (!target)
+        return QWidget::contextMenuEvent(event);
+    // Popped up, not run in a loop of its own: the window's loop goes on.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ChartAlertMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* title = menu->addAction(target->caption);
+    title->setEnabled(false);
+    menu->addSeparator();
+    const auto entries = alertEntries(*target);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i == entries.size() / 2)
+            menu->addSeparator(); // the "every time" entries under the "once" ones
+        QAction* action = menu->addAction(entries[i].first);
+        action->setObjectName(QString(entries[i].first).remove(QLatin1Char(' ')).remove(QLatin1Char(',')));
+        connect(action, &QAction::triggered, this, [this, request = entries[i].second] {
+            if (onAlert_)
+                onAlert_(request);
+        });
+    }
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void ChartView::setDrawings(drawings::Board* board)

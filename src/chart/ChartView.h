@@ -41,6 +41,27 @@ struct TimeLine {
     QColor colour;
 };
 
+// An alert the trader asks for from the menu of a line on the chart: the close crossing a
+// level above or below, or entering a zone; once, or every time. The chart knows nothing of
+// alerts: the window's handler (ChartWindow::setAlertHandler) sets it.
+struct AlertRequest {
+    enum class Condition { CrossesAbove, CrossesBelow, EntersZone };
+    Condition condition = Condition::CrossesAbove;
+    double low = 0, high = 0; // the level (low == high), or the zone's edges
+    bool everyTime = false;
+    QString what;             // the line's caption ("61.8%  1.10500", "zone 2")
+};
+
+// What a right click falls on that an alert can be set on: a level line (the levels of the
+// page's move, a drawing's price lines) within drawings::kLineRadius of it, the nearest
+// first, else the zone (band) it falls in, the strongest first. A level line inside a zone is
+// the finer aim, so it wins.
+struct AlertTarget {
+    bool zone = false;
+    double low = 0, high = 0;
+    QString caption;
+};
+
 // Colours for the black screen or for white paper.
 enum class Scheme { Screen, Paper };
 
@@ -99,6 +120,22 @@ public:
     // The slots shown past the last bar, none while the view ends before it.
     std::size_t roomAfter() const { return room_; }
     void setPointHandler(std::function<void(std::size_t)> handler) { onPoint_ = std::move(handler); }
+    // A right click on a level line or in a zone pops up a menu of the alerts it can set (a
+    // level: "Alert When the Close Crosses Above" and "… Below"; a zone: "Alert When It Enters
+    // the Zone"; each also "…, Every Time"); the entry chosen is handed to this handler. No
+    // handler: no menu.
+    void setAlertHandler(std::function<void(const AlertRequest&)> handler) { onAlert_ = std::move(handler); }
+    std::optional<AlertTarget> alertTargetAt(QPointF position) const;
+    // The entries of the menu for a target, in its order, with their captions.
+    static std::vector<std::pair<QString, AlertRequest>> alertEntries(const AlertTarget& target);
+
+    // setData for a history that goes on from the one shown: its first `kept` bars are the
+    // same (the last shown may have been written again, bars appended after it). The trader's
+    // view stays: a view that reached the last bar follows the new bars (shifted by as many as
+    // were appended, its span kept), any other stays on its bars; the crosshair, the selected
+    // drawing and a drawing in progress stay. The marks are the window's to set again.
+    void followData(const bars::History* history, const std::vector<bars::swings::Point>* points,
+                    std::size_t shownBefore);
 
     // The bars in view, [first, last).
     std::size_t firstBar() const { return first_; }
@@ -180,6 +217,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct Frame;
@@ -225,6 +263,7 @@ private:
     std::function<std::vector<Level>()> levels_;
     std::function<std::vector<Band>()> bands_;
     std::function<void(std::size_t)> onPoint_;
+    std::function<void(const AlertRequest&)> onAlert_;
     std::optional<std::size_t> markFirst_, markSecond_;
     std::optional<std::pair<std::size_t, std::size_t>> markedLegs_;
     std::size_t first_ = 0, last_ = 0;

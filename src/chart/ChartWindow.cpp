@@ -235,9 +235,18 @@ void ChartWindow::showEvent(QShowEvent* event)
 
 void ChartWindow::setHistory(bars::History history)
 {
+    const bool follows = sourceFile_.isEmpty() && bars::goesOn(history_, history);
+    const std::size_t shownBefore = shown_.bars.size();
     history_ = std::move(history);
     setWindowTitle(history_.symbol.isEmpty() ? QStringLiteral("Prices")
                                              : QStringLiteral("Prices: %1").arg(history_.symbol));
+    if (follows) {
+        // The same timeframe, built again from the bars that go on.
+        const int i = timeframe_->currentIndex();
+        shown_ = i > 0 && std::size_t(i) < offered_.size() ? bars::resample(history_, offered_[std::size_t(i)]) : history_;
+        followSwings(shownBefore);
+        return;
+    }
     // The box offers the file's timeframes, the remembered one chosen where the file offers it.
     offered_ = bars::offeredTimeframes(history_);
     const QString wanted = toolkit::settings::chartTimeframe.read();
@@ -253,6 +262,63 @@ void ChartWindow::setHistory(bars::History history)
     filling_ = false;
     showTimeframe();
     loadDrawings();
+}
+
+void ChartWindow::followSwings(std::size_t shownBefore)
+{
+    const std::vector<bars::swings::Point> before = std::move(points_);
+    const std::optional<std::size_t> firstClick = firstClick_;
+    const std::optional<SwingChoice> chosen = chosen_;
+    const bool choiceNoted = noted_.has_value();
+    const auto markedLegs = view_->markedLegs();
+    points_ = bars::swings::findSwings(shown_.bars, swingThreshold());
+    view_->followData(&shown_, &points_, shownBefore);
+    // A point found before that is still one, at the same bar, of the same kind and price.
+    const auto again = [this](const bars::swings::Point& p) -> std::optional<std::size_t> {
+        const auto it = std::lower_bound(points_.begin(), points_.end(), p.bar,
+                                         [](const bars::swings::Point& q, std::size_t bar) { return q.bar < bar; });
+        if (it == points_.end() || it->bar != p.bar || it->kind != p.kind || it->price != p.price)
+            return std::nullopt;
+        return std::size_t(it - points_.begin());
+    };
+    const auto kept = [&](std::optional<std::size_t> index) -> std::optional<std::size_t> {
+        return index && *index < before.size() ? again(before[*index]) : std::nullopt;
+    };
+    firstClick_ = kept(firstClick);
+    chosen_.reset();
+    std::optional<std::size_t> from, to;
+    if (chosen && !chosen->drawn) {
+        from = again(chosen->swing.from);
+        to = again(chosen->swing.to);
+        if (from && to)
+            chosen_ = chosen;
+    }
+    if (chosen_)
+        view_->setMarked(from, to);
+    else
+        view_->setMarked(firstClick_, std::nullopt);
+    if (markedLegs) {
+        const auto a = kept(markedLegs->first), b = kept(markedLegs->second);
+        if (a && b)
+            view_->setMarkedLegs(std::pair(*a, *b));
+    }
+    if (chosen_ && choiceNoted) {
+        noted_ = chosen_;
+        note_->setText(choiceNote(*chosen_));
+    } else if (!firstClick_ && !view_->tool()) {
+        describe();
+    }
+}
+
+void ChartWindow::setAlertHandler(std::function<void(const QString& symbol, const AlertRequest&)> handler)
+{
+    if (!handler) {
+        view_->setAlertHandler({});
+        return;
+    }
+    view_->setAlertHandler([this, handler = std::move(handler)](const AlertRequest& request) {
+        handler(history_.symbol, request);
+    });
 }
 
 void ChartWindow::loadDrawings()

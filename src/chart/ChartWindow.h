@@ -45,6 +45,11 @@ public:
     explicit ChartWindow(QWidget* parent = nullptr);
     ~ChartWindow() override;
 
+    // A history read again, as a file a platform appends to is (bars::goesOn), keeps the
+    // trader's view: the bars in view (following the new bars where the view reached the last
+    // one), the crosshair, the drawings and their selection, and the chosen swing while its two
+    // points are still swing points. Any other history, and any with setSourceFile() before it
+    // (a file opened), is shown whole, its drawings read from their file.
     void setHistory(bars::History history);
     // How the next history's file was read where its header did not say ("read as: date,
     // time, …"): told in the note line with the history. Empty for a file that names its
@@ -90,6 +95,9 @@ public:
     int priceDecimals() const { return view_->priceDecimals(); }
 
     void setChoiceHandler(std::function<void(const SwingChoice&)> handler) { onChoice_ = std::move(handler); }
+    // What an entry of a level line's or a zone's menu on the chart does (ChartView's alert
+    // menu): the alert on the history's symbol, which the application sets.
+    void setAlertHandler(std::function<void(const QString& symbol, const AlertRequest&)> handler);
     // What File › Evidence… does: the evidence of the history shown, which the application
     // opens; the window knows nothing of it.
     void setEvidenceHandler(std::function<void()> handler) { onEvidence_ = std::move(handler); }
@@ -139,6 +147,9 @@ private:
     void showTimeframe();
     void applyUnit();
     QString thresholdWords() const; // "5 %", "3 ATR"
+    // The swing points found again on a history that goes on from the one shown, the view and
+    // the choice kept where they still hold.
+    void followSwings(std::size_t shownBefore);
     void choose(std::size_t from, std::size_t to);
     void describe();
     // "Up from 10.00 on … to 20.00 on …."

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -229,6 +230,24 @@ QWidget* LadderWindow::buildPriceTab()
         const int row = sources_->row(item);
         if (row >= 0 && static_cast<std::size_t>(row) < sourceRows_.size())
             takeSource(static_cast<std::size_t>(row), item->checkState() == Qt::Checked);
+    });
+    // A zone's row: "Alert When It Enters the Zone", on the symbol of the history on screen.
+    clusters_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(clusters_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const std::optional<ZoneBand> zone = zoneOfRow(clusters_->indexAt(at).row());
+        if (!zone || !onAlert_)
+            return;
+        // Popped up, not run in a loop of its own: the window's loop goes on.
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("LadderAlertMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction* action = menu->addAction(QStringLiteral("Alert When It Enters the Zone"));
+        action->setObjectName(QStringLiteral("AlertWhenItEntersTheZone"));
+        connect(action, &QAction::triggered, this, [this, zone = *zone, symbol = history_->symbol] {
+            if (onAlert_)
+                onAlert_(symbol, zone.low, zone.high);
+        });
+        menu->popup(clusters_->viewport()->mapToGlobal(at));
     });
     takesLegs_ = toolkit::settings::ladderTakesLegs.read();
     return priceTab;
@@ -600,6 +619,14 @@ std::vector<LadderWindow::ZoneBand> LadderWindow::zonesOfSymbol(const QString& s
         if (ownZones_[k])
             bands.push_back({zones[k].low, zones[k].high, static_cast<int>(k) + 1});
     return bands;
+}
+
+std::optional<LadderWindow::ZoneBand> LadderWindow::zoneOfRow(int row) const
+{
+    const std::vector<confluence::Cluster>& zones = view_->clusters();
+    if (!history_ || history_->symbol.isEmpty() || row < 0 || std::size_t(row) >= zones.size())
+        return std::nullopt;
+    return ZoneBand{zones[std::size_t(row)].low, zones[std::size_t(row)].high, row + 1};
 }
 
 void LadderWindow::refreshDates()

@@ -107,6 +107,15 @@ public:
         int rank = 0;
     };
     std::vector<ZoneBand> zonesOfSymbol(const QString& symbol) const;
+    // The zone of a row of the list; nothing for no row, or without a history on screen, whose
+    // symbol an alert would be set on.
+    std::optional<ZoneBand> zoneOfRow(int row) const;
+    // What a zone row's "Alert When It Enters the Zone" does (the menu shows while a history is
+    // on screen): the zone's alert on the history's symbol, which the application sets.
+    void setAlertHandler(std::function<void(const QString& symbol, double low, double high)> handler)
+    {
+        onAlert_ = std::move(handler);
+    }
 
     // The listed rows, as helixor-calc prints them.
     std::vector<QStringList> priceRows() const { return priceRows_; }
@@ -190,6 +199,7 @@ private:
     std::function<int()> legDecimals_;
     std::vector<QCheckBox*> timeframeBoxes_; // one per bars::namedTimeframes, in its order
     std::function<void()> onTimeframes_;
+    std::function<void(const QString&, double, double)> onAlert_;
     bool takesLegs_ = true;
     std::vector<SourceRow> sourceRows_;
     std::vector<bool> ownZones_; // by rank: the zone holds a level of the symbol's own

@@ -20,14 +20,6 @@ namespace live {
 
 namespace {
 
-int decimalsOf(double v)
-{
-    for (int d = 2; d < 8; ++d)
-        if (std::abs(QString::number(v, 'f', d).toDouble() - v) <= 1e-12 * std::max(1.0, std::abs(v)))
-            return d;
-    return 8;
-}
-
 QString barTime(qint64 time, bool withTimes)
 {
     const bars::Bar b{time};
@@ -51,11 +43,15 @@ AlertsWindow::AlertsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
+    // The columns fill the table's width: the condition takes what the others leave.
+    for (int c = 0; c < table_->columnCount(); ++c)
+        table_->horizontalHeader()->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     fired_ = new QListWidget(this);
     fired_->setObjectName(QStringLiteral("AlertFirings"));
     remove_ = new QPushButton(QStringLiteral("&Remove"), this);
+    remove_->setObjectName(QStringLiteral("RemoveAlerts"));
     toggle_ = new QPushButton(QStringLiteral("On / &Off"), this);
+    toggle_->setObjectName(QStringLiteral("SwitchAlerts"));
     connect(remove_, &QPushButton::clicked, this, [this] { removeChosen(); });
     connect(toggle_, &QPushButton::clicked, this, [this] { toggleChosen(); });
 
@@ -95,7 +91,7 @@ void AlertsWindow::fill()
     table_->setRowCount(int(book_.alerts().size()));
     int row = 0;
     for (const alerts::Alert& a : book_.alerts()) {
-        const int d = std::max(decimalsOf(a.low), decimalsOf(a.high));
+        const int d = alerts::writtenDecimals(a);
         QString last = QStringLiteral("-");
         if (a.lastBar)
             last = QLocale().toString(a.lastPrice, 'f', d) + QStringLiteral(" on ")
@@ -107,7 +103,6 @@ void AlertsWindow::fill()
             table_->setItem(row, c, new QTableWidgetItem(cells[c])); // items show plain text
         ++row;
     }
-    table_->resizeColumnsToContents();
 }
 
 void AlertsWindow::add(const alerts::Alert& alert)
@@ -120,12 +115,27 @@ void AlertsWindow::add(const alerts::Alert& alert)
 std::vector<alerts::Firing> AlertsWindow::look(const QString& symbol, const std::vector<bars::Bar>& bars,
                                                std::size_t first, bool withTimes)
 {
+    // The symbol's prices at its history's quoting from now on.
+    bool requoted = false;
+    if (!bars.empty()) {
+        const int quoted = bars::historyDecimals(bars);
+        for (alerts::Alert& a : book_.alerts())
+            if (a.symbol.compare(symbol, Qt::CaseInsensitive) == 0 && a.quoted != quoted) {
+                a.quoted = quoted;
+                requoted = true;
+            }
+    }
     std::vector<alerts::Firing> firings = book_.look(symbol, bars, first, QDateTime::currentDateTime());
-    if (firings.empty())
+    if (firings.empty()) {
+        if (requoted) {
+            save();
+            fill();
+        }
         return firings;
+    }
     for (const alerts::Firing& f : firings) {
         const alerts::Alert& a = book_.alerts()[f.alert];
-        const int d = std::max(decimalsOf(a.low), decimalsOf(f.bar.close));
+        const int d = alerts::writtenDecimals(a);
         const QString what = a.description(d);
         const QString text = QStringLiteral("%1  %2  %3 at %4")
                                  .arg(barTime(f.bar.time, withTimes), symbol, what, QLocale().toString(f.bar.close, 'f', d));

@@ -128,6 +128,38 @@ TEST(AlertText, StateIsKeptWithTheAlert)
     EXPECT_FALSE(fromStored(QStringLiteral("garbage | on")));
 }
 
+TEST(AlertText, TheQuotingIsKeptAndWritesThePrices)
+{
+    // The quoting kept with the state and read back, the level as set (not rounded to it).
+    struct Case {
+        const char* line;
+        double level;
+        std::optional<int> quoted;
+        int written;
+    };
+    const Case cases[] = {
+        {"EURUSD above 1.105 | on quoted 5", 1.105, 5, 5},
+        {"EURUSD above 1.1050372 | on quoted 5", 1.1050372, 5, 5},
+        {"EURUSD above 1.105 | off 1704448800 1.1052 2024-01-05T10:00:03 quoted 5", 1.105, 5, 5},
+        {"EURUSD above 1.105 | on", 1.105, std::nullopt, 3},
+        {"HLX below 21.5", 21.5, std::nullopt, 2},
+        {"HLX below 21.5 | on quoted x", 21.5, std::nullopt, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto a = fromStored(QString::fromLatin1(c.line));
+        ASSERT_TRUE(a);
+        EXPECT_DOUBLE_EQ(a->low, c.level);
+        EXPECT_EQ(a->quoted, c.quoted);
+        EXPECT_EQ(writtenDecimals(*a), c.written);
+        const auto again = fromStored(storedText(*a));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->quoted, a->quoted);
+        EXPECT_EQ(again->lastBar, a->lastBar);
+        EXPECT_EQ(again->on, a->on);
+    }
+}
+
 bars::Bar bar(qint64 day, double close) { return bars::Bar{day * 86400, close, close, close, close, 0}; }
 
 TEST(AlertBook, FiresOncePerBarHoweverOftenItIsRead)

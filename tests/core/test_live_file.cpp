@@ -16,6 +16,37 @@ using bars::Bar;
 using bars::History;
 using namespace bars::live;
 
+TEST(LiveFileRule, AHistoryGoesOnFromTheOneBeforeIt)
+{
+    // What a chart may keep its view across: the same bars, the last written again, new bars.
+    const auto bar = [](qint64 day, double close) { return Bar{day * 86400, close, close + 1, close - 1, close, 10}; };
+    const History before{QStringLiteral("X"), {bar(1, 10), bar(2, 11), bar(3, 12)}, false};
+    const auto with = [&](std::vector<Bar> bars, QString symbol = QStringLiteral("X")) {
+        return History{symbol, std::move(bars), false};
+    };
+    struct Case {
+        const char* what;
+        History after;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"the same bars", before, true},
+        {"a bar appended", with({bar(1, 10), bar(2, 11), bar(3, 12), bar(4, 13)}), true},
+        {"the last written again", with({bar(1, 10), bar(2, 11), bar(3, 12.5)}), true},
+        {"the last written again, one appended", with({bar(1, 10), bar(2, 11), bar(3, 12.5), bar(4, 13)}), true},
+        {"an earlier bar changed", with({bar(1, 10), bar(2, 11.5), bar(3, 12), bar(4, 13)}), false},
+        {"the last at another time", with({bar(1, 10), bar(2, 11), bar(5, 12)}), false},
+        {"shortened", with({bar(1, 10), bar(2, 11)}), false},
+        {"another first bar", with({bar(0, 9), bar(1, 10), bar(2, 11), bar(3, 12)}), false},
+        {"another symbol", with({bar(1, 10), bar(2, 11), bar(3, 12)}, QStringLiteral("Y")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(bars::goesOn(before, c.after), c.goesOn);
+    }
+    EXPECT_FALSE(bars::goesOn(History{}, before)) << "nothing shown: nothing to keep";
+}
+
 TEST(LiveFileRule, CompleteLengthEndsAtTheLastLineEnd)
 {
     struct Case {

@@ -19,6 +19,8 @@
 
 #include <optional>
 #include <QAction>
+#include <QContextMenuEvent>
+#include <cmath>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -216,6 +218,20 @@ int main(int argc, char** argv)
         form->chartWindow()->chooseLatestSwing();
         desktop::pollUntil([] { return false; }, 800);
         save(onScreen(x, form->chartWindow()), QStringLiteral("prices"));
+        // A level line's menu: the alerts it sets, over the window.
+        if (chart::ChartView* view = form->chartWindow()->view(); !view->levels().empty()) {
+            const chart::ChartGeometry g = view->chartGeometry();
+            const QPoint at(int(g.plot.center().x()), int(std::lround(g.y(view->levels().front().price))));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+            QApplication::sendEvent(view, &event);
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                desktop::pollUntil([&] { return x.isViewable(menu->winId()); }, 5000);
+                desktop::pollUntil([] { return false; }, 400);
+                save(x.grabScreen(x.frameRect(form->chartWindow()->winId()).united(x.frameRect(menu->winId()))),
+                     QStringLiteral("prices-alert-menu"));
+                menu->close();
+            }
+        }
         // The same file in weekly bars, and in its own bars with swings of 3 ATR; then as before.
         chart::ChartWindow* chart = form->chartWindow();
         if (chart->setTimeframe(bars::Timeframe::week())) {
@@ -299,8 +315,9 @@ int main(int argc, char** argv)
         live::AlertsWindow* alerts = form->alertsWindow();
         alerts->add(alerts::levelAlert(QStringLiteral("HLX"), alerts::Condition::CrossesAbove, 21.5));
         alerts->add(alerts::zoneAlert(QStringLiteral("HLX"), 18.2, 18.6, alerts::Repeat::Every));
-        const std::vector<bars::Bar> bars{{2460000LL * 86400, 21, 21.4, 20.9, 21.2, 0},
-                                          {2460001LL * 86400, 21.2, 21.9, 21.1, 21.8, 0}};
+        // Quoted with two decimals, as HLX's file is.
+        const std::vector<bars::Bar> bars{{2460000LL * 86400, 21.03, 21.42, 20.91, 21.24, 0},
+                                          {2460001LL * 86400, 21.24, 21.93, 21.11, 21.82, 0}};
         alerts->look(QStringLiteral("HLX"), bars, 1, false);
         form->Alerts1Click();
         desktop::pollUntil([&] { return x.isViewable(alerts->winId()); }, 10000);
