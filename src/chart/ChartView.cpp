@@ -6,6 +6,7 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -92,6 +93,7 @@ void ChartView::setData(const bars::History* history, const std::vector<bars::sw
     snapped_.reset();
     selected_.reset();
     dragHandle_.reset();
+    dragWhole_.reset();
     showAll();
 }
 
@@ -100,6 +102,7 @@ void ChartView::setDrawings(drawings::Board* board)
     board_ = board;
     selected_.reset();
     dragHandle_.reset();
+    dragWhole_.reset();
     update();
 }
 
@@ -1066,6 +1069,9 @@ void ChartView::mousePressEvent(QMouseEvent* event)
             dragHandle_ = hit->handle;
             if (dragHandle_)
                 snapped_ = snapAt(event->position(), event->modifiers());
+            else if (const auto bar = f.barAt(event->position().x()); bar && hit->drawing < board_->size())
+                dragWhole_ = WholeDrag{board_->all()[hit->drawing], *bar, f.price(event->position().y()),
+                                       event->position(), false};
             if (selected_ != hit->drawing) {
                 selected_ = hit->drawing;
                 drawingsChanged(false);
@@ -1091,6 +1097,22 @@ void ChartView::mouseMoveEvent(QMouseEvent* event)
                 drawingsChanged(false);
             }
             snapped_ = snapped;
+        }
+        crosshairAt(event->position());
+        return;
+    }
+    if (dragWhole_ && selected_ && board_ && *selected_ < board_->size()) {
+        WholeDrag& drag = *dragWhole_;
+        drag.moving = drag.moving || QLineF(drag.from, event->position()).length() >= 3;
+        const Frame f = frame();
+        if (const auto bar = f.barAt(event->position().x()); bar && drag.moving) {
+            const drawings::Drawing moved =
+                drawings::movedBy(drag.start, history_->bars, std::ptrdiff_t(*bar) - std::ptrdiff_t(drag.bar),
+                                  f.price(event->position().y()) - drag.price);
+            if (!(board_->edit(*selected_) == moved)) {
+                board_->edit(*selected_) = moved;
+                drawingsChanged(false);
+            }
         }
         crosshairAt(event->position());
         return;
@@ -1133,6 +1155,13 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && dragHandle_) {
         dragHandle_.reset();
         snapped_.reset();
+        if (board_ && board_->commit())
+            drawingsChanged(true);
+        update();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && dragWhole_) {
+        dragWhole_.reset();
         if (board_ && board_->commit())
             drawingsChanged(true);
         update();
@@ -1201,7 +1230,8 @@ bool ChartView::drawingKey(QKeyEvent* event)
         setTool(std::nullopt);
         return true;
     }
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier && selected_) {
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier && selected_
+        && !dragHandle_ && !dragWhole_) {
         board_->remove(*selected_);
         selected_.reset();
         drawingsChanged(true);
@@ -1212,7 +1242,7 @@ bool ChartView::drawingKey(QKeyEvent* event)
     const bool undo = ctrl && !shift && event->key() == Qt::Key_Z;
     const bool redo = ctrl && ((shift && event->key() == Qt::Key_Z) || (!shift && event->key() == Qt::Key_Y));
     if (undo || redo) {
-        if (dragHandle_)
+        if (dragHandle_ || dragWhole_)
             return true;
         if (undo ? board_->undo() : board_->redo())
             drawingsChanged(true);

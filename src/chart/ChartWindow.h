@@ -18,6 +18,7 @@ class QIODevice;
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QToolBar;
 
 namespace chart {
 
@@ -28,6 +29,12 @@ struct SwingChoice {
     QString symbol;
     // The move of the drawing selected on the chart, which draws its lines itself.
     bool drawn = false;
+};
+
+// The pivot of the Time sequence drawing selected on the chart.
+struct PivotChoice {
+    QDate date;
+    QString symbol;
 };
 
 class DrawingsList;
@@ -77,6 +84,9 @@ public:
     int priceDecimals() const { return view_->priceDecimals(); }
 
     void setChoiceHandler(std::function<void(const SwingChoice&)> handler) { onChoice_ = std::move(handler); }
+    // The selected Time sequence drawing's pivot, handed on as it is selected and as it is
+    // dragged, as a two-point drawing's move is handed to the choice handler.
+    void setPivotHandler(std::function<void(const PivotChoice&)> handler) { onPivot_ = std::move(handler); }
     // What File › Evidence… does: the evidence of the history shown, which the application
     // opens; the window knows nothing of it.
     void setEvidenceHandler(std::function<void()> handler) { onEvidence_ = std::move(handler); }
@@ -116,6 +126,7 @@ public slots:
     void save();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -140,11 +151,14 @@ private:
     void editDrawings(const std::function<void()>& change);
     void refreshList();
     void syncTools();
+    // The tools' pictures and the picked tool's mark in the colours of the palette now.
+    void styleTools();
 
     bars::History history_;
     std::vector<bars::swings::Point> points_;
     std::optional<std::size_t> firstClick_;
     std::function<void(const SwingChoice&)> onChoice_;
+    std::function<void(const PivotChoice&)> onPivot_;
     std::function<void()> onEvidence_;
     ChartView* view_ = nullptr;
     QDoubleSpinBox* threshold_ = nullptr;
@@ -157,6 +171,7 @@ private:
     drawings::Board board_;
     QString drawingsPath_;   // empty: not kept
     bool drawingsLocked_ = false;
+    QToolBar* tools_ = nullptr;
     std::vector<QAction*> toolActions_; // in the order of drawings::tools()
     DrawingsList* list_ = nullptr;
     // The swing the note tells of, written again when the decimals change; nothing while the
