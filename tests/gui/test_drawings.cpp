@@ -658,7 +658,7 @@ TEST_F(Drawings, TheToolsAreOneGroupWhosePickedToolShows)
         };
         const auto before = mean(extension);
         extension->trigger();
-        EXPECT_GT(apart(mean(extension), before), 60) << "the picked tool stands out";
+        EXPECT_GT(apart(mean(extension), before), 150) << "the picked tool stands out, more than a style's sunken button";
         extension->trigger();
         EXPECT_LT(apart(mean(extension), before), 2) << "put down, it looks as before";
     }
