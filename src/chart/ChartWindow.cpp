@@ -244,9 +244,10 @@ void ChartWindow::styleTools()
     const QPalette pal = palette();
     const QColor mark = pal.color(QPalette::Highlight);
     const QColor markText = pal.color(QPalette::HighlightedText);
-    tools_->setStyleSheet(QStringLiteral("QToolButton:checked { background: %1; color: %2; border: 1px solid %3;"
-                                         " border-radius: 3px; padding: 2px 4px; }")
-                              .arg(mark.name(), markText.name(), mark.darker(150).name()));
+    // Only colours: a border or padding of its own would change the button's size as it is
+    // picked, and the tool bar would shift.
+    tools_->setStyleSheet(QStringLiteral("QToolButton:checked { background: %1; color: %2; }")
+                              .arg(mark.name(), markText.name()));
     const qreal ratio = devicePixelRatioF();
     const auto& all = drawings::tools();
     for (std::size_t i = 0; i < all.size() && i < toolActions_.size(); ++i) {

@@ -291,6 +291,41 @@ TEST(DrawingPlaces, LinesFromTheMoveCaptionsApartAndHits)
                                           QPointF(g.x(1), line.y1() + 2)));
 }
 
+// A move whose HIGH stands at the plot's top and a time ratios drawing whose dates reach the
+// right edge: the date captions take the rows along the top clear of the price captions, and
+// no caption of either covers another.
+TEST(DrawingPlaces, DateCaptionsKeepClearOfPriceCaptions)
+{
+    const std::vector<bars::Bar> bars = tenBars();
+    const ChartGeometry g = geometryOf(bars.size());
+    Drawing ratios;
+    ratios.tool = Tool::TimeRatios;
+    ratios.anchors = {{bars[0].time, 12}, {bars[2].time, 14}};
+    const std::vector<Drawing> drawings{retracement(10.0, 19.0, bars[1].time, bars[8].time), ratios};
+    const auto width = [](const QString& s) { return 7.0 * double(s.size()); };
+    const auto places = chart::drawings::places(drawings, g, bars, 2, width);
+    std::vector<QRectF> priceBoxes, dateBoxes;
+    for (const QRectF& b : places[0].boxes)
+        if (!b.isEmpty())
+            priceBoxes.push_back(b);
+    for (const QRectF& b : places[1].boxes)
+        if (!b.isEmpty())
+            dateBoxes.push_back(b);
+    ASSERT_FALSE(priceBoxes.empty());
+    EXPECT_LE(priceBoxes.back().top(), g.plot.top() + g.lineHeight) << "the HIGH caption at the top";
+    ASSERT_GT(dateBoxes.size(), 3u);
+    EXPECT_TRUE(std::any_of(dateBoxes.begin(), dateBoxes.end(), [&](const QRectF& d) {
+        return d.right() > priceBoxes.back().left() - 40;
+    })) << "some date caption reaches towards the price captions";
+    for (const QRectF& d : dateBoxes) {
+        EXPECT_TRUE(g.plot.contains(d));
+        for (const QRectF& p : priceBoxes)
+            EXPECT_FALSE(d.intersects(p));
+        for (const QRectF& other : dateBoxes)
+            EXPECT_TRUE(&d == &other || !d.intersects(other));
+    }
+}
+
 // Time tools: the Dates page's sheets make the dates, one line per date in reach of the axis.
 TEST(DrawingPlaces, TimeLinesAreTheDatesSheetsDates)
 {
