@@ -317,6 +317,10 @@ void ChartWindow::syncTools()
     const auto& all = drawings::tools();
     for (std::size_t i = 0; i < all.size(); ++i)
         toolActions_[i]->setChecked(view_->tool() == all[i].tool);
+    // Put down with the instruction still in the note: the note tells of the history again.
+    if (!view_->tool() && instructing_)
+        describe();
+    instructing_ = bool(view_->tool());
     if (view_->tool()) {
         noted_.reset();
         const drawings::ToolInfo& t = drawings::info(*view_->tool());

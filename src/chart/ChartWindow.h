@@ -170,6 +170,7 @@ private:
     QString sourceFile_;
     drawings::Board board_;
     QString drawingsPath_;   // empty: not kept
+    bool instructing_ = false; // the note tells how to use the tool picked
     bool drawingsLocked_ = false;
     QToolBar* tools_ = nullptr;
     std::vector<QAction*> toolActions_; // in the order of drawings::tools()

@@ -484,9 +484,11 @@ TEST_F(Drawings, EscapeCancelsAndDeleteRemoves)
     QTest::mouseClick(view, Qt::LeftButton, {}, at(chart, 110, bar(chart, 110).low));
     QTest::mouseClick(view, Qt::LeftButton, {}, at(chart, 120, bar(chart, 120).high));
     EXPECT_EQ(view->placing().size(), 2u);
+    EXPECT_TRUE(chart->note().contains(QStringLiteral("Escape cancels")));
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(view->tool());
     EXPECT_TRUE(view->placing().empty());
+    EXPECT_FALSE(chart->note().contains(QStringLiteral("Escape cancels"))) << "the note tells of the history again";
     EXPECT_EQ(chart->drawings().size(), 0u);
     drawUp(chart, 110, 130);
     ASSERT_EQ(chart->drawings().size(), 1u);
