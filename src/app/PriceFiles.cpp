@@ -269,6 +269,13 @@ bool TCalcForm::showPrices(const QString& path, bars::LoadResult loaded)
             followChart(window);
             fillFromSwing(choice);
         });
+        // A Time sequence drawing's pivot goes to the Dates page, which then shows.
+        window->setPivotHandler([this, window](const chart::PivotChoice& pivot) {
+            followChart(window);
+            buildPage(datesPage_);
+            datesPage_->enterSequencePivot(pivot.symbol, pivot.date);
+            pageControl_->setCurrentWidget(datesPage_);
+        });
         window->setLevelsSource([this, window] {
             return chartMove_ && chartMove_->from == window ? chartLevels() : std::vector<chart::Level>{};
         });

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QContextMenuEvent>
+#include <QLineF>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -94,6 +95,7 @@ void ChartView::setData(const bars::History* history, const std::vector<bars::sw
     snapped_.reset();
     selected_.reset();
     dragHandle_.reset();
+    dragWhole_.reset();
     showAll();
 }
 
@@ -226,6 +228,7 @@ void ChartView::setDrawings(drawings::Board* board)
     board_ = board;
     selected_.reset();
     dragHandle_.reset();
+    dragWhole_.reset();
     update();
 }
 
@@ -886,18 +889,37 @@ void ChartView::drawLevels(QPainter& p, const Frame& f, const Colours& c) const
 
 void ChartView::drawTimeLines(QPainter& p, const Frame& f, const Colours& c) const
 {
-    // Dashed from the top of the plot to the bottom of the volume pane; each caption at the
-    // top beside its line, left out where it would cover the one before it. Dates that fall
+    // Dashed from the top of the plot to the bottom of the volume pane; each caption beside
+    // its line on the first row along the top where it covers no other caption, left out
+    // where none has room (drawings::dateCaptionBox). Dates that fall
     // within a few pixels of a line already drawn add nothing the eye can tell apart: the
     // first of them stands for the rest, so that a short swing's two dozen dates do not fill
     // the plot with one solid band.
     const QFontMetricsF metrics(p.font());
     constexpr double apart = 6;
-    double freeFrom = -1e300;
     double lastLine = -1e300;
+    // Captions go on the rows along the top clear of the drawings' captions, which name
+    // the trader's own lines.
+    std::vector<QRectF> taken;
+    if (board_)
+        for (const drawings::Place& place :
+             drawings::places(board_->all(), f, history_->bars, drawingDecimals_,
+                              [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }))
+            for (const QRectF& box : place.boxes)
+                if (!box.isEmpty())
+                    taken.push_back(box);
+    // A date a drawing shown already marks with the same ratio or day count (the selected
+    // drawing's, handed to the Dates page) is drawn once, in the drawing's colour.
+    std::vector<std::pair<QDate, QString>> drawn;
+    if (board_)
+        for (const drawings::Drawing& d : board_->all())
+            if (d.visible)
+                for (const drawings::DateLine& line : drawings::dateLines(d))
+                    drawn.emplace_back(QDate::fromJulianDay(line.time / 86400), line.ratio);
     std::vector<std::pair<double, std::size_t>> shown;
     for (std::size_t i = 0; i < timeLines_.size(); ++i)
-        if (const auto slot = slotOf(timeLines_[i].date); slot && *slot >= first_ && *slot < last_ + room_)
+        if (const auto slot = slotOf(timeLines_[i].date); slot && *slot >= first_ && *slot < last_ + room_
+            && std::find(drawn.begin(), drawn.end(), std::pair(timeLines_[i].date, timeLines_[i].caption)) == drawn.end())
             shown.emplace_back(f.x(*slot), i);
     std::sort(shown.begin(), shown.end());
     for (const auto& [x, i] : shown) {
@@ -911,11 +933,12 @@ void ChartView::drawTimeLines(QPainter& p, const Frame& f, const Colours& c) con
             continue;
         lastLine = at;
         p.drawLine(QPointF(at, f.plot.top() + 1), QPointF(at, f.bottom() - 1));
-        const double w = metrics.horizontalAdvance(line.caption);
-        if (!line.caption.isEmpty() && at + 3 >= freeFrom && at + 3 + w <= f.plot.right()) {
+        if (line.caption.isEmpty())
+            continue;
+        const QRectF box = drawings::dateCaptionBox(f, at, metrics.horizontalAdvance(line.caption) + 4, taken);
+        if (!box.isEmpty()) {
             p.setPen(colour);
-            p.drawText(QRectF(at + 3, f.plot.top() + 2, w + 1, f.lineHeight), Qt::AlignLeft | Qt::AlignTop, line.caption);
-            freeFrom = at + 3 + w + 4;
+            p.drawText(box.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, line.caption);
         }
     }
 }
@@ -1192,6 +1215,9 @@ void ChartView::mousePressEvent(QMouseEvent* event)
             dragHandle_ = hit->handle;
             if (dragHandle_)
                 snapped_ = snapAt(event->position(), event->modifiers());
+            else if (const auto bar = f.barAt(event->position().x()); bar && hit->drawing < board_->size())
+                dragWhole_ = WholeDrag{board_->all()[hit->drawing], *bar, f.price(event->position().y()),
+                                       event->position(), false};
             if (selected_ != hit->drawing) {
                 selected_ = hit->drawing;
                 drawingsChanged(false);
@@ -1217,6 +1243,22 @@ void ChartView::mouseMoveEvent(QMouseEvent* event)
                 drawingsChanged(false);
             }
             snapped_ = snapped;
+        }
+        crosshairAt(event->position());
+        return;
+    }
+    if (dragWhole_ && selected_ && board_ && *selected_ < board_->size()) {
+        WholeDrag& drag = *dragWhole_;
+        drag.moving = drag.moving || QLineF(drag.from, event->position()).length() >= 3;
+        const Frame f = frame();
+        if (const auto bar = f.barAt(event->position().x()); bar && drag.moving) {
+            const drawings::Drawing moved =
+                drawings::movedBy(drag.start, history_->bars, std::ptrdiff_t(*bar) - std::ptrdiff_t(drag.bar),
+                                  f.price(event->position().y()) - drag.price);
+            if (!(board_->edit(*selected_) == moved)) {
+                board_->edit(*selected_) = moved;
+                drawingsChanged(false);
+            }
         }
         crosshairAt(event->position());
         return;
@@ -1259,6 +1301,13 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && dragHandle_) {
         dragHandle_.reset();
         snapped_.reset();
+        if (board_ && board_->commit())
+            drawingsChanged(true);
+        update();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && dragWhole_) {
+        dragWhole_.reset();
         if (board_ && board_->commit())
             drawingsChanged(true);
         update();
@@ -1327,7 +1376,8 @@ bool ChartView::drawingKey(QKeyEvent* event)
         setTool(std::nullopt);
         return true;
     }
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier && selected_) {
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier && selected_
+        && !dragHandle_ && !dragWhole_) {
         board_->remove(*selected_);
         selected_.reset();
         drawingsChanged(true);
@@ -1338,7 +1388,7 @@ bool ChartView::drawingKey(QKeyEvent* event)
     const bool undo = ctrl && !shift && event->key() == Qt::Key_Z;
     const bool redo = ctrl && ((shift && event->key() == Qt::Key_Z) || (!shift && event->key() == Qt::Key_Y));
     if (undo || redo) {
-        if (dragHandle_)
+        if (dragHandle_ || dragWhole_)
             return true;
         if (undo ? board_->undo() : board_->redo())
             drawingsChanged(true);

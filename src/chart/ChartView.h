@@ -179,7 +179,9 @@ public:
     // has the focus, or the window's tool bar) each click places a point, snapped
     // (snapping::snap; Ctrl to any price), and the last point makes the drawing; Escape
     // cancels one in progress. Without a tool a click on a drawing's line or point selects
-    // it, its points drag, Delete removes it, Ctrl+Z and Ctrl+Shift+Z undo and redo.
+    // it, its points drag, Delete removes it, Ctrl+Z and Ctrl+Shift+Z undo and redo. Dragged
+    // by a line (not a point), the whole drawing moves by the bars and the price the mouse
+    // moved (drawings::movedBy), unsnapped, so that its shape stays as drawn; one step to undo.
     void setDrawings(drawings::Board* board);
     void setTool(std::optional<drawings::Tool> tool);
     std::optional<drawings::Tool> tool() const { return tool_; }
@@ -282,6 +284,16 @@ private:
     std::optional<snapping::Snapped> snapped_; // the point being placed or dragged, at the mouse
     std::optional<std::size_t> selected_;
     std::optional<std::size_t> dragHandle_;    // the selected drawing's point being dragged
+    // The selected drawing taken by its line: as it was, and the bar and price under the
+    // mouse then. It moves once the mouse has gone a few pixels (a click only selects).
+    struct WholeDrag {
+        drawings::Drawing start;
+        std::size_t bar = 0;
+        double price = 0;
+        QPointF from;
+        bool moving = false;
+    };
+    std::optional<WholeDrag> dragWhole_;
     int drawingDecimals_ = kPriceDecimals;
     std::function<void(bool)> onDrawings_;
     std::function<void()> onTool_;

@@ -8,6 +8,7 @@
 #include "toolkit/Settings.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QToolBar>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QShowEvent>
 #include <QTime>
 #include <QVBoxLayout>
@@ -46,6 +48,50 @@ const StyleName kStyles[] = {{ChartView::Style::Candles, "Candles", "candles"},
                              {ChartView::Style::Bars, "OHLC bars", "bars"},
                              {ChartView::Style::CloseLine, "Close line", "line"}};
 
+
+// A tool's small picture, drawn here in a colour of the palette so that it shows on a dark
+// or a light tool bar: price lines stepped like a retracement's levels, an extension's leg and
+// its targets beyond, a time ratio's upright lines between two pivots, a sequence's upright
+// lines ever further apart.
+QPixmap toolPicture(drawings::Tool tool, const QColor& ink, qreal ratio)
+{
+    constexpr int side = 16;
+    QPixmap picture(QSize(side, side) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(ink, 1.4));
+    switch (tool) {
+    case drawings::Tool::Retracement:
+        for (int y : {2, 6, 9, 14})
+            p.drawLine(QPointF(3, y + 0.5), QPointF(15, y + 0.5));
+        p.setPen(QPen(ink, 1, Qt::DotLine));
+        p.drawLine(QPointF(1, 14.5), QPointF(14, 2.5));
+        break;
+    case drawings::Tool::Extension:
+        p.setPen(QPen(ink, 1, Qt::DotLine));
+        p.drawPolyline(QPolygonF({QPointF(1, 14), QPointF(6, 8), QPointF(9, 12)}));
+        p.setPen(QPen(ink, 1.4));
+        for (int y : {2, 5})
+            p.drawLine(QPointF(8, y + 0.5), QPointF(15, y + 0.5));
+        break;
+    case drawings::Tool::TimeRatios:
+        for (int x : {2, 14})
+            p.drawLine(QPointF(x + 0.5, 1), QPointF(x + 0.5, 15));
+        p.setPen(QPen(ink, 1.2, Qt::DashLine));
+        for (int x : {7, 10})
+            p.drawLine(QPointF(x + 0.5, 3), QPointF(x + 0.5, 15));
+        break;
+    case drawings::Tool::TimeSequence:
+        p.drawLine(QPointF(1.5, 1), QPointF(1.5, 15));
+        p.setPen(QPen(ink, 1.2, Qt::DashLine));
+        for (int x : {3, 5, 8, 13})
+            p.drawLine(QPointF(x + 0.5, 3), QPointF(x + 0.5, 15));
+        break;
+    }
+    return picture;
+}
 
 } // namespace
 
@@ -99,13 +145,19 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     controls->addWidget(latest_);
 
     // The drawing tools, each with its key while the chart has the focus, and the list.
-    auto* tools = new QToolBar(this);
+    // One tool at most is picked: a group whose checked button shows (styleTools()).
+    tools_ = new QToolBar(this);
+    QToolBar* tools = tools_;
     tools->setObjectName(QStringLiteral("DrawingTools"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools->setIconSize(QSize(16, 16));
+    auto* group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const drawings::ToolInfo& t : drawings::tools()) {
         QAction* action = tools->addAction(QLatin1String(t.caption));
         action->setObjectName(QString::fromLatin1(t.caption).remove(QLatin1Char(' ')) + QStringLiteral("Tool"));
         action->setCheckable(true);
+        group->addAction(action);
         action->setToolTip(QStringLiteral("%1 (%2): %3 point%4 on the chart")
                                .arg(QLatin1String(t.caption), QChar::fromLatin1(t.key))
                                .arg(t.points)
@@ -116,6 +168,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         });
         toolActions_.push_back(action);
     }
+    styleTools();
     tools->addSeparator();
     QAction* list = tools->addAction(QStringLiteral("Drawings…"));
     list->setObjectName(QStringLiteral("DrawingsListAction"));
@@ -222,6 +275,34 @@ void ChartWindow::hideEvent(QHideEvent* event)
     if (!isMinimized())
         toolkit::settings::chartPlace.save(*this);
     QWidget::hideEvent(event);
+}
+
+void ChartWindow::styleTools()
+{
+    // A picked tool stands out in the palette's selection colours, on a dark palette as on a
+    // light one; the others keep the style's own look.
+    const QPalette pal = palette();
+    const QColor mark = pal.color(QPalette::Highlight);
+    const QColor markText = pal.color(QPalette::HighlightedText);
+    // Only colours: a border or padding of its own would change the button's size as it is
+    // picked, and the tool bar would shift.
+    tools_->setStyleSheet(QStringLiteral("QToolButton:checked { background: %1; color: %2; }")
+                              .arg(mark.name(), markText.name()));
+    const qreal ratio = devicePixelRatioF();
+    const auto& all = drawings::tools();
+    for (std::size_t i = 0; i < all.size() && i < toolActions_.size(); ++i) {
+        QIcon icon;
+        icon.addPixmap(toolPicture(all[i].tool, pal.color(QPalette::ButtonText), ratio), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(toolPicture(all[i].tool, markText, ratio), QIcon::Normal, QIcon::On);
+        toolActions_[i]->setIcon(icon);
+    }
+}
+
+void ChartWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        styleTools();
+    QWidget::changeEvent(event);
 }
 
 void ChartWindow::showEvent(QShowEvent* event)
@@ -332,8 +413,13 @@ void ChartWindow::loadDrawings()
     view_->setDrawings(&board_);
     view_->setTool(std::nullopt);
     refreshList();
-    if (!read.damage.isEmpty())
-        toolkit::plainWarning(this, QStringLiteral("Prices"), read.damage);
+    // A damaged file is told in a box of its own, once per file while the program runs: one
+    // that could not be kept aside is found damaged again each time its history opens.
+    static QSet<QString> told;
+    if (!read.damage.isEmpty() && !told.contains(drawingsPath_)) {
+        told.insert(drawingsPath_);
+        toolkit::plainWarning(this, QStringLiteral("Drawings"), read.damage);
+    }
 }
 
 QAction* ChartWindow::toolAction(drawings::Tool tool) const
@@ -350,6 +436,10 @@ void ChartWindow::syncTools()
     const auto& all = drawings::tools();
     for (std::size_t i = 0; i < all.size(); ++i)
         toolActions_[i]->setChecked(view_->tool() == all[i].tool);
+    // Put down with the instruction still in the note: the note tells of the history again.
+    if (!view_->tool() && instructing_)
+        describe();
+    instructing_ = bool(view_->tool());
     if (view_->tool()) {
         noted_.reset();
         const drawings::ToolInfo& t = drawings::info(*view_->tool());
@@ -373,6 +463,16 @@ void ChartWindow::drawingsChanged(bool step)
     if (!selected || *selected >= board_.size())
         return;
     const drawings::Drawing& d = board_[*selected];
+    if (d.tool == drawings::Tool::TimeSequence && d.anchors.size() == 1) {
+        const PivotChoice pivot{QDate::fromJulianDay(d.anchors[0].time / 86400), history_.symbol};
+        noted_.reset();
+        note_->setText(QStringLiteral("%1: pivot on %2.")
+                           .arg(QLatin1String(drawings::info(d.tool).caption),
+                                QLocale().toString(pivot.date, QLocale::ShortFormat)));
+        if (onPivot_)
+            onPivot_(pivot);
+        return;
+    }
     if (d.anchors.size() < 2)
         return;
     const auto point = [this](const drawings::Anchor& a, Kind kind) {

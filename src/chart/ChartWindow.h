@@ -19,6 +19,7 @@ class QIODevice;
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QToolBar;
 
 namespace chart {
 
@@ -29,6 +30,12 @@ struct SwingChoice {
     QString symbol;
     // The move of the drawing selected on the chart, which draws its lines itself.
     bool drawn = false;
+};
+
+// The pivot of the Time sequence drawing selected on the chart.
+struct PivotChoice {
+    QDate date;
+    QString symbol;
 };
 
 class DrawingsList;
@@ -98,6 +105,9 @@ public:
     // What an entry of a level line's or a zone's menu on the chart does (ChartView's alert
     // menu): the alert on the history's symbol, which the application sets.
     void setAlertHandler(std::function<void(const QString& symbol, const AlertRequest&)> handler);
+    // The selected Time sequence drawing's pivot, handed on as it is selected and as it is
+    // dragged, as a two-point drawing's move is handed to the choice handler.
+    void setPivotHandler(std::function<void(const PivotChoice&)> handler) { onPivot_ = std::move(handler); }
     // What File › Evidence… does: the evidence of the history shown, which the application
     // opens; the window knows nothing of it.
     void setEvidenceHandler(std::function<void()> handler) { onEvidence_ = std::move(handler); }
@@ -139,6 +149,7 @@ public slots:
     void save();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -169,6 +180,8 @@ private:
     void editDrawings(const std::function<void()>& change);
     void refreshList();
     void syncTools();
+    // The tools' pictures and the picked tool's mark in the colours of the palette now.
+    void styleTools();
 
     bars::History history_; // the file's
     bars::History shown_;   // in the timeframe shown
@@ -176,6 +189,7 @@ private:
     std::vector<bars::swings::Point> points_;
     std::optional<std::size_t> firstClick_;
     std::function<void(const SwingChoice&)> onChoice_;
+    std::function<void(const PivotChoice&)> onPivot_;
     std::function<void()> onEvidence_;
     std::function<void()> onTimeframe_;
     ChartView* view_ = nullptr;
@@ -192,7 +206,9 @@ private:
     QString sourceFile_;
     drawings::Board board_;
     QString drawingsPath_;   // empty: not kept
+    bool instructing_ = false; // the note tells how to use the tool picked
     bool drawingsLocked_ = false;
+    QToolBar* tools_ = nullptr;
     std::vector<QAction*> toolActions_; // in the order of drawings::tools()
     DrawingsList* list_ = nullptr;
     // The swing the note tells of, written again when the decimals change; nothing while the

@@ -17,6 +17,19 @@ double distanceToSegment(const QLineF& s, QPointF p)
 
 } // namespace
 
+QRectF dateCaptionBox(const ChartGeometry& g, double x, double width, std::vector<QRectF>& taken)
+{
+    for (int row = 0; row < kDateCaptionRows; ++row) {
+        const QRectF r(x + 2, g.plot.top() + 1 + row * (g.lineHeight + 1), width, g.lineHeight);
+        if (r.right() <= g.plot.right()
+            && std::none_of(taken.begin(), taken.end(), [&r](const QRectF& t) { return t.intersects(r); })) {
+            taken.push_back(r);
+            return r;
+        }
+    }
+    return {};
+}
+
 std::vector<Place> places(const std::vector<Drawing>& drawings, const ChartGeometry& g,
                           const std::vector<bars::Bar>& history, int decimals,
                           const std::function<double(const QString&)>& textWidth)
@@ -25,7 +38,13 @@ std::vector<Place> places(const std::vector<Drawing>& drawings, const ChartGeome
     // Every price caption of every drawing, placed together.
     std::vector<double> prices, widths;
     std::vector<std::pair<std::size_t, std::size_t>> owners; // (drawing, line)
-    std::vector<QRectF> dateBoxes;
+    // Date captions, placed once the price captions stand: a price caption names its level
+    // and keeps its place by it; a date caption finds a row clear of it.
+    struct DateCaption {
+        std::size_t drawing, line;
+        double x, width;
+    };
+    std::vector<DateCaption> dates;
     for (std::size_t k = 0; k < drawings.size(); ++k) {
         const Drawing& d = drawings[k];
         Place& place = all[k];
@@ -59,18 +78,8 @@ std::vector<Place> places(const std::vector<Drawing>& drawings, const ChartGeome
                     continue; // off the axis: not drawn until the axis reaches it
                 place.lines.emplace_back(*x, g.plot.top(), *x, g.bottom());
                 place.captions.push_back(line.ratio);
-                // Along the top, on the first of three rows where it covers no other caption.
-                QRectF box;
-                for (int row = 0; row < 3 && box.isEmpty(); ++row) {
-                    const QRectF r(*x + 2, g.plot.top() + 1 + row * (g.lineHeight + 1), textWidth(line.ratio) + 4,
-                                   g.lineHeight);
-                    if (r.right() <= g.plot.right()
-                        && std::none_of(dateBoxes.begin(), dateBoxes.end(), [&r](const QRectF& t) { return t.intersects(r); }))
-                        box = r;
-                }
-                if (!box.isEmpty())
-                    dateBoxes.push_back(box);
-                place.boxes.push_back(box);
+                place.boxes.emplace_back();
+                dates.push_back({k, place.lines.size() - 1, *x, textWidth(line.ratio) + 4});
             }
         }
     }
@@ -80,6 +89,12 @@ std::vector<Place> places(const std::vector<Drawing>& drawings, const ChartGeome
         place.boxes.resize(place.lines.size());
         place.boxes[owners[i].second] = boxes[i];
     }
+    std::vector<QRectF> taken;
+    for (const QRectF& box : boxes)
+        if (!box.isEmpty())
+            taken.push_back(box);
+    for (const DateCaption& c : dates)
+        all[c.drawing].boxes[c.line] = dateCaptionBox(g, c.x, c.width, taken);
     return all;
 }
 

@@ -36,10 +36,18 @@ struct Place {
 // or, with extendLeft, at the plot's left edge, and run to its right edge; their captions
 // stand inside the plot at its right edge, all drawings' together pushed apart so that none
 // covers another (nor the price axis, which lies outside the plot). Date lines run down the
-// plot, their captions along its top, a caption that would cover another left out.
+// plot, their captions along its top on the first of a few rows where it covers no other
+// caption (price captions included), left out where no row has room.
 std::vector<Place> places(const std::vector<Drawing>& drawings, const ChartGeometry& geometry,
                           const std::vector<bars::Bar>& history, int decimals,
                           const std::function<double(const QString&)>& textWidth);
+
+// The rows along the plot's top that date captions take.
+constexpr int kDateCaptionRows = 3;
+// Where a date line's caption `width` wide stands, beside its line at x: on the first row
+// along the plot's top where it covers none of `taken` (then taken too), or nowhere (an empty
+// box). The chart's own time lines place theirs by the same rule, clear of the drawings'.
+QRectF dateCaptionBox(const ChartGeometry& geometry, double x, double width, std::vector<QRectF>& taken);
 
 struct Hit {
     std::size_t drawing;

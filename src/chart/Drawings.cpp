@@ -93,6 +93,34 @@ QColor defaultColour(Tool tool)
 
 bool rises(const Drawing& d) { return d.anchors.size() >= 2 && d.anchors[1].price > d.anchors[0].price; }
 
+Drawing movedBy(const Drawing& drawing, const std::vector<bars::Bar>& history, std::ptrdiff_t bars, double price)
+{
+    Drawing moved = drawing;
+    if (history.empty() || drawing.anchors.empty())
+        return moved;
+    // The bar of each point (the last at or before its time, the first bar for one before it).
+    std::vector<std::ptrdiff_t> at;
+    for (const Anchor& a : drawing.anchors) {
+        const auto after = std::upper_bound(history.begin(), history.end(), a.time,
+                                            [](qint64 t, const bars::Bar& b) { return t < b.time; });
+        at.push_back(after == history.begin() ? 0 : std::ptrdiff_t(after - history.begin()) - 1);
+    }
+    const auto [lowest, highest] = std::minmax_element(at.begin(), at.end());
+    bars = std::clamp(bars, -*lowest, std::ptrdiff_t(history.size()) - 1 - *highest);
+    double least = drawing.anchors.front().price;
+    for (const Anchor& a : drawing.anchors)
+        least = std::min(least, a.price);
+    if (!(least + price > 0))
+        price = 0;
+    for (std::size_t i = 0; i < moved.anchors.size(); ++i) {
+        // To the bar so many on; a point not moved sideways keeps its time as it was.
+        if (bars != 0)
+            moved.anchors[i].time = history[std::size_t(at[i] + bars)].time;
+        moved.anchors[i].price = drawing.anchors[i].price + price;
+    }
+    return moved;
+}
+
 std::vector<PriceLine> priceLines(const Drawing& d, int decimals)
 {
     std::vector<PriceLine> lines;

@@ -76,6 +76,13 @@ std::vector<DateLine> dateLines(const Drawing& drawing);
 // Whether the move of a drawing goes up: its second point above its first.
 bool rises(const Drawing& drawing);
 
+// The drawing moved whole, as a drag by its line moves it: every point `bars` bars on (back
+// when negative) and `price` higher, so that its shape stays what the trader drew. Its points
+// stay on the history's bars: a shift past the first or the last bar goes only as far as the
+// point nearest that end can. A price shift that would take a point to zero or below is not
+// made (a price scale, and the log scale above all, has no room there); the bars still move.
+Drawing movedBy(const Drawing& drawing, const std::vector<bars::Bar>& history, std::ptrdiff_t bars, double price);
+
 // A history's drawings with the trader's undo and redo. Every change is one step: made with
 // commit() after the list was edited through edit(), or by add()/remove(). A drag edits
 // through edit() as it goes and commits once at its end, so that one Ctrl+Z undoes it.

@@ -119,9 +119,9 @@ Read readDrawings(const QString& path)
         aside = path + QStringLiteral(".damaged-%1").arg(n);
     const bool moved = QFile::rename(path, aside);
     read.locked = !moved;
-    read.damage = moved ? QStringLiteral("The drawings kept for these prices could not be read; the file was kept aside as \"%1\" and the chart starts without drawings.")
-                              .arg(QDir::toNativeSeparators(aside))
-                        : QStringLiteral("The drawings kept for these prices in \"%1\" could not be read, nor kept aside; the chart starts without drawings and will not write over that file.")
+    read.damage = moved ? QStringLiteral("The drawings file \"%1\" was damaged and is kept as \"%2\"; its drawings could not be read, and the chart starts without them.")
+                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside))
+                        : QStringLiteral("The drawings file \"%1\" was damaged and could not be kept aside; its drawings could not be read, and the chart starts without them and will not write over that file.")
                               .arg(QDir::toNativeSeparators(path));
     return read;
 }

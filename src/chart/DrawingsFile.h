@@ -29,7 +29,9 @@ std::optional<std::vector<Drawing>> fromJson(const QByteArray& text);
 
 struct Read {
     std::vector<Drawing> drawings;
-    // When the file was damaged: the sentence that tells the trader what became of it.
+    // When the file was damaged: the sentence that tells the trader what became of it, naming
+    // the file and where it is kept aside ("… was damaged and is kept as …; its drawings could
+    // not be read …").
     QString damage;
     // The damaged file could not be renamed aside: nothing may be written in its place.
     bool locked = false;

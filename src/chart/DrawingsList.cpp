@@ -41,7 +41,10 @@ DrawingsList::DrawingsList(QWidget* parent, Handlers handlers)
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as what it holds; the dates, the longest of a drawing of three
+    // points, take the room left, not the check box at the end.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(Dates, QHeaderView::Stretch);
     auto* buttons = new QHBoxLayout;
     for (const Button& b : kButtons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
@@ -134,7 +137,6 @@ void DrawingsList::show(const std::vector<drawings::Drawing>& drawings, std::opt
     table_->clearSelection();
     if (selected && *selected < drawings.size())
         table_->selectRow(int(*selected));
-    table_->resizeColumnsToContents();
     filling_ = false;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <limits>
 
@@ -239,6 +240,17 @@ void DatesPage::enterPivots(const QString& symbol, const QDate& first, const QDa
     pivot1_->setDate(first);
     pivot2_->setDate(second);
     pivot2_->pressEnter();
+}
+
+void DatesPage::enterSequencePivot(const QString& symbol, const QDate& pivot)
+{
+    ratio_.note()->setText(symbol);
+    {
+        // Filled once below, not a second time by the picker's own change.
+        const QSignalBlocker quiet(sequencePickers_[0]);
+        sequencePickers_[0]->setDate(pivot);
+    }
+    toolkit::runGuarded([this] { DateTimePicker1Change(); });
 }
 
 namespace {

@@ -43,6 +43,10 @@ public:
     // Two pivots handed over whole (from a chart): the symbol into the note box, the dates
     // into the ratio pickers, then ENTER in the second, as if picked.
     void enterPivots(const QString& symbol, const QDate& first, const QDate& second);
+    // A sequence pivot handed over (a chart's Time sequence drawing): the symbol into the note
+    // box, the date into the first sequence pivot, whose eight day counts are filled as when
+    // the trader changes its date; filled again for the same date, since the drawing asks.
+    void enterSequencePivot(const QString& symbol, const QDate& pivot);
     // The dates the page shows now, as its labels show them: the 24 by ratio, then each
     // sequence pivot's eight; dates not computed yet, or emptied, are left out.
     std::vector<ProjectedDate> projectedDates() const;

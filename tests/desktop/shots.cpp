@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTabWidget>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -138,8 +139,27 @@ void drawingsShots(const desktop::XServer& x, chart::ChartWindow* chart)
     clickChart(view, a.bar, a.price);
     clickChart(view, b.bar, b.price);
     clickChart(view, c.bar, c.price);
+    keyOnChart(view, Qt::Key_S);
+    clickChart(view, a.bar, a.price);
     desktop::pollUntil([] { return false; }, 800);
     save(onScreen(x, chart), QStringLiteral("prices-drawings"));
+    // A tool picked, its button marked, in the palette the desktop gives and in a dark one.
+    keyOnChart(view, Qt::Key_X);
+    desktop::pollUntil([] { return false; }, 400);
+    save(onScreen(x, chart), QStringLiteral("prices-tool-picked"));
+    const QPalette given = QApplication::palette();
+    QPalette dark(QColor(53, 53, 58), QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Text, QColor(220, 220, 220));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(dark);
+    desktop::pollUntil([] { return false; }, 400);
+    save(onScreen(x, chart), QStringLiteral("prices-tool-picked-dark"));
+    QApplication::setPalette(given);
+    keyOnChart(view, Qt::Key_Escape);
     chart::DrawingsList* list = chart->showDrawingsList();
     desktop::pollUntil([&] { return x.isViewable(list->winId()); }, 10000);
     desktop::pollUntil([] { return false; }, 800);

@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -45,6 +47,22 @@ protected:
     }
 
     void TearDown() override { app::destroyWindows(windows); }
+
+    // A window's frame once it has stood still a while: the window manager has framed and
+    // placed it.
+    QRect settled(QWidget* window)
+    {
+        const XWindow id = window->winId();
+        QRect last;
+        int still = 0;
+        desktop::pollUntil([&] {
+            const QRect now = x.frameRect(id);
+            still = x.isViewable(id) && now == last && now != x.clientRect(id) ? still + 1 : 0;
+            last = now;
+            return still >= 30;
+        }, 10000);
+        return last;
+    }
 
     // A mode key, pressed wherever the focus is in the window.
     void press(Qt::Key key)
@@ -176,13 +194,16 @@ void expectBesideOnTheWorkArea(const desktop::XServer& x, QWidget* window, const
     }
 }
 
-bool openSample(TCalcForm* form)
+// Open Prices reads in the background: whether it showed the file, once it has.
+bool openAndWait(TCalcForm* form, const QString& path)
 {
     std::optional<bool> opened;
-    form->openPrices(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv"), [&](bool shown) { opened = shown; });
+    form->openPrices(path, [&](bool shown) { opened = shown; });
     desktop::pollUntil([&] { return opened.has_value(); }, 20000);
     return opened.value_or(false);
 }
+
+bool openSample(TCalcForm* form) { return openAndWait(form, QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv")); }
 
 // The Price Ladder and the prices window open fully on the work area, clear of the main window
 // wherever a window manager's frame leaves them room beside it, the ladder's list with every
@@ -231,6 +252,40 @@ TEST_F(DesktopWindow, PricesWindowOpenedAloneBesideTheMainWindowIsOnTheWorkArea)
     const QRect mainFrame = x.frameRect(main);
     ASSERT_TRUE(openSample(form));
     expectBesideOnTheWorkArea(x, form->chartWindow(), mainFrame);
+}
+
+// A second history opens in a prices window of its own, cascaded from the first: its frame a
+// title bar's height (at least 24 pixels) down and right of the first one's, or at the work
+// area's top-left corner where that would leave the work area; wholly on the work area either
+// way, and the first window where it was.
+TEST_F(DesktopWindow, ASecondPricesWindowIsCascadedFromTheFirstOnTheWorkArea)
+{
+    const QRect area = x.workArea();
+    ASSERT_TRUE(openSample(form));
+    chart::ChartWindow* first = form->chartWindow();
+    const QRect firstFrame = settled(first);
+    EXPECT_TRUE(area.contains(firstFrame)) << describe(firstFrame) << " on " << describe(area);
+
+    const QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("HLY.csv"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv"), other));
+    ASSERT_TRUE(openAndWait(form, other));
+    chart::ChartWindow* second = form->chartWindow();
+    ASSERT_NE(second, first) << "a window of its own";
+    const QRect secondFrame = settled(second);
+    desktop::keepShot(x.grabScreen(area), QStringLiteral("second-prices-opened"));
+    EXPECT_TRUE(area.contains(secondFrame)) << describe(secondFrame) << " on " << describe(area);
+    EXPECT_EQ(x.frameRect(first->winId()), firstFrame) << "the first window stays where it was";
+
+    const XWindow id = second->winId();
+    const int step = std::max(24, x.clientRect(id).top() - secondFrame.top());
+    const QRect cascaded(firstFrame.topLeft() + QPoint(step, step), secondFrame.size());
+    if (area.contains(cascaded))
+        EXPECT_EQ(secondFrame.topLeft(), cascaded.topLeft())
+            << describe(secondFrame) << " from " << describe(firstFrame) << ", a step of " << step;
+    else
+        EXPECT_EQ(secondFrame.topLeft(), area.topLeft()) << describe(secondFrame) << " on " << describe(area);
+    EXPECT_NE(secondFrame.topLeft(), firstFrame.topLeft()) << "not over the first";
 }
 
 // One showing of a modal dialog, measured while it is open.

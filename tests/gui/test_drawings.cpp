@@ -13,7 +13,9 @@
 #include "chart/DrawingsFile.h"
 #include "chart/DrawingsList.h"
 #include "chart/Snapping.h"
+#include "core/PivotDates.h"
 #include "core/Projection.h"
+#include "dates/DatesPage.h"
 #include "core/Sheets.h"
 
 #include <QAction>
@@ -27,6 +29,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QActionGroup>
+#include <QApplication>
+#include <QPalette>
+#include <QToolBar>
+#include <QToolButton>
+#include <array>
 #include <map>
 
 using testing_support::openPricesAndWait;
@@ -198,6 +206,43 @@ TEST(DrawingsFile, KeptWholeAndADamagedFileKeptAside)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.damaged*")}).size(), 3);
 }
 
+// A drawing moved whole: every point by the same bars and price, its shape kept; a shift past
+// either end of the history goes as far as the point nearest that end can, and a price shift
+// that would take a point to zero or below is not made (the bars still move).
+TEST(MovedDrawing, BySameBarsAndPrice)
+{
+    const std::vector<bars::Bar> bars = tenBars();
+    Drawing d = retracement(12, 17, bars[2].time, bars[6].time);
+    d.tool = Tool::Extension;
+    d.anchors.push_back({bars[4].time, 14});
+    const struct {
+        const char* name;
+        std::ptrdiff_t bars;
+        double price;
+        std::array<std::size_t, 3> expectedBars;
+        double expectedShift;
+    } cases[] = {
+        {"not at all", 0, 0, {2, 6, 4}, 0},
+        {"on and up", 2, 1.5, {4, 8, 6}, 1.5},
+        {"back and down", -1, -2, {1, 5, 3}, -2},
+        {"past the last bar: as far as the last point goes", 7, 0, {5, 9, 7}, 0},
+        {"before the first bar: as far as the first point goes", -5, 0.25, {0, 4, 2}, 0.25},
+        {"to zero: the price stays, the bars move", 1, -12, {3, 7, 5}, 0},
+        {"below zero", 0, -20, {2, 6, 4}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawing moved = chart::drawings::movedBy(d, bars, c.bars, c.price);
+        ASSERT_EQ(moved.anchors.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(moved.anchors[i].time, bars[c.expectedBars[i]].time) << i;
+            EXPECT_DOUBLE_EQ(moved.anchors[i].price, d.anchors[i].price + c.expectedShift) << i;
+        }
+        EXPECT_EQ(moved.tool, d.tool);
+        EXPECT_EQ(moved.colour, d.colour);
+    }
+}
+
 // A retracement's lines start at its first point and run to the right edge, or from the left
 // edge when extended; the captions of two drawings stand inside the plot at its right edge and
 // never cover one another. A click on a point hits it, one on a line the drawing, one beside
@@ -246,6 +291,41 @@ TEST(DrawingPlaces, LinesFromTheMoveCaptionsApartAndHits)
     drawings[0].visible = false;
     EXPECT_FALSE(chart::drawings::hitTest(drawings, chart::drawings::places(drawings, g, bars, 2, width),
                                           QPointF(g.x(1), line.y1() + 2)));
+}
+
+// A move whose HIGH stands at the plot's top and a time ratios drawing whose dates reach the
+// right edge: the date captions take the rows along the top clear of the price captions, and
+// no caption of either covers another.
+TEST(DrawingPlaces, DateCaptionsKeepClearOfPriceCaptions)
+{
+    const std::vector<bars::Bar> bars = tenBars();
+    const ChartGeometry g = geometryOf(bars.size());
+    Drawing ratios;
+    ratios.tool = Tool::TimeRatios;
+    ratios.anchors = {{bars[0].time, 12}, {bars[2].time, 14}};
+    const std::vector<Drawing> drawings{retracement(10.0, 19.0, bars[1].time, bars[8].time), ratios};
+    const auto width = [](const QString& s) { return 7.0 * double(s.size()); };
+    const auto places = chart::drawings::places(drawings, g, bars, 2, width);
+    std::vector<QRectF> priceBoxes, dateBoxes;
+    for (const QRectF& b : places[0].boxes)
+        if (!b.isEmpty())
+            priceBoxes.push_back(b);
+    for (const QRectF& b : places[1].boxes)
+        if (!b.isEmpty())
+            dateBoxes.push_back(b);
+    ASSERT_FALSE(priceBoxes.empty());
+    EXPECT_LE(priceBoxes.back().top(), g.plot.top() + g.lineHeight) << "the HIGH caption at the top";
+    ASSERT_GT(dateBoxes.size(), 3u);
+    EXPECT_TRUE(std::any_of(dateBoxes.begin(), dateBoxes.end(), [&](const QRectF& d) {
+        return d.right() > priceBoxes.back().left() - 40;
+    })) << "some date caption reaches towards the price captions";
+    for (const QRectF& d : dateBoxes) {
+        EXPECT_TRUE(g.plot.contains(d));
+        for (const QRectF& p : priceBoxes)
+            EXPECT_FALSE(d.intersects(p));
+        for (const QRectF& other : dateBoxes)
+            EXPECT_TRUE(&d == &other || !d.intersects(other));
+    }
 }
 
 // Time tools: the Dates page's sheets make the dates, one line per date in reach of the axis.
@@ -406,9 +486,11 @@ TEST_F(Drawings, EscapeCancelsAndDeleteRemoves)
     QTest::mouseClick(view, Qt::LeftButton, {}, at(chart, 110, bar(chart, 110).low));
     QTest::mouseClick(view, Qt::LeftButton, {}, at(chart, 120, bar(chart, 120).high));
     EXPECT_EQ(view->placing().size(), 2u);
+    EXPECT_TRUE(chart->note().contains(QStringLiteral("Escape cancels")));
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(view->tool());
     EXPECT_TRUE(view->placing().empty());
+    EXPECT_FALSE(chart->note().contains(QStringLiteral("Escape cancels"))) << "the note tells of the history again";
     EXPECT_EQ(chart->drawings().size(), 0u);
     drawUp(chart, 110, 130);
     ASSERT_EQ(chart->drawings().size(), 1u);
@@ -451,7 +533,13 @@ TEST_F(Drawings, ADamagedFileIsToldOnceAndKeptAside)
     }
     chart::ChartWindow* chart = open();
     ASSERT_EQ(dialogs.seen.size(), 1u);
-    EXPECT_TRUE(dialogs.seen[0].text.contains(QStringLiteral("could not be read")));
+    // A box of its own, naming the file and where it is kept.
+    EXPECT_EQ(dialogs.seen[0].title, QStringLiteral("Drawings"));
+    EXPECT_EQ(dialogs.seen[0].textFormat, Qt::PlainText);
+    EXPECT_TRUE(dialogs.seen[0].text.contains(QStringLiteral("\"%1\" was damaged and is kept as \"%1.damaged\"")
+                                                  .arg(QDir::toNativeSeparators(path))))
+        << dialogs.seen[0].text.toStdString();
+    EXPECT_TRUE(dialogs.seen[0].text.contains(QStringLiteral("its drawings could not be read")));
     EXPECT_EQ(chart->drawings().size(), 0u);
     QFile aside(path + QStringLiteral(".damaged"));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
@@ -462,6 +550,158 @@ TEST_F(Drawings, ADamagedFileIsToldOnceAndKeptAside)
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("{\"kind\": \"helixor-drawings\", \"vers"));
     EXPECT_EQ(dialogs.seen.size(), 1u) << "told once";
+}
+
+// S and a click on a bar: a Time sequence drawing whose pivot is the Dates page's first
+// sequence pivot, its eight day counts filled and the page shown; dragging the pivot to another
+// bar moves the page's dates before the mouse is released, and Ctrl+Z puts them back.
+TEST_F(Drawings, ATimeSequenceIsTheDatesPagesSequencePivot)
+{
+    chart::ChartWindow* chart = open();
+    chart::ChartView* view = chart->view();
+    dates::DatesPage* page = form->datesPage();
+    const auto sequenceDates = [page] {
+        std::vector<QDate> dates;
+        for (const dates::ProjectedDate& d : page->projectedDates())
+            if (!d.byRatio)
+                dates.push_back(d.date);
+        return dates;
+    };
+    const auto countedFrom = [](const QDate& pivot) {
+        std::vector<QDate> dates;
+        for (int count : core::pivotdates::kDayCount)
+            dates.push_back(pivot.addDays(count));
+        return dates;
+    };
+    QTest::keyClick(view, Qt::Key_S);
+    EXPECT_TRUE(chart->toolAction(Tool::TimeSequence)->isChecked());
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(chart, 120, bar(chart, 120).low));
+    ASSERT_EQ(chart->drawings().size(), 1u);
+    EXPECT_EQ(chart->drawings()[0].tool, Tool::TimeSequence);
+    EXPECT_EQ(form->pageControl()->currentWidget(), page);
+    EXPECT_EQ(find<QDateEdit>("DateTimePicker1")->date(), bar(chart, 120).date());
+    EXPECT_EQ(sequenceDates(), countedFrom(bar(chart, 120).date()));
+    const std::vector<QDate> first = sequenceDates();
+
+    QTest::mousePress(view, Qt::LeftButton, {}, at(chart, 120, bar(chart, 120).low));
+    QTest::mouseMove(view, at(chart, 135, bar(chart, 135).low));
+    EXPECT_EQ(sequenceDates(), countedFrom(bar(chart, 135).date())) << "the page follows before the release";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(chart, 135, bar(chart, 135).low));
+    EXPECT_EQ(chart->drawings()[0].anchors[0].time, bar(chart, 135).time);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(sequenceDates(), first);
+    EXPECT_EQ(find<QDateEdit>("DateTimePicker1")->date(), bar(chart, 120).date());
+    // The time lines on the chart are the page's dates.
+    std::size_t sequenceLines = 0;
+    for (const chart::TimeLine& line : view->timeLines())
+        sequenceLines += std::find(first.begin(), first.end(), line.date) != first.end();
+    EXPECT_EQ(sequenceLines, first.size());
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// A retracement dragged by one of its level lines, away from its ends: both points move by the
+// same bars and price (not snapped), the page following while the mouse is down; the move is
+// one step that Ctrl+Z undoes. A click on the line without moving only selects.
+TEST_F(Drawings, DraggedByItsLineTheWholeDrawingMoves)
+{
+    chart::ChartWindow* chart = open();
+    chart::ChartView* view = chart->view();
+    drawUp(chart, 110, 130);
+    ASSERT_EQ(chart->drawings().size(), 1u);
+    const Drawing drawn = chart->drawings()[0];
+    view->setSelected(std::nullopt);
+    const ChartGeometry g = view->chartGeometry();
+    const auto lines = chart::drawings::priceLines(drawn, 2);
+    // The middle line, half way between the two points.
+    const double level = lines[lines.size() / 2].price;
+    const QPoint grip = QPointF(g.x(120), g.y(level)).toPoint();
+    QTest::mouseClick(view, Qt::LeftButton, {}, grip);
+    EXPECT_EQ(view->selected(), 0u);
+    EXPECT_EQ(chart->drawings()[0], drawn) << "a click only selects";
+
+    const QPoint to = grip + QPoint(int(std::lround(g.x(126) - g.x(120))), -30);
+    QTest::mousePress(view, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(view, grip + QPoint(0, -10));
+    QTest::mouseMove(view, to);
+    const std::ptrdiff_t shift = std::ptrdiff_t(*g.barAt(to.x())) - std::ptrdiff_t(*g.barAt(grip.x()));
+    const double rise = g.price(to.y()) - g.price(grip.y());
+    ASSERT_GT(shift, 0);
+    ASSERT_GT(rise, 0);
+    EXPECT_NEAR(text("UInputLow").toDouble(), drawn.anchors[0].price + rise, 0.006) << "the page follows before the release";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    const Drawing& moved = chart->drawings()[0];
+    ASSERT_EQ(moved.anchors.size(), 2u);
+    EXPECT_EQ(moved.anchors[0].time, bar(chart, 110 + std::size_t(shift)).time);
+    EXPECT_EQ(moved.anchors[1].time, bar(chart, 130 + std::size_t(shift)).time);
+    EXPECT_NEAR(moved.anchors[0].price - drawn.anchors[0].price, rise, 1e-9);
+    EXPECT_NEAR(moved.anchors[1].price - drawn.anchors[1].price, rise, 1e-9);
+    EXPECT_EQ(find<QDateEdit>("DateTimePicker2")->date(), bar(chart, 110 + std::size_t(shift)).date());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(chart->drawings()[0], drawn);
+    EXPECT_EQ(text("UInputLow").toDouble(), drawn.anchors[0].price);
+}
+
+// The tools are one group: picking one puts the other down, picking it again puts it down, and
+// the picked one's button looks unlike the others under a light and a dark palette, each
+// with its picture and a tooltip naming its key.
+TEST_F(Drawings, TheToolsAreOneGroupWhosePickedToolShows)
+{
+    chart::ChartWindow* chart = open();
+    QAction* retracement = chart->toolAction(Tool::Retracement);
+    QAction* extension = chart->toolAction(Tool::Extension);
+    retracement->trigger();
+    EXPECT_EQ(chart->view()->tool(), Tool::Retracement);
+    extension->trigger();
+    EXPECT_EQ(chart->view()->tool(), Tool::Extension);
+    EXPECT_FALSE(retracement->isChecked());
+    EXPECT_TRUE(extension->isChecked());
+    extension->trigger();
+    EXPECT_FALSE(chart->view()->tool());
+    EXPECT_FALSE(extension->isChecked());
+    for (const chart::drawings::ToolInfo& t : chart::drawings::tools()) {
+        QAction* action = chart->toolAction(t.tool);
+        EXPECT_TRUE(action->toolTip().contains(QStringLiteral("(%1)").arg(QChar::fromLatin1(t.key)))) << t.caption;
+        EXPECT_FALSE(action->icon().isNull()) << t.caption;
+    }
+
+    auto* bar = chart->findChild<QToolBar*>(QStringLiteral("DrawingTools"));
+    ASSERT_TRUE(bar);
+    // The mean colour of a button as drawn.
+    const auto mean = [bar](QAction* action) {
+        const QImage image = bar->widgetForAction(action)->grab().toImage();
+        double r = 0, g = 0, b = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                r += c.red(), g += c.green(), b += c.blue();
+            }
+        const double n = double(image.width()) * image.height();
+        return std::array<double, 3>{r / n, g / n, b / n};
+    };
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Button, QColor(55, 55, 60));
+    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(220, 220, 220));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    const QPalette light = QApplication::palette();
+    for (const auto& [name, palette] : {std::pair("light", light), std::pair("dark", dark)}) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+        const auto apart = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+        };
+        const auto before = mean(extension);
+        extension->trigger();
+        EXPECT_GT(apart(mean(extension), before), 150) << "the picked tool stands out, more than a style's sunken button";
+        extension->trigger();
+        EXPECT_LT(apart(mean(extension), before), 2) << "put down, it looks as before";
+    }
+    QApplication::setPalette(light);
 }
 
 // An extension A → B from C, with C at a bounce level of the move: its twelve levels are the
