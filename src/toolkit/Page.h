@@ -139,7 +139,7 @@ public:
     virtual std::vector<const QLabel*> valueColouredLabels() const { return {}; }
 
     // A calculator of the page announces itself as it is made; once the page has made its
-    // controls, every calculator must have found its own (SheetSet::bind).
+    // controls, it must have handed every calculator its own (SheetSet::bind).
     void addSheetSet(const SheetSet& set) { sheetSetsMade_.push_back(&set); }
 
     QLabel* addLabel(const LabelDef& def);
