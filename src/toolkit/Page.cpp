@@ -83,11 +83,6 @@ QString Page::copyText() const
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void missingControl(const QWidget* page, const QString& name)
-{
-    qFatal("%s has no control named %s", qPrintable(page->objectName()), qPrintable(name));
-}
-
 void Page::registerTab(QWidget* w, int tabOrder) { tabs_.emplace_back(tabOrder, w); }
 
 QLabel* Page::addLabel(const LabelDef& def)

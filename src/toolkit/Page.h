@@ -179,25 +179,4 @@ private:
     std::vector<const SheetSet*> sheetSetsMade_;
 };
 
-// Stops the program, naming the page and the control it lacks. A name a table holds that no
-// control of the page carries is a fault of the program, not of the trader: it is found when
-// the page makes its controls, in every build, rather than as a null pointer at a later press.
-[[noreturn]] void missingControl(const QWidget* page, const QString& name);
-
-// Looks up a named control on a page; a page without it stops the program (missingControl).
-template <typename T>
-T* control(const QWidget* page, const QString& name)
-{
-    T* w = page->findChild<T*>(name);
-    if (!w)
-        missingControl(page, name);
-    return w;
-}
-
-template <typename T>
-T* control(const QWidget* page, const char* name)
-{
-    return control<T>(page, QLatin1String(name));
-}
-
 } // namespace toolkit
