@@ -3,18 +3,15 @@
 #include "cli/Arguments.h"
 #include "cli/CommandTable.h"
 #include "cli/LineSource.h"
+#include "cli/Printers.h"
 #include "cli/Streams.h"
 #include "core/CalcError.h"
 #include "core/CsvFields.h"
 
 #include <QCommandLineParser>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,8 +21,6 @@
 
 namespace cli {
 namespace {
-
-enum class Style { Table, Csv, Json };
 
 // Text wrapped at the width of the parser's own help, each line indented.
 QString wrapped(const QString& text, int indent)
@@ -75,22 +70,6 @@ QString programUsage()
                      0);
 }
 
-// A cell of a table or a CSV row: its control characters escaped, its line feeds too.
-QString cellText(const QString& cell) { return escapeControls(cell, LineFeeds::Escaped); }
-
-// A field as core/CsvFields.h reads it back: quoted, its quotes doubled, where it holds a
-// separator or a quote or had characters escaped (so that a reader sees it is not the name as
-// it stands).
-QString csvField(const QString& f)
-{
-    const QString text = cellText(f);
-    if (text.size() == f.size() && !f.contains(QLatin1Char(',')) && !f.contains(QLatin1Char('"')))
-        return f;
-    QString q = text;
-    q.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // One calculation to run: the command's name, and its words as given (a batch line's fields
 // after the command) read into arguments and options.
 struct Invocation {
@@ -104,7 +83,7 @@ public:
     // defaults: options given on the command line with --batch, for every line whose command
     // takes them.
     Runner(Streams& streams, Style style, const Output& output, std::map<Option, QString> defaults = {})
-        : streams_(streams), style_(style), output_(output), defaults_(std::move(defaults))
+        : streams_(streams), printer_(printer(style)), output_(output), defaults_(std::move(defaults))
     {}
 
     // Runs one calculation and prints its block; returns the exit status it stands for.
@@ -116,14 +95,11 @@ private:
     // whole batch) and checks the words against the command's entry in the table; returns
     // what is wrong with them, or nothing.
     QString callOf(const Command& command, const Reading& given, Call& call) const;
-    void printTable(const Block& b);
-    void printCsv(const Block& b, qint64 line);
-    void printJson(QJsonObject& json);
     // A message about line (or about the command line) on standard error.
     void report(qint64 line, const QString& message);
 
     Streams& streams_;
-    Style style_;
+    const Printer& printer_;
     const Output& output_;
     const std::map<Option, QString> defaults_;
 };
@@ -136,82 +112,6 @@ void Runner::report(qint64 line, const QString& message)
     if (line > 0)
         text = QStringLiteral("line %1: ").arg(line) + text.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
     streams_.message(text + QLatin1Char('\n'));
-}
-
-void Runner::printJson(QJsonObject& json)
-{
-    streams_.result(escapeJsonControls(QJsonDocument(json).toJson(QJsonDocument::Compact)) + '\n');
-}
-
-void Runner::printTable(const Block& b)
-{
-    // The cells as they are printed, a file's name or a symbol escaped before the columns are
-    // measured (a cell without a control character is shared, not copied).
-    std::vector<QStringList> lines;
-    lines.reserve(b.rows.size() + 1);
-    auto add = [&lines](const QStringList& cells) {
-        QStringList e;
-        e.reserve(cells.size());
-        for (const QString& c : cells)
-            e << cellText(c);
-        lines.push_back(std::move(e));
-    };
-    if (!b.header.isEmpty())
-        add(b.header);
-    for (const QStringList& r : b.rows)
-        add(r);
-    std::vector<qsizetype> widths;
-    for (const QStringList& l : lines)
-        for (qsizetype i = 0; i < l.size(); ++i) {
-            if (static_cast<qsizetype>(widths.size()) <= i)
-                widths.push_back(0);
-            widths[i] = std::max(widths[i], l[i].size());
-        }
-    // The first column names the row, left-aligned; the numbers are right-aligned as on the
-    // pages, two blanks apart. Each line is laid out in one string, blanks then text.
-    QString text;
-    for (const QStringList& l : lines) {
-        QString line;
-        line.reserve(std::accumulate(widths.begin(), widths.end(), qsizetype(0)) + 2 * widths.size() + 1);
-        for (qsizetype i = 0; i < l.size(); ++i) {
-            const QString& cell = l[i];
-            if (i == 0) {
-                line += cell;
-                line.resize(widths[0], QLatin1Char(' '));
-            } else if (b.textLast && i + 1 == l.size()) {
-                line += QStringLiteral("  ") + cell;
-            } else {
-                line.resize(line.size() + 2 + widths[i] - cell.size(), QLatin1Char(' '));
-                line += cell;
-            }
-        }
-        text += std::move(line).trimmed();
-        text += QLatin1Char('\n');
-    }
-    streams_.result(text);
-}
-
-void Runner::printCsv(const Block& b, qint64 line)
-{
-    const QString prefix = line > 0 ? QString::number(line) : QString();
-    QString text;
-    auto row = [&](const QStringList& cells) {
-        if (!prefix.isEmpty()) {
-            text += prefix;
-            text += QLatin1Char(',');
-        }
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            if (i > 0)
-                text += QLatin1Char(',');
-            text += csvField(cells[i]);
-        }
-        text += QLatin1Char('\n');
-    };
-    if (!b.header.isEmpty())
-        row(b.header);
-    for (const QStringList& r : b.rows)
-        row(r);
-    streams_.result(text);
 }
 
 QString Runner::callOf(const Command& command, const Reading& given, Call& call) const
@@ -243,30 +143,13 @@ int Runner::runOne(const Invocation& invocation, qint64 line)
 {
     const QString& name = invocation.command;
     const Reading& given = invocation.reading;
-    auto jsonOf = [&](const QStringList& arguments, const std::map<Option, QString>& options) {
-        QJsonObject o;
-        o.insert(QStringLiteral("command"), name);
-        o.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(arguments));
-        if (!options.empty()) {
-            QJsonObject values;
-            for (const auto& [option, value] : options)
-                values.insert(QLatin1String(optionInfo(option).name), value);
-            o.insert(QStringLiteral("options"), values);
-        }
-        return o;
-    };
+    Calculation calculation{name, invocation.words, given.arguments, {}, line};
     // On the command line a usage error is followed by the usage of its command, or of the
     // program when the command is unknown; in a batch the line's message says it all.
     enum class Usage { None, Command, Program };
     const Command* command = findCommand(name);
     auto fail = [&](const QString& message, int status, Usage usage = Usage::Command) {
-        if (style_ == Style::Json) {
-            QJsonObject json = jsonOf(given.arguments, {});
-            json.insert(QStringLiteral("error"), message);
-            if (line > 0)
-                json.insert(QStringLiteral("line"), line);
-            printJson(json);
-        }
+        printer_.failure(streams_.results(), calculation, message);
         report(line, message);
         if (line == 0 && status == kUsage && usage == Usage::Command)
             streams_.message(command->usage());
@@ -312,47 +195,10 @@ int Runner::runOne(const Invocation& invocation, qint64 line)
         report(line, QStringLiteral("note: ") + n);
     for (const QString& w : block.warnings)
         report(line, w);
-    switch (style_) {
-    case Style::Table:
-        if (line > 0)
-            streams_.result(escapeControls(QStringLiteral("line ") + QString::number(line)
-                                           + QStringLiteral(": ") + name + QLatin1Char(' ')
-                                           + invocation.words.join(QLatin1Char(' ')))
-                            + QLatin1Char('\n'));
-        printTable(block);
-        if (line > 0)
-            streams_.result(QStringLiteral("\n"));
-        break;
-    case Style::Csv:
-        printCsv(block, line);
-        break;
-    case Style::Json: {
-        QJsonObject json = jsonOf(block.inputs.isEmpty() ? call.arguments : block.inputs, call.options);
-        if (!block.header.isEmpty())
-            json.insert(QStringLiteral("header"), QJsonArray::fromStringList(block.header));
-        QJsonArray rows;
-        for (const QStringList& r : block.rows)
-            rows.append(QJsonArray::fromStringList(r));
-        json.insert(QStringLiteral("rows"), rows);
-        if (!block.values.empty()) {
-            // The unrounded price levels beside the texts, for a consumer that computes on.
-            QJsonArray values;
-            for (const auto& cells : block.values) {
-                QJsonArray row;
-                for (const std::optional<double>& v : cells)
-                    row.append(v ? QJsonValue(*v) : QJsonValue());
-                values.append(row);
-            }
-            json.insert(QStringLiteral("values"), values);
-        }
-        if (!block.warnings.isEmpty())
-            json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(block.warnings));
-        if (line > 0)
-            json.insert(QStringLiteral("line"), line);
-        printJson(json);
-        break;
-    }
-    }
+    if (!block.inputs.isEmpty())
+        calculation.arguments = block.inputs;
+    calculation.options = call.options;
+    printer_.results(streams_.results(), calculation, block);
     return block.warnings.isEmpty() ? kOk : kCalculationError;
 }
 

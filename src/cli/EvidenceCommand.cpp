@@ -38,17 +38,8 @@ evidence::Settings settingsOf(const Call& call)
 Block evidencePaths(const Call& call)
 {
     const evidence::Settings settings = settingsOf(call);
-    for (const QString& a : call.arguments)
-        if (a.isEmpty())
-            throw UsageError{QStringLiteral("evidence takes file and folder names")};
-    const zones::scan::Listing listing = zones::scan::historyFiles(call.arguments, call.has(Option::Recursive));
+    const zones::scan::Listing listing = historyListing(call, "evidence");
     const QStringList& files = listing.files;
-    if (files.isEmpty() && !listing.errors.isEmpty())
-        throw InputError{listing.errors.join(QLatin1Char('\n'))};
-    if (files.isEmpty())
-        throw InputError{QStringLiteral("no bar histories (%1) in %2")
-                             .arg(zones::scan::kHistoryPatterns.join(QStringLiteral(", ")),
-                                  call.arguments.join(QStringLiteral(", ")))};
 
     std::vector<evidence::FileResult> results(static_cast<std::size_t>(files.size()));
     evidence::evaluateFiles(files, settings, call.output.formatting.locale,
@@ -59,21 +50,9 @@ Block evidencePaths(const Call& call)
     const QString& point = call.output.formatting.decimalPoint;
     block.header = byRatio ? QStringList{QStringLiteral("Symbol")} + evidence::ratioHeader() : evidence::header();
     block.textLast = !byRatio; // the p, or the words of a row without figures
-    std::vector<const evidence::Result*> rows;
-    QStringList errors = listing.errors; // a folder unread is said as a file unread is
-    for (const evidence::FileResult& r : results) {
-        if (!r.result) {
-            errors << r.error;
-            continue;
-        }
-        if (!r.badRows.empty())
-            block.warnings << r.path + QStringLiteral(": ")
-                                  + bars::badRowReport(r.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
-        rows.push_back(&*r.result);
-    }
-    if (rows.empty())
-        throw InputError{errors.join(QLatin1Char('\n'))};
-    block.warnings = errors + block.warnings;
+    const std::vector<evidence::Result*> read =
+        filesRead(listing, results, &evidence::FileResult::result, &evidence::FileResult::path, block);
+    std::vector<const evidence::Result*> rows(read.begin(), read.end());
     evidence::Result all;
     if (rows.size() > 1) {
         all = evidence::pooled(rows);

@@ -63,6 +63,21 @@ zones::scan::Settings scanSettings(const Call& call)
     return s;
 }
 
+zones::scan::Listing historyListing(const Call& call, const char* command)
+{
+    for (const QString& a : call.arguments)
+        if (a.isEmpty())
+            throw UsageError{QStringLiteral("%1 takes file and folder names").arg(QLatin1String(command))};
+    scan::Listing listing = scan::historyFiles(call.arguments, call.has(Option::Recursive));
+    if (listing.files.isEmpty() && !listing.errors.isEmpty())
+        throw InputError{listing.errors.join(QLatin1Char('\n'))};
+    if (listing.files.isEmpty())
+        throw InputError{QStringLiteral("no bar histories (%1) in %2")
+                             .arg(scan::kHistoryPatterns.join(QStringLiteral(", ")),
+                                  call.arguments.join(QStringLiteral(", ")))};
+    return listing;
+}
+
 namespace {
 
 // --near 1% (or 1): a percentage of the close, 0 or more.
@@ -128,16 +143,7 @@ Block scanPaths(const Call& call)
 {
     const scan::Settings settings = scanSettings(call);
     const std::optional<double> near = nearOf(call);
-    for (const QString& a : call.arguments)
-        if (a.isEmpty())
-            throw UsageError{QStringLiteral("scan takes file and folder names")};
-    const scan::Listing files = scan::historyFiles(call.arguments, call.has(Option::Recursive));
-    if (files.files.isEmpty() && !files.errors.isEmpty())
-        throw InputError{files.errors.join(QLatin1Char('\n'))};
-    if (files.files.isEmpty())
-        throw InputError{QStringLiteral("no bar histories (%1) in %2")
-                             .arg(scan::kHistoryPatterns.join(QStringLiteral(", ")),
-                                  call.arguments.join(QStringLiteral(", ")))};
+    const scan::Listing files = historyListing(call, "scan");
 
     std::vector<scan::FileResult> results(static_cast<std::size_t>(files.files.size()));
     scan::scanFiles(files, settings, call.output.formatting.locale, [&](int index, scan::FileResult result) {
@@ -153,22 +159,8 @@ Block scanPaths(const Call& call)
     block.header = scan::header(settings);
     block.textLast = true; // a distance, or the words of a row without one
     std::vector<scan::Row> rows;
-    QStringList errors = files.errors; // a folder unread is said as a file unread is
-    for (scan::FileResult& r : results) {
-        if (!r.row) {
-            errors << r.error;
-            continue;
-        }
-        if (!r.badRows.empty())
-            block.warnings << r.name + QStringLiteral(": ")
-                                  + bars::badRowReport(r.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
-        rows.push_back(std::move(*r.row));
-    }
-    // Every file unreadable is a call that could not be made; some of them, a scan of the
-    // others that says which were left out.
-    if (rows.empty())
-        throw InputError{errors.join(QLatin1Char('\n'))};
-    block.warnings = errors + block.warnings;
+    for (scan::Row* row : filesRead(files, results, &scan::FileResult::row, &scan::FileResult::name, block))
+        rows.push_back(std::move(*row));
     std::stable_sort(rows.begin(), rows.end(), scan::rowBefore);
     for (const scan::Row& row : rows)
         if (!near || scan::within(row, *near))

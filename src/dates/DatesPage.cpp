@@ -152,13 +152,13 @@ void DatesPage::buildRatioHalf()
     addLabel({"LblDR", 213, 11, latin1(ratio_.sheet().title).constData(), 23, colour::yellow,
               Align::Left, 0, 0, Face::Arial});
     symbolCaption_ = addLabel({"LblDRSymbol", 6, 76, core::sheets::kNoteCaption, 17, colour::white});
-    addNoteBox(latin1(names.note).constData(), 6, 97, 63, 21, 5, 15);
+    ratio_.bindNote(addNoteBox(latin1(names.note).constData(), 6, 97, 63, 21, 5, 15));
 
     // Pivot 1 only moves on (the ENTER rule of addPicker); pivot 2 computes.
-    pivot1_ = addPicker(latin1(names.inputs[0].name).constData(), kPickerLeft, 138, kPickerWidth,
-                        kPickerHeight, 0);
-    pivot2_ = addPicker(latin1(names.inputs[1].name).constData(), kPickerLeft, 177, kPickerWidth,
-                        kPickerHeight, 1);
+    pivot1_ = ratio_.bindInput(0, addPicker(latin1(names.inputs[0].name).constData(), kPickerLeft, 138,
+                                            kPickerWidth, kPickerHeight, 0));
+    pivot2_ = ratio_.bindInput(1, addPicker(latin1(names.inputs[1].name).constData(), kPickerLeft, 177,
+                                            kPickerWidth, kPickerHeight, 1));
     pivot2_->setEnterHandler([this] { DateTimePicker3KeyPress(); });
     pivot1_->setAccessibleName(QStringLiteral("Dates: pivot 1 by ratio"));
     pivot2_->setAccessibleName(QStringLiteral("Dates: pivot 2 by ratio"));
@@ -174,8 +174,9 @@ void DatesPage::buildRatioHalf()
         // caption keeps its right edge and widens to the left.
         toolkit::writeResult(caption, caption->text());
         ratioCaptions_[r] = caption;
-        addLabel({latin1(result.name).constData(), row.resultLeft, row.top, kBlank, 17,
-                  colour::yellow, Align::Right, kRatioResultWidth, kRatioResultHeight, Face::Arial});
+        ratio_.bindResult(r, addLabel({latin1(result.name).constData(), row.resultLeft, row.top, kBlank, 17,
+                                       colour::yellow, Align::Right, kRatioResultWidth,
+                                       kRatioResultHeight, Face::Arial}));
     }
     ratio_.bind();
 }
@@ -204,18 +205,18 @@ void DatesPage::buildSequenceHalf()
                           col.captionWidth, kSequenceCaptionHeight});
             toolkit::writeResult(captionLabel, captionLabel->text());
             sequenceCaptions_[n][c] = captionLabel;
-            QLabel* date =
-                addLabel({latin1(result.name).constData(), col.resultLeft,
-                          col.lower ? block.lowerResult : block.upperResult, kBlank, 15,
-                          colour::yellow, Align::Right, kSequenceResultWidth, kSequenceResultHeight});
+            QLabel* date = sequence_[n].bindResult(
+                c, addLabel({latin1(result.name).constData(), col.resultLeft,
+                             col.lower ? block.lowerResult : block.upperResult, kBlank, 15,
+                             colour::yellow, Align::Right, kSequenceResultWidth, kSequenceResultHeight}));
             date->setAccessibleName(
                 QStringLiteral("Dates: sequence pivot %1, %2 days").arg(n + 1).arg(pd::kDayCount[c]));
         }
 
         // ENTER only moves on: pivot 1 to 2, 2 to 3, 3 back to the first ratio pivot.
-        toolkit::DatePicker* picker = addPicker(latin1(names.trigger).constData(), kPickerLeft,
-                                                block.pickerTop, kPickerWidth, kPickerHeight,
-                                                block.tabOrder);
+        toolkit::DatePicker* picker = sequence_[n].bindInput(
+            0, addPicker(latin1(names.inputs[0].name).constData(), kPickerLeft, block.pickerTop,
+                         kPickerWidth, kPickerHeight, block.tabOrder));
         picker->hide();
         picker->setAccessibleName(QStringLiteral("Dates: sequence pivot %1").arg(n + 1));
         sequencePickers_[n] = picker;

@@ -125,19 +125,19 @@ void GapPage::buildSet(int index)
                   latin1(names.results[r].shownCaption()).constData(), row.font, colour::aqua,
                   Align::Right, row.captionWidth, 0, arial});
     }
-    addNoteBox(latin1(names.note).constData(), c.symbol, 97, 63, 21, kFirstNoteBox + index, 15);
+    set.bindNote(addNoteBox(latin1(names.note).constData(), c.symbol, 97, 63, 21, kFirstNoteBox + index, 15));
 
     const int firstTab = index * kBoxesPerSet;
     toolkit::PriceEdit* bottom = nullptr;
     for (int b = 0; b < kBoxesPerSet; ++b)
-        bottom = addInput({latin1(names.inputs[b].name).constData(), c.box, kBoxTops[b],
-                           c.boxWidth, 21, firstTab + b, 15});
+        bottom = set.bindInput(b, addInput({latin1(names.inputs[b].name).constData(), c.box, kBoxTops[b],
+                                            c.boxWidth, 21, firstTab + b, 15}));
     bottom->setEnterHandler([this, press = p.press[index]] { (this->*press)(); });
 
     for (int r = 0; r < core::gap::kResults; ++r) {
         const ResultRow& row = kResultRows[r];
-        addLabel({latin1(names.results[r].name).constData(), c.result, row.resultTop,
-                  kBlankResult, row.font, p.side, Align::Right, 96, 0, arial});
+        set.bindResult(r, addLabel({latin1(names.results[r].name).constData(), c.result, row.resultTop,
+                                    kBlankResult, row.font, p.side, Align::Right, 96, 0, arial}));
     }
     set.bind();
     // A price at many decimals is set smaller rather than run into its caption.

@@ -174,17 +174,21 @@ void RiskPage::buildPlans()
         const PlanColumn& col = kPlanTable[c];
         const core::sheets::Set& names = plans_[c].names();
         const int firstTab = c * kPlanTabStops;
-        addNoteBox(latin1(names.note).constData(), col.boxLeft, kNoteTop, col.boxWidth, kNoteHeight,
-                   kPlanNoteTab + c);
+        toolkit::SheetSet& column = plans_[c];
+        column.bindNote(addNoteBox(latin1(names.note).constData(), col.boxLeft, kNoteTop, col.boxWidth,
+                                   kNoteHeight, kPlanNoteTab + c));
         for (int row = 0; row < kBoxRows; ++row)
-            addInput({latin1(names.inputs[row].name).constData(), col.boxLeft, kBoxTops[row],
-                      col.boxWidth, kBoxHeight, firstTab + row, 17, Face::Arial});
-        QWidget* strip = addStrip(latin1(names.trigger).constData(), col.stripLeft, kStripTop,
-                                  col.stripWidth, kStripHeight, firstTab + kBoxRows,
-                                  [this, press = col.press] { (this->*press)(); });
+            column.bindInput(row, addInput({latin1(names.inputs[row].name).constData(), col.boxLeft,
+                                            kBoxTops[row], col.boxWidth, kBoxHeight, firstTab + row, 17,
+                                            Face::Arial}));
+        QWidget* strip = column.bindTrigger(addStrip(latin1(names.trigger).constData(), col.stripLeft,
+                                                     kStripTop, col.stripWidth, kStripHeight,
+                                                     firstTab + kBoxRows,
+                                                     [this, press = col.press] { (this->*press)(); }));
         for (int r = 0; r < core::risk::kPlanResults; ++r)
-            addLabel({latin1(names.results[r].name).constData(), col.resultLeft, col.resultTops[r],
-                      kBlanks, 17, kResultInk[r], Align::Right, kResultWidth, kResultHeight});
+            column.bindResult(r, addLabel({latin1(names.results[r].name).constData(), col.resultLeft,
+                                           col.resultTops[r], kBlanks, 17, kResultInk[r], Align::Right,
+                                           kResultWidth, kResultHeight}));
         plans_[c].bind();
 
         // Spoken names: which plan, which row.
@@ -210,17 +214,21 @@ void RiskPage::buildFiveDay()
     for (int s = 0; s < kFiveDaySets; ++s) {
         const FiveDaySet& set = kFiveDayTable[s];
         const core::sheets::Set& names = fiveDays_[s].names();
-        addNoteBox(latin1(names.note).constData(), set.boxLeft, kNoteTop, kFiveDayBoxWidth,
-                   kNoteHeight, set.noteTab);
+        toolkit::SheetSet& fiveDay = fiveDays_[s];
+        fiveDay.bindNote(addNoteBox(latin1(names.note).constData(), set.boxLeft, kNoteTop,
+                                    kFiveDayBoxWidth, kNoteHeight, set.noteTab));
         for (int d = 0; d < core::risk::kDays; ++d)
-            addInput({latin1(names.inputs[d].name).constData(), set.boxLeft, kBoxTops[d],
-                      kFiveDayBoxWidth, kFiveDayBoxHeight, set.firstTab + d, 15, Face::Sans, "0"});
-        QWidget* strip = addStrip(latin1(names.trigger).constData(), set.stripLeft, kStripTop,
-                                  set.stripWidth, kStripHeight, set.firstTab + core::risk::kDays,
-                                  [this, press = set.press] { (this->*press)(); });
+            fiveDay.bindInput(d, addInput({latin1(names.inputs[d].name).constData(), set.boxLeft,
+                                           kBoxTops[d], kFiveDayBoxWidth, kFiveDayBoxHeight,
+                                           set.firstTab + d, 15, Face::Sans, "0"}));
+        QWidget* strip = fiveDay.bindTrigger(addStrip(latin1(names.trigger).constData(), set.stripLeft,
+                                                      kStripTop, set.stripWidth, kStripHeight,
+                                                      set.firstTab + core::risk::kDays,
+                                                      [this, press = set.press] { (this->*press)(); }));
         for (int r = 0; r < 2; ++r)
-            addLabel({latin1(names.results[r].name).constData(), set.labelLeft, kFiveDayTops[r],
-                      kBlanks, 17, colour::yellow, Align::Right, kResultWidth, kResultHeight});
+            fiveDay.bindResult(r, addLabel({latin1(names.results[r].name).constData(), set.labelLeft,
+                                            kFiveDayTops[r], kBlanks, 17, colour::yellow, Align::Right,
+                                            kResultWidth, kResultHeight}));
         fiveDays_[s].bind();
 
         const QString name = QStringLiteral("Risk five-day set %1: ").arg(s + 1);
@@ -238,25 +246,30 @@ void RiskPage::buildStfRatio()
     for (int s = 0; s < kStfRatioSets; ++s) {
         const StfRatioSet& set = kStfRatioTable[s];
         const core::sheets::Set& names = stfRatios_[s].names();
-        addNoteBox(latin1(names.note).constData(), kStfRatioBoxLeft, set.noteTop,
-                   kStfRatioNoteWidth, kNoteHeight, set.noteTab);
+        toolkit::SheetSet& stf = stfRatios_[s];
+        stf.bindNote(addNoteBox(latin1(names.note).constData(), kStfRatioBoxLeft, set.noteTop,
+                                kStfRatioNoteWidth, kNoteHeight, set.noteTab));
         for (int b = 0; b < 2; ++b)
             addLabel({set.captions[b], kStfRatioCaptionLeft, set.captionTops[b],
                       latin1(names.inputs[b].caption).constData(), 17, colour::aqua});
         for (int b = 0; b < 2; ++b)
-            addInput({latin1(names.inputs[b].name).constData(), kStfRatioBoxLeft, set.boxTops[b],
-                      kStfRatioBoxWidth, kStfRatioBoxHeight, set.firstTab + b, 17, Face::Arial});
-        QWidget* strip = addStrip(latin1(names.trigger).constData(), kStfRatioStripLeft,
-                                  set.stripTop, kStfRatioStripWidth, kStripHeight, set.firstTab + 2,
-                                  [this, press = set.press] { (this->*press)(); });
+            stf.bindInput(b, addInput({latin1(names.inputs[b].name).constData(), kStfRatioBoxLeft,
+                                       set.boxTops[b], kStfRatioBoxWidth, kStfRatioBoxHeight,
+                                       set.firstTab + b, 17, Face::Arial}));
+        QWidget* strip = stf.bindTrigger(addStrip(latin1(names.trigger).constData(), kStfRatioStripLeft,
+                                                  set.stripTop, kStfRatioStripWidth, kStripHeight,
+                                                  set.firstTab + 2,
+                                                  [this, press = set.press] { (this->*press)(); }));
         using core::sheets::StfRatioRange;
         using core::sheets::StfRatioRatio;
-        addLabel({latin1(names.results[StfRatioRange].name).constData(), kStfRatioResultLeft,
-                  set.rangeTop, kBlanks, 17, colour::lime, Align::Right, kStfRatioResultWidth,
-                  kStfRatioResultHeight, Face::Arial});
-        addLabel({latin1(names.results[StfRatioRatio].name).constData(), kStfRatioResultLeft,
-                  set.ratioTop, kBlanks, 17, colour::yellow, Align::Right, kStfRatioResultWidth,
-                  kStfRatioResultHeight, Face::Arial});
+        stf.bindResult(StfRatioRange,
+                       addLabel({latin1(names.results[StfRatioRange].name).constData(), kStfRatioResultLeft,
+                                 set.rangeTop, kBlanks, 17, colour::lime, Align::Right,
+                                 kStfRatioResultWidth, kStfRatioResultHeight, Face::Arial}));
+        stf.bindResult(StfRatioRatio,
+                       addLabel({latin1(names.results[StfRatioRatio].name).constData(), kStfRatioResultLeft,
+                                 set.ratioTop, kBlanks, 17, colour::yellow, Align::Right,
+                                 kStfRatioResultWidth, kStfRatioResultHeight, Face::Arial}));
         stfRatios_[s].bind();
 
         const QString name = QStringLiteral("Risk STF ratio set %1: ").arg(s + 1);
@@ -301,6 +314,20 @@ std::vector<const QLabel*> RiskPage::valueColouredLabels() const
         for (const core::sheets::ColourRule& rule : set.sheet().colours)
             labels.push_back(set.label(rule.result));
     return labels;
+}
+
+std::vector<const toolkit::SheetSet*> RiskPage::sheetSets() const
+{
+    std::vector<const toolkit::SheetSet*> sets;
+    if (!isBuilt())
+        return sets;
+    for (const toolkit::SheetSet& set : plans_)
+        sets.push_back(&set);
+    for (const toolkit::SheetSet& set : fiveDays_)
+        sets.push_back(&set);
+    for (const toolkit::SheetSet& set : stfRatios_)
+        sets.push_back(&set);
+    return sets;
 }
 
 } // namespace planning

@@ -40,6 +40,8 @@ public:
     // One five-day set's part of it; throws core::CalcError like any press.
     void refreshFiveDay(int set);
     std::vector<const QLabel*> valueColouredLabels() const override;
+    // The plan columns, then the five-day sets, then the STF ratio sets.
+    std::vector<const toolkit::SheetSet*> sheetSets() const override;
 
 protected:
     void build() override;

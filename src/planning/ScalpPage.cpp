@@ -122,8 +122,8 @@ void ScalpPage::build()
     toolkit::PriceEdit* mlp = nullptr;
     for (int b = 0; b < 3; ++b) {
         const TableBox& box = kTableBoxes[b];
-        mlp = addInput({latin1(names.inputs[b].name).constData(), box.left, box.top, box.width,
-                        kBoxHeight, b, 17, Face::Arial, box.text});
+        mlp = table_.bindInput(b, addInput({latin1(names.inputs[b].name).constData(), box.left, box.top,
+                                            box.width, kBoxHeight, b, 17, Face::Arial, box.text}));
     }
     mlp->setEnterHandler([this] { MlpKeyPress(); });
 
@@ -147,8 +147,9 @@ void ScalpPage::buildTable()
         addLabel({captionName(cell.name).constData(), kCaptionRight[column] - captionWidth, top,
                   latin1(cell.caption).constData(), 15, colour::aqua, Align::Right, captionWidth,
                   kCaptionHeight});
-        addLabel({latin1(cell.name).constData(), kCellRight[column] - kCellWidth, cellTop(k),
-                  "        ", 15, colour::lime, Align::Right, kCellWidth, kCellHeight});
+        table_.bindResult(k, addLabel({latin1(cell.name).constData(), kCellRight[column] - kCellWidth,
+                                       cellTop(k), "        ", 15, colour::lime, Align::Right,
+                                       kCellWidth, kCellHeight}));
     }
     table_.bind();
 }
@@ -169,15 +170,16 @@ void ScalpPage::buildShareSets()
         const core::sheets::Set& names = shareSets_[s].names();
         const ShareSetLook& look = kShareSets[s];
         const int firstTab = kFirstShareTab + 4 * s;
+        toolkit::SheetSet& set = shareSets_[s];
         for (int b = 0; b < 3; ++b)
-            addInput({latin1(names.inputs[b].name).constData(), look.boxes[b].left,
-                      kShareBoxTops[b], look.boxes[b].width, kBoxHeight, firstTab + b, 17,
-                      Face::Arial, look.boxes[b].text});
-        addStrip(latin1(names.trigger).constData(), look.stripLeft, 238, look.stripWidth, 7,
-                 firstTab + 3, [this, press = look.press] { (this->*press)(); });
-        addLabel({latin1(names.results[0].name).constData(), look.resultLeft, 247, "          ",
-                  17, look.resultColour, Align::Right, 51, 20});
-        shareSets_[s].bind();
+            set.bindInput(b, addInput({latin1(names.inputs[b].name).constData(), look.boxes[b].left,
+                                       kShareBoxTops[b], look.boxes[b].width, kBoxHeight, firstTab + b,
+                                       17, Face::Arial, look.boxes[b].text}));
+        set.bindTrigger(addStrip(latin1(names.trigger).constData(), look.stripLeft, 238, look.stripWidth,
+                                 7, firstTab + 3, [this, press = look.press] { (this->*press)(); }));
+        set.bindResult(0, addLabel({latin1(names.results[0].name).constData(), look.resultLeft, 247,
+                                    "          ", 17, look.resultColour, Align::Right, 51, 20}));
+        set.bind();
     }
 }
 
@@ -191,5 +193,12 @@ void ScalpPage::MlpKeyPress()
 void ScalpPage::Button3Click() { shareSets_[core::sheets::SharesForPrice].run(); }
 
 void ScalpPage::Button9Click() { shareSets_[core::sheets::PriceForShares].run(); }
+
+std::vector<const toolkit::SheetSet*> ScalpPage::sheetSets() const
+{
+    if (!isBuilt())
+        return {};
+    return {&table_, &shareSets_[0], &shareSets_[1]};
+}
 
 } // namespace planning

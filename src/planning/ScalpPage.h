@@ -23,6 +23,10 @@ public slots:
     void Button3Click();
     void Button9Click();
 
+public:
+    // The table, then the two share-count sets.
+    std::vector<const toolkit::SheetSet*> sheetSets() const override;
+
 protected:
     void build() override;
 

@@ -114,10 +114,11 @@ void TrendPage::build()
     const QByteArray firstCaption = latin1(names.inputs[0].caption);
     const QByteArray secondCaption = latin1(names.inputs[1].caption);
     const QByteArray titleText = latin1(sheet_.sheet().title);
+    addLabel({title.constData(), up ? 274 : 261, 11, titleText.constData(), 23, t.title, Align::Left,
+              up ? 0 : 137});
+    QLabel* retraceHeader =
+        addLabel({retrace.constData(), 85, 49, retraceCaption.constData(), 20, t.headers, Align::Right});
     addLabels({
-        {title.constData(), up ? 274 : 261, 11, titleText.constData(), 23, t.title, Align::Left,
-         up ? 0 : 137},
-        {retrace.constData(), 85, 49, retraceCaption.constData(), 20, t.headers, Align::Right},
         {bounce.constData(), 95, 79, bounceCaption.constData(), 15, colour::white, Align::Right},
         {symbolCaption.constData(), 6, 76, core::sheets::kNoteCaption, 17, colour::white},
     });
@@ -125,18 +126,18 @@ void TrendPage::build()
     for (int k : up ? std::array{0, 1} : std::array{1, 0})
         addLabel({t.boxCaptions[k].name, t.boxCaptions[k].left, t.boxCaptions[k].top,
                   (k == 0 ? firstCaption : secondCaption).constData(), 17, t.highLow});
-    addNoteBox(latin1(names.note).constData(), 6, 97, 63, t.boxHeight, 2, 15);
+    sheet_.bindNote(addNoteBox(latin1(names.note).constData(), 6, 97, 63, t.boxHeight, 2, 15));
 
     // Going up the Low is typed first, going down the High; the box typed last computes.
     toolkit::PriceEdit* boxes[2] = {};
     for (int k : up ? std::array{0, 1} : std::array{1, 0})
-        boxes[k] = addInput({latin1(names.inputs[k].name).constData(), 7, kBoxTops[k], 63,
-                             t.boxHeight, k, 15, toolkit::Face::Sans, "", false});
+        boxes[k] = sheet_.bindInput(k, addInput({latin1(names.inputs[k].name).constData(), 7, kBoxTops[k], 63,
+                                                 t.boxHeight, k, 15, toolkit::Face::Sans, "", false}));
     computing_ = boxes[1];
     computing_->setEnterHandler(up ? std::function<void()>([this] { UInputHighKeyPress(); })
                                    : std::function<void()>([this] { DInputLowKeyPress(); }));
 
-    toolkit::setClickHandler(toolkit::control<QLabel>(this, retrace.constData()), [this] { markColumn(-1); });
+    toolkit::setClickHandler(retraceHeader, [this] { markColumn(-1); });
     buildGrid();
     sheet_.bind();
     // A price at many decimals is set smaller rather than cover the cell on its left.
@@ -192,8 +193,9 @@ void TrendPage::buildGrid()
         QLabel* h = addLabel({header.constData(), col.headerLeft, kHeaderTop, caption.constData(),
                               20, t.headers, Align::Right, col.headerWidth});
         toolkit::setClickHandler(h, [this, c] { markColumn(c); });
-        addLabel({latin1(core::sheets::trendnames::bounce(trend_, c)).constData(), col.left,
-                  kBounceTop, "", 15, colour::white, Align::Right, kCellWidth, kCellHeight});
+        sheet_.bindResult(core::projection::bounceIndex(c),
+                          addLabel({latin1(core::sheets::trendnames::bounce(trend_, c)).constData(), col.left,
+                                    kBounceTop, "", 15, colour::white, Align::Right, kCellWidth, kCellHeight}));
     }
     for (int r = 0; r < kRows; ++r) {
         const Row& row = kRowTable[r];
@@ -202,9 +204,10 @@ void TrendPage::buildGrid()
     }
     for (int c = 0; c < kColumns; ++c) {
         for (int r = 0; r < kRows; ++r) {
-            addLabel({latin1(core::sheets::trendnames::cell(trend_, c, r)).constData(),
-                      kColumnTable[c].left, kRowTable[r].top, "", 15, t.cells, Align::Right,
-                      kCellWidth, kCellHeight});
+            sheet_.bindResult(core::projection::cellIndex(c, r),
+                              addLabel({latin1(core::sheets::trendnames::cell(trend_, c, r)).constData(),
+                                        kColumnTable[c].left, kRowTable[r].top, "", 15, t.cells,
+                                        Align::Right, kCellWidth, kCellHeight}));
         }
     }
 }

@@ -47,10 +47,10 @@ bool Page::ensureBuilt()
     QLabel* picture = addPicture(pictureName_, 1, 1, 139, 48, titlePicture());
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     build();
-    // Every calculator of the page has found its controls by now, checked as it found them.
+    // Every calculator of the page has been handed its controls by now, checked as it took them.
     for (const SheetSet* set : sheetSetsMade_)
         if (!set->isBound())
-            qFatal("%s made its controls without finding those of \"%s\", set %d",
+            qFatal("%s made its controls without handing over those of \"%s\", set %d",
                    qPrintable(objectName()), qPrintable(set->sheet().title), set->index() + 1);
     if (shown)
         panel_->show();
@@ -81,11 +81,6 @@ QString Page::copyText() const
             lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
-void missingControl(const QWidget* page, const QString& name)
-{
-    qFatal("%s has no control named %s", qPrintable(page->objectName()), qPrintable(name));
 }
 
 void Page::registerTab(QWidget* w, int tabOrder) { tabs_.emplace_back(tabOrder, w); }

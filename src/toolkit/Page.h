@@ -139,7 +139,7 @@ public:
     virtual std::vector<const QLabel*> valueColouredLabels() const { return {}; }
 
     // A calculator of the page announces itself as it is made; once the page has made its
-    // controls, every calculator must have found its own (SheetSet::bind).
+    // controls, it must have handed every calculator its own (SheetSet::bind).
     void addSheetSet(const SheetSet& set) { sheetSetsMade_.push_back(&set); }
 
     QLabel* addLabel(const LabelDef& def);
@@ -178,26 +178,5 @@ private:
     std::vector<std::pair<int, QWidget*>> tabs_;
     std::vector<const SheetSet*> sheetSetsMade_;
 };
-
-// Stops the program, naming the page and the control it lacks. A name a table holds that no
-// control of the page carries is a fault of the program, not of the trader: it is found when
-// the page makes its controls, in every build, rather than as a null pointer at a later press.
-[[noreturn]] void missingControl(const QWidget* page, const QString& name);
-
-// Looks up a named control on a page; a page without it stops the program (missingControl).
-template <typename T>
-T* control(const QWidget* page, const QString& name)
-{
-    T* w = page->findChild<T*>(name);
-    if (!w)
-        missingControl(page, name);
-    return w;
-}
-
-template <typename T>
-T* control(const QWidget* page, const char* name)
-{
-    return control<T>(page, QLatin1String(name));
-}
 
 } // namespace toolkit

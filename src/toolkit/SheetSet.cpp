@@ -27,6 +27,11 @@ QColor paletteColour(core::sheets::Colour colour)
 SheetSet::SheetSet(Page& page, const core::sheets::Sheet& sheet, int set)
     : page_(page), sheet_(sheet), set_(set), write_(&writeResult)
 {
+    const core::sheets::Set& names = this->names();
+    inputs_.assign(names.inputs.size(), nullptr);
+    labels_.assign(names.results.size(), nullptr);
+    blanks_.resize(names.results.size());
+    values_.assign(names.results.size(), std::nullopt);
     page_.addSheetSet(*this);
 }
 
@@ -35,31 +40,94 @@ const core::sheets::Set& SheetSet::names() const
     return sheet_.sets[static_cast<std::size_t>(set_)];
 }
 
+void SheetSet::stop(const QString& why) const
+{
+    qFatal("%s: \"%s\", set %d, %s", qPrintable(page_.objectName()), qPrintable(sheet_.title),
+           set_ + 1, qPrintable(why));
+}
+
+void SheetSet::checkName(const QWidget* control, const QString& wanted, const char* what) const
+{
+    if (bound_)
+        stop(QStringLiteral("was handed %1 after its hand-over ended").arg(control->objectName()));
+    if (control->objectName() != wanted)
+        stop(QStringLiteral("wants %1 as its %2, not %3")
+                 .arg(wanted, QLatin1String(what), control->objectName()));
+}
+
+void SheetSet::takeNote(QLineEdit* box)
+{
+    if (names().note.isEmpty())
+        stop(QStringLiteral("has no note box, yet was handed %1").arg(box->objectName()));
+    checkName(box, names().note, "note box");
+    if (note_)
+        stop(QStringLiteral("was handed its note box %1 twice").arg(box->objectName()));
+    note_ = box;
+}
+
+void SheetSet::takeInput(int index, QWidget* input, bool picker)
+{
+    const core::sheets::Set& set = names();
+    if (index < 0 || index >= static_cast<int>(set.inputs.size()))
+        stop(QStringLiteral("has no input %1 for %2").arg(index + 1).arg(input->objectName()));
+    const QString& wanted = set.inputs[static_cast<std::size_t>(index)].name;
+    // Each run reads a box's text or a picker's date: an input of the other kind is a fault.
+    const bool dates = sheet_.kind == core::sheets::Kind::Date;
+    checkName(input, wanted, dates ? "date picker" : "price box");
+    if (picker != dates)
+        stop(QStringLiteral("reads %1 as a %2, not a %3")
+                 .arg(wanted, QLatin1String(dates ? "date picker" : "price box"),
+                      QLatin1String(picker ? "date picker" : "price box")));
+    QWidget*& place = inputs_[static_cast<std::size_t>(index)];
+    if (place)
+        stop(QStringLiteral("was handed its input %1 twice").arg(wanted));
+    place = input;
+}
+
+void SheetSet::takeTrigger(QWidget* control)
+{
+    checkName(control, names().trigger, "trigger");
+    if (trigger_)
+        stop(QStringLiteral("was handed its trigger %1 twice").arg(control->objectName()));
+    trigger_ = control;
+}
+
+void SheetSet::takeResult(int index, QLabel* label)
+{
+    const core::sheets::Set& set = names();
+    if (index < 0 || index >= static_cast<int>(set.results.size()))
+        stop(QStringLiteral("has no result %1 for %2").arg(index + 1).arg(label->objectName()));
+    const QString& wanted = set.results[static_cast<std::size_t>(index)].name;
+    checkName(label, wanted, "label");
+    const auto i = static_cast<std::size_t>(index);
+    if (labels_[i])
+        stop(QStringLiteral("was handed its label %1 twice").arg(wanted));
+    labels_[i] = label;
+    blanks_[i] = label->text();
+}
+
 void SheetSet::bind()
 {
     if (bound_)
-        qFatal("%s: the controls of \"%s\", set %d, were found once already",
-               qPrintable(page_.objectName()), qPrintable(sheet_.title), set_ + 1);
-    bound_ = true;
+        stop(QStringLiteral("ended the hand-over of its controls once already"));
     const core::sheets::Set& set = names();
-    note_ = set.note.isEmpty() ? nullptr : control<QLineEdit>(&page_, set.note);
-    // Each run reads a box's text or a picker's date: an input of the other kind is a fault.
-    inputs_.clear();
-    for (const core::sheets::Box& box : set.inputs) {
-        if (sheet_.kind == core::sheets::Kind::Date)
-            inputs_.push_back(control<QDateEdit>(&page_, box.name));
-        else
-            inputs_.push_back(control<QLineEdit>(&page_, box.name));
+    const auto missing = [this](const QString& name) {
+        stop(QStringLiteral("was not handed its control %1").arg(name));
+    };
+    if (!set.note.isEmpty() && !note_)
+        missing(set.note);
+    bool triggerIsInput = false;
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        if (!inputs_[i])
+            missing(set.inputs[i].name);
+        triggerIsInput = triggerIsInput || set.inputs[i].name == set.trigger;
     }
-    control<QWidget>(&page_, set.trigger);
-    labels_.clear();
-    blanks_.clear();
-    for (const core::sheets::Label& result : set.results) {
-        QLabel* label = control<QLabel>(&page_, result.name);
-        labels_.push_back(label);
-        blanks_.push_back(label->text());
-    }
-    values_.assign(labels_.size(), std::nullopt);
+    if (!triggerIsInput && !trigger_)
+        missing(set.trigger);
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+        if (!labels_[i])
+            missing(set.results[i].name);
+    bound_ = true;
 }
 
 void SheetSet::run(core::sheets::Purpose purpose)

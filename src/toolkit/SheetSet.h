@@ -2,11 +2,13 @@
 
 #include "core/SheetRunner.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <optional>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace toolkit {
@@ -14,7 +16,7 @@ namespace toolkit {
 class Page;
 
 // One set of a calculator's sheet as controls of its page: the note box, the boxes or pickers it
-// reads and the labels it writes, found by the names the sheet gives them, and the run that reads,
+// reads and the labels it writes, handed to it by the page as the page makes them, and the run that reads,
 // checks, computes and writes in the sheet's order. A failed check shows its dialog through
 // the page's window and then empties what the sheet says; a fault (core::CalcError) ends the
 // run, and what was written before it stands.
@@ -31,9 +33,44 @@ public:
 
     int index() const { return set_; }
 
-    // Finds the set's controls, once: the page calls it as soon as it has made them, and a
-    // control the sheet names that the page lacks, or of another kind than the sheet reads
-    // (a price box, a date picker, a label), stops the program there, naming it.
+    // The page hands over each control the sheet names as it makes it, in any order: the note
+    // box; each input by its place in the typed order, a price box or, for a sheet of dates, a
+    // date picker; the control that runs the set, unless that is one of its inputs; each label
+    // by its place in the writing order. Each call returns the control it was handed. The set
+    // keeps the controls themselves and never looks one up by name: a control renamed later
+    // stays the set's. A control whose name is not the one the sheet gives its place, an input
+    // of the other kind, or a place handed twice stops the program there, naming it.
+    template <typename Box>
+    Box* bindNote(Box* box)
+    {
+        static_assert(std::is_base_of_v<QLineEdit, Box>, "a note box is a line edit");
+        takeNote(box);
+        return box;
+    }
+    template <typename Box>
+    Box* bindInput(int index, Box* box)
+    {
+        static_assert(std::is_base_of_v<QLineEdit, Box> || std::is_base_of_v<QDateEdit, Box>,
+                      "an input is a price box or a date picker");
+        takeInput(index, box, std::is_base_of_v<QDateEdit, Box>);
+        return box;
+    }
+    template <typename Control>
+    Control* bindTrigger(Control* control)
+    {
+        takeTrigger(control);
+        return control;
+    }
+    template <typename Label>
+    Label* bindResult(int index, Label* label)
+    {
+        static_assert(std::is_base_of_v<QLabel, Label>, "a result is written into a label");
+        takeResult(index, label);
+        return label;
+    }
+    // The page has handed over all of the set's controls, once: a place still empty stops the
+    // program, naming the control the sheet wants there. (Page::ensureBuilt stops a page that
+    // made its controls without ending its sets' hand-over.)
     void bind();
     bool isBound() const { return bound_; }
     // The note box for the stock symbol; null for a set without one.
@@ -64,6 +101,13 @@ public:
     bool lastRunCompleted() const { return lastRunCompleted_; }
 
 private:
+    [[noreturn]] void stop(const QString& why) const;
+    void takeNote(QLineEdit* box);
+    void takeInput(int index, QWidget* input, bool picker);
+    void takeTrigger(QWidget* control);
+    void takeResult(int index, QLabel* label);
+    // Stops the program unless the control handed for `what` carries the name the sheet wants.
+    void checkName(const QWidget* control, const QString& wanted, const char* what) const;
     std::optional<int> filledQuoting() const;
     void result(int index, std::optional<double> value, const QString& text) override;
     void colour(int index, core::sheets::Colour colour) override;
@@ -77,6 +121,7 @@ private:
     bool bound_ = false;
     bool lastRunCompleted_ = false;
     QLineEdit* note_ = nullptr;
+    QWidget* trigger_ = nullptr;
     std::vector<QWidget*> inputs_;
     std::vector<QLabel*> labels_;
     std::vector<QString> blanks_; // what each label shows before its first result

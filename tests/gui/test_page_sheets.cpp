@@ -109,62 +109,119 @@ TEST_F(PageSheets, EachSetRunsThroughItsHandlerNamedControlPlusEvent)
     EXPECT_TRUE(dialogs.seen.empty());
 }
 
+// Every page's calculators run on the controls the page handed them, not on names: each page's
+// controls all renamed after it has made them, the first worked example of each sheet typed
+// into each set's own boxes, and the set's handler called by its name. The set's labels show
+// the example.
+TEST_F(PageSheets, ASetRunsOnItsControlsOnceTheyAreRenamed)
+{
+    for (const sheets::Sheet* sheet : sheets::all()) {
+        const auto examples = cases::plainExamples(*sheet);
+        ASSERT_FALSE(examples.empty()) << sheet->title.toStdString();
+        const cases::WorkedCase& example = *examples.front();
+        auto* page = qobject_cast<toolkit::Page*>(pageOf(*sheet));
+        ASSERT_NE(page, nullptr) << sheet->page.toStdString();
+        openPage(sheet->page.toLatin1().constData());
+        int renamed = 0;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            w->setObjectName(QStringLiteral("Renamed%1").arg(++renamed));
+        std::vector<const toolkit::SheetSet*> sets;
+        for (const toolkit::SheetSet* set : page->sheetSets())
+            if (&set->sheet() == sheet)
+                sets.push_back(set);
+        ASSERT_EQ(sets.size(), sheet->sets.size()) << sheet->title.toStdString();
+        for (const toolkit::SheetSet* set : sets) {
+            const QByteArray handler = sheet->handlerName(set->index()).toLatin1();
+            SCOPED_TRACE(handler.toStdString());
+            for (int i = 0; i < static_cast<int>(set->names().inputs.size()); ++i) {
+                const QString& typed = example.inputs[i];
+                if (auto* picker = qobject_cast<toolkit::DatePicker*>(set->input(i))) {
+                    const QSignalBlocker quiet(picker);
+                    picker->setDate(cases::isoDate(typed));
+                } else {
+                    ASSERT_NE(set->box(i), nullptr);
+                    set->box(i)->setText(typed);
+                }
+            }
+            ASSERT_TRUE(QMetaObject::invokeMethod(page, handler.constData()));
+            ASSERT_TRUE(set->lastRunCompleted());
+            for (const cases::Expect& e : example.results)
+                EXPECT_EQ(set->label(e.result)->text().trimmed(), e.text) << e.result;
+        }
+    }
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// How a page made for the test hands the first STF ratio set its controls.
+enum class Handing {
+    All,          // every control the set names, then the end of the hand-over
+    LeaveOut,     // all but the one named
+    Misnamed,     // the one named made under another name and handed in its place
+    Twice,        // the one named handed twice
+    NeverEnded,   // all, without ending the hand-over
+    AfterDecoys,  // all, each box made after another box of its name that is not handed over
+};
+
 // A page made for the test on the first STF ratio set: it makes every control the set names
-// but the one left out (or makes that one as a label), and finds them unless told not to.
+// and hands it over, but for the one a case says otherwise of.
 class StfRatioProbe : public toolkit::Page {
 public:
-    StfRatioProbe(toolkit::PageHost& host, QString leftOut, bool leftAsLabel, bool binds)
+    StfRatioProbe(toolkit::PageHost& host, Handing handing = Handing::All, QString which = {})
         : Page(host, "ProbeSheet", "ProbePanel", "ProbeImage", QFrame::Sunken),
-          set(*this, sheets::stfRatio(), 0), leftOut_(std::move(leftOut)),
-          leftAsLabel_(leftAsLabel), binds_(binds)
+          set(*this, sheets::stfRatio(), 0), handing_(handing), which_(std::move(which))
     {}
     toolkit::SheetSet set;
+    std::vector<toolkit::PriceEdit*> decoys; // made before the boxes of their names
 
 protected:
     void build() override
     {
         const sheets::Set& names = set.names();
         int tab = 0;
-        if (made(names.note))
-            addNoteBox(latin1(names.note), 0, 0, 60, 20, tab++);
-        for (const sheets::Box& box : names.inputs)
-            if (made(box.name))
-                addInput({latin1(box.name), 0, 30 + 30 * tab, 60, 20, tab++, 15});
-        if (made(names.trigger))
-            addStrip(latin1(names.trigger), 0, 200, 60, 7, tab++, [] {});
-        for (const sheets::Label& result : names.results)
-            if (made(result.name))
-                addLabel({latin1(result.name), 100, 30 * tab++, "blank", 15, Qt::white});
-        if (binds_)
+        hand(names.note, [&](const char* name) { set.bindNote(addNoteBox(name, 0, 0, 60, 20, tab++)); });
+        for (int b = 0; b < static_cast<int>(names.inputs.size()); ++b) {
+            if (handing_ == Handing::AfterDecoys)
+                decoys.push_back(addInput({latin1(names.inputs[std::size_t(b)].name), 300, 30 * b, 60, 20, 50 + b, 15}));
+            hand(names.inputs[std::size_t(b)].name, [&](const char* name) {
+                set.bindInput(b, addInput({name, 0, 30 + 30 * tab, 60, 20, tab++, 15}));
+            });
+        }
+        hand(names.trigger, [&](const char* name) { set.bindTrigger(addStrip(name, 0, 200, 60, 7, tab++, [] {})); });
+        for (int r = 0; r < static_cast<int>(names.results.size()); ++r)
+            hand(names.results[std::size_t(r)].name, [&](const char* name) {
+                set.bindResult(r, addLabel({name, 100, 30 * tab++, "blank", 15, Qt::white}));
+            });
+        if (handing_ != Handing::NeverEnded)
             set.bind();
     }
 
 private:
-    // Whether the control is made as the sheet wants it; one left out as a label is a label.
-    bool made(const QString& name)
+    // Makes the control of this name and hands it over as the case says.
+    template <typename Make>
+    void hand(const QString& name, Make make)
     {
-        if (name != leftOut_)
-            return true;
-        if (leftAsLabel_)
-            addLabel({latin1(name), 300, 0, "", 15, Qt::white});
-        return false;
+        const bool chosen = name == which_;
+        if (chosen && handing_ == Handing::LeaveOut)
+            return;
+        make(latin1(chosen && handing_ == Handing::Misnamed ? name + QStringLiteral("X") : name));
+        if (chosen && handing_ == Handing::Twice)
+            make(latin1(name));
     }
     const char* latin1(const QString& name)
     {
         kept_.push_back(name.toLatin1());
         return kept_.back().constData();
     }
-    QString leftOut_;
-    bool leftAsLabel_;
-    bool binds_;
+    Handing handing_;
+    QString which_;
     std::list<QByteArray> kept_;
 };
 
-// Every control the set names is found once, when the page makes its controls: the note box,
-// the boxes in typed order and the labels in writing order.
-TEST_F(PageSheets, ASetFindsItsControlsWhenThePageIsMade)
+// The set holds each control it was handed in its place: the note box, the boxes in typed
+// order and the labels in writing order; the hand-over ends when the page has made them.
+TEST_F(PageSheets, ASetHoldsTheControlsItIsHandedWhenThePageIsMade)
 {
-    StfRatioProbe page(*form, QString(), false, true);
+    StfRatioProbe page(*form);
     EXPECT_FALSE(page.set.isBound());
     ASSERT_TRUE(page.ensureBuilt());
     ASSERT_TRUE(page.set.isBound());
@@ -176,40 +233,69 @@ TEST_F(PageSheets, ASetFindsItsControlsWhenThePageIsMade)
         EXPECT_EQ(page.set.labels()[r]->objectName(), names.results[r].name);
 }
 
-// A control the sheet names that the page never made, or made as another kind, stops the
-// program when the page is made, in every build, naming the control; so does a page that makes
-// its controls without finding a set's, or finds them twice.
-TEST_F(PageSheets, AMissingControlStopsThePageBeingMadeNamingIt)
+// The set reads the boxes it was handed, not the first control of their names: each box made
+// after a box of the same name that is never handed over, the worked example typed into the
+// set's boxes reaches the set's labels, and the boxes of the same names are left as they were.
+TEST_F(PageSheets, ASetReadsTheBoxesItWasHandedNotOthersOfTheirNames)
+{
+    const cases::WorkedCase& example = *cases::plainExamples(sheets::stfRatio()).front();
+    StfRatioProbe page(*form, Handing::AfterDecoys);
+    ASSERT_TRUE(page.ensureBuilt());
+    ASSERT_EQ(page.decoys.size(), 2u);
+    for (int b = 0; b < 2; ++b) {
+        ASSERT_NE(page.set.box(b), page.decoys[std::size_t(b)]);
+        EXPECT_EQ(page.set.box(b)->objectName(), page.decoys[std::size_t(b)]->objectName());
+        page.set.box(b)->setText(example.inputs[b]);
+        page.decoys[std::size_t(b)]->setText(QStringLiteral("1"));
+    }
+    page.set.run();
+    ASSERT_TRUE(page.set.lastRunCompleted());
+    for (const cases::Expect& e : example.results)
+        EXPECT_EQ(page.set.label(e.result)->text().trimmed(), e.text) << e.result;
+    for (toolkit::PriceEdit* decoy : page.decoys)
+        EXPECT_EQ(decoy->text(), QStringLiteral("1"));
+    EXPECT_TRUE(dialogs.seen.empty());
+}
+
+// A control the sheet names that the page never handed over, handed under another name or
+// handed twice stops the program when the page is made, in every build, naming the control;
+// so does a page that makes its controls without ending a set's hand-over, or ends it twice.
+TEST_F(PageSheets, AControlNotHandedOverStopsThePageBeingMadeNamingIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const sheets::Set& names = sheets::stfRatio().sets[0];
+    const std::string set = "ProbeSheet: \"STF Ratio\", set 1, ";
     const QString box = names.inputs[1].name;
     const QString label = names.results[sheets::StfRatioRange].name;
+    const std::string b = box.toStdString();
     struct Case {
-        QString leftOut;
-        bool asLabel;
+        Handing handing;
+        QString which;
         std::string message;
     };
     const Case cases[] = {
-        {names.note, false, "ProbeSheet has no control named " + names.note.toStdString()},
-        {box, false, "ProbeSheet has no control named " + box.toStdString()},
-        {box, true, "ProbeSheet has no control named " + box.toStdString()},
-        {names.trigger, false, "ProbeSheet has no control named " + names.trigger.toStdString()},
-        {label, false, "ProbeSheet has no control named " + label.toStdString()},
+        {Handing::LeaveOut, names.note, set + "was not handed its control " + names.note.toStdString()},
+        {Handing::LeaveOut, box, set + "was not handed its control " + b},
+        {Handing::LeaveOut, names.trigger, set + "was not handed its control " + names.trigger.toStdString()},
+        {Handing::LeaveOut, label, set + "was not handed its control " + label.toStdString()},
+        {Handing::Misnamed, box, set + "wants " + b + " as its price box, not " + b + "X"},
+        {Handing::Misnamed, label, set + "wants " + label.toStdString() + " as its label, not " + label.toStdString() + "X"},
+        {Handing::Twice, box, set + "was handed its input " + b + " twice"},
+        {Handing::Twice, names.note, set + "was handed its note box " + names.note.toStdString() + " twice"},
+        {Handing::NeverEnded, QString(),
+         "ProbeSheet made its controls without handing over those of \"STF Ratio\", set 1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.leftOut.toStdString());
-        EXPECT_DEATH(StfRatioProbe(*form, c.leftOut, c.asLabel, true).ensureBuilt(), c.message);
+        SCOPED_TRACE(c.message);
+        EXPECT_DEATH(StfRatioProbe(*form, c.handing, c.which).ensureBuilt(), c.message);
     }
-    EXPECT_DEATH(StfRatioProbe(*form, QString(), false, false).ensureBuilt(),
-                 "ProbeSheet made its controls without finding those of \"STF Ratio\", set 1");
     EXPECT_DEATH(
         {
-            StfRatioProbe page(*form, QString(), false, true);
+            StfRatioProbe page(*form);
             page.ensureBuilt();
             page.set.bind();
         },
-        "were found once already");
+        "ended the hand-over of its controls once already");
 }
 
 } // namespace
