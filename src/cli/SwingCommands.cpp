@@ -74,7 +74,9 @@ bars::History inTimeframe(bars::History history, std::optional<bars::Timeframe> 
     const bars::Timeframe own = bars::ownTimeframe(history);
     if (!bars::offers(own, *timeframe))
         throw notOffered(file, own, *timeframe);
-    return bars::resample(std::move(history), *timeframe);
+    if (*timeframe == own)
+        return history; // as bars::resample gives it, without a copy
+    return bars::resample(history, *timeframe);
 }
 
 namespace {
@@ -177,9 +179,11 @@ FileSwings swingsOf(const QString& path, const Call& call, bars::swings::Thresho
             }
         }
     }
-    const bars::History file = std::move(loadChecked(path, options, skipped, note).history);
-    const bars::History h = inTimeframe(file, timeframe, path);
-    return {bars::swings::findSwings(h.bars, threshold), h.withTimes, bars::historyDecimals(file.bars)};
+    // The bars are held once: the history is moved, not copied, into its timeframe.
+    bars::History file = std::move(loadChecked(path, options, skipped, note).history);
+    const int decimals = bars::historyDecimals(file.bars);
+    const bars::History h = inTimeframe(std::move(file), timeframe, path);
+    return {bars::swings::findSwings(h.bars, threshold), h.withTimes, decimals};
 }
 
 QString dateOf(const bars::swings::Point& point, bool withTime, const Output& o)
