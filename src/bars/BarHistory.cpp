@@ -288,8 +288,9 @@ struct TwoWayBar {
 // so that its lines are the file's lines, split as TextLines splits them.
 
 constexpr qint64 kPieceBytes = 256 * 1024;
-// Beyond this many threads the loading thread's join, which copies every bar once, is what the
-// others wait for, and more threads only crowd a machine that runs other work besides.
+// Beyond this many threads the loading thread's join, which copies every bar once (or hands it
+// on, streamed), is what the others wait for, and more threads only crowd a machine that runs
+// other work besides.
 constexpr int kMostPieceThreads = 8;
 
 int pieceThreads(const LoadOptions& options)
@@ -423,6 +424,7 @@ private:
     std::vector<qint64> pieceStarts(const TextLines& lines) const;
     bool readPieces(const std::vector<qint64>& starts, Progress& progress);
     bool joinPiece(PieceRun& run, Piece& piece);
+    bool streamPiece(const Loader& piece);
     bool readLine(QByteArrayView line, qint64 number);
     // The layout, from the options or the first rows' shape, and those rows read with it.
     bool decide();
@@ -597,9 +599,11 @@ LoadResult Loader::load(ByteSource& source, Progress& progress, const FileSource
         if (!readLines(lines, progress)) {
             if (result_.unordered) {
                 const qint64 streamed = result_.streamed;
+                const int pieces = result_.pieces;
                 result_ = LoadResult{};
                 result_.unordered = true;
                 result_.streamed = streamed;
+                result_.pieces = pieces;
             }
             return progress.stopped() && result_.error.isEmpty() ? cancelledLoad() : std::move(result_);
         }
@@ -663,7 +667,7 @@ std::vector<qint64> Loader::pieceStarts(const TextLines& lines) const
     std::vector<qint64> starts;
     const qint64 pieceBytes = options_.pieceBytes > 0 ? options_.pieceBytes : kPieceBytes;
     const qint64 from = lines.bytesRead();
-    if (!file_ || !file_->regular() || streaming_ || lines.decoding() || lines.afterLoneCr()
+    if (!file_ || !file_->regular() || lines.decoding() || lines.afterLoneCr()
         || total_ - from < 2 * pieceBytes || !twoWay_.empty())
         return starts;
     // A value read two ways would wait for its column's mark, which a piece cannot learn.
@@ -815,23 +819,28 @@ bool Loader::joinPiece(PieceRun& run, Piece& piece)
         return true;
     }
     Loader& p = *piece.read;
-    bool first = true;
-    p.kept_.runs([&](const Bar* bars, std::size_t n) {
-        if (first && n > 0) {
-            first = false;
-            if (haveLast_ && bars[0].time == lastTime_ && kept_.size() > 0) {
-                ++result_.duplicates;
-                kept_[kept_.size() - 1] = bars[0];
-                --bars_; // counted again with the piece's
-                ++bars;
-                --n;
+    if (streaming_) {
+        if (!streamPiece(p))
+            return false;
+    } else {
+        bool first = true;
+        p.kept_.runs([&](const Bar* bars, std::size_t n) {
+            if (first && n > 0) {
+                first = false;
+                if (haveLast_ && bars[0].time == lastTime_ && kept_.size() > 0) {
+                    ++result_.duplicates;
+                    kept_[kept_.size() - 1] = bars[0];
+                    --bars_; // counted again with the piece's
+                    ++bars;
+                    --n;
+                }
             }
+            kept_.append(bars, n);
+        });
+        if (p.haveLast_) {
+            haveLast_ = true;
+            lastTime_ = p.lastTime_;
         }
-        kept_.append(bars, n);
-    });
-    if (p.haveLast_) {
-        haveLast_ = true;
-        lastTime_ = p.lastTime_;
     }
     bars_ += p.bars_;
     if (p.timeOfDay_ != -1 && timeOfDay_ != -2)
@@ -851,6 +860,50 @@ bool Loader::joinPiece(PieceRun& run, Piece& piece)
         }
     }
     return true;
+}
+
+// Streaming, a piece's bars are handed on in file order instead of kept, as its rows would
+// have been one by one: its first bar replaces the bar held back when it repeats its time, a
+// bar earlier than the one before it ends the load as unordered. The piece itself replaced the
+// repeats between its own rows, and its marks were settled, so that no bar of it waits.
+bool Loader::streamPiece(const Loader& piece)
+{
+    bool first = true;
+    bool ordered = true;
+    piece.kept_.runs([&](const Bar* bars, std::size_t n) {
+        for (std::size_t i = 0; ordered && i < n; ++i) {
+            const Bar& bar = bars[i];
+            if (first) {
+                first = false;
+                if (haveLast_ && bar.time == lastTime_ && !held_.empty()) {
+                    ++result_.duplicates;
+                    held_.back() = bar;
+                    --bars_; // counted again with the piece's
+                    continue;
+                }
+            }
+            if (haveLast_ && bar.time < lastTime_) {
+                ordered = false;
+                break;
+            }
+            haveLast_ = true;
+            lastTime_ = bar.time;
+            if (held_.size() == 1 && twoWay_.empty()) { // the usual case: only the last bar is held
+                if (held_.front().time != kDropped) {
+                    options_.stream(held_.front());
+                    ++result_.streamed;
+                }
+                held_.front() = bar;
+                ++heldFrom_;
+            } else {
+                held_.push_back(bar);
+                handOn(false);
+            }
+        }
+    });
+    if (!ordered)
+        result_.unordered = true;
+    return ordered;
 }
 
 bool Loader::readLine(QByteArrayView line, qint64 number)

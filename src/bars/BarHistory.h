@@ -68,7 +68,8 @@ class QIODevice;
 // at a time. A streamed load (LoadOptions::stream) holds no bars beyond the last one and those
 // whose column's mark is still open. A file read in pieces (LoadOptions::pieceBytes) holds, besides
 // its bars, the text and bars of the pieces read and not yet joined: twice as many as threads at
-// most.
+// most, their room reused from piece to piece; streamed, it holds only those, whatever the file's
+// length.
 namespace bars {
 
 struct BadRow {
@@ -120,14 +121,17 @@ struct LoadOptions {
     // empty), in rising time, once the reading of its columns is settled; a row of the same
     // date and time as the one before it replaces it before it is handed on. A source whose
     // rows do not come in rising time ends the load with LoadResult::unordered, for the caller
-    // to read it whole instead.
+    // to read it whole instead. The bars are handed on from the loading thread, in file order,
+    // also where the file is read in pieces (each piece's bars as it is joined); they carry the
+    // time of day the rows wrote, also where the load finds a daily history at one time of day
+    // (History::withTimes false) and drops that time from the bars it holds.
     std::function<void(const Bar&)> stream;
     // The body of a large regular file (after the rows that told its layout) is read in pieces
     // of about this many bytes, on the application's thread pool, each into bars of its own
     // that are joined in file order: the same bars, notes, skipped rows and faults as read in
     // one go. 0: the reader's own size. A file of fewer than two pieces, a pipe or a device, a
-    // decoded (UTF-16, UTF-32) or streamed load, one whose decimal marks the first rows left
-    // open, and a machine of one core are read in one go.
+    // decoded (UTF-16, UTF-32) load, one whose decimal marks the first rows left open, and a
+    // machine of one core are read in one go.
     qint64 pieceBytes = 0;
     // Threads reading pieces, the loading thread among them; 0: as many as the thread pool has.
     int pieceThreads = 0;
@@ -141,6 +145,7 @@ struct LoadResult {
     bool unordered = false;      // streamed: a row came before the one above it in time
     bool cancelled = false;
     int pieces = 0; // the pieces the body was read in on the thread pool (LoadOptions::pieceBytes); 0: in one go
+                    // (also said of an unordered streamed load, up to where it stopped)
     QString error; // not empty: nothing was loaded, and this says why
     Layout layout; // read with, its header row Yes or No; with needsLayout, the likeliest one
     // The layout a file was read with where no header named it or its dates are in a form

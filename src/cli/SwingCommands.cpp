@@ -1,6 +1,7 @@
 #include "cli/SwingCommands.h"
 
 #include "bars/BarHistory.h"
+#include "bars/StreamedSwings.h"
 #include "bars/Swings.h"
 #include "cli/Calculators.h"
 #include "cli/DecimalsOption.h"
@@ -8,6 +9,7 @@
 #include "core/DayNumber.h"
 #include "core/NumberFormat.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace cli {
@@ -52,20 +54,29 @@ std::optional<bars::Timeframe> timeframeOf(const Call& call)
     return timeframe;
 }
 
+namespace {
+
+InputError notOffered(const QString& file, bars::Timeframe own, bars::Timeframe wanted)
+{
+    QStringList names;
+    for (const bars::Timeframe& t : bars::offeredTimeframes(own))
+        names << t.name();
+    return InputError{QStringLiteral("%1 has %2 bars: --timeframe %3 is not one of its timeframes (%4)")
+                          .arg(file, own.name(), wanted.name(), names.join(QStringLiteral(", ")))};
+}
+
+} // namespace
+
 bars::History inTimeframe(bars::History history, std::optional<bars::Timeframe> timeframe, const QString& file)
 {
     if (!timeframe)
         return history;
     const bars::Timeframe own = bars::ownTimeframe(history);
     if (!bars::offers(own, *timeframe))
-        throw InputError{QStringLiteral("%1 has %2 bars: --timeframe %3 is not one of its timeframes (%4)")
-                             .arg(file, own.name(), timeframe->name(), [&] {
-                                 QStringList names;
-                                 for (const bars::Timeframe& t : bars::offeredTimeframes(own))
-                                     names << t.name();
-                                 return names.join(QStringLiteral(", "));
-                             }())};
-    return bars::resample(std::move(history), *timeframe);
+        throw notOffered(file, own, *timeframe);
+    if (*timeframe == own)
+        return history; // as bars::resample gives it, without a copy
+    return bars::resample(history, *timeframe);
 }
 
 namespace {
@@ -83,13 +94,15 @@ bars::Shape shapeOf(const bars::LoadResult& loaded, const QLocale& locale)
     return bars::detectShape(rows, locale);
 }
 
-// A file's bars, its dates and numbers read as the locale writes them besides the ISO forms,
-// its layout as --columns, --date-format and --decimal-mark say or as its shape tells. Rows
-// left out are said in `skipped`, on one line; a layout the shape told, in `note`.
-bars::History load(const QString& path, const Call& call, QString& skipped, QString& note)
+// A file read with `options` (historyOptions: its dates and numbers read as the locale writes
+// them besides the ISO forms, its layout as --columns, --date-format and --decimal-mark say or
+// as its shape tells); what keeps it from being read is an InputError. Rows left out are said
+// in `skipped`, on one line; a layout the shape told, in `note`. A streamed load that found its
+// rows out of time order is given back as it is (LoadResult::unordered), nothing said, for the
+// caller to read the file whole; a load that asks for a layout has streamed no bar.
+bars::LoadResult loadChecked(const QString& path, bars::LoadOptions options, QString& skipped, QString& note)
 {
     namespace bars = ::bars;
-    bars::LoadOptions options = historyOptions(call);
     bars::LoadResult loaded = bars::loadBarFile(path, options);
     if (loaded.needsLayout) {
         const bars::Shape shape = shapeOf(loaded, options.locale);
@@ -119,21 +132,66 @@ bars::History load(const QString& path, const Call& call, QString& skipped, QStr
             read += QStringLiteral(" --date-format ") + bars::dateFormName(guess.dates);
         throw InputError{QStringLiteral("%1; name its columns, such as %2").arg(loaded.error, read)};
     }
+    if (loaded.unordered && !loaded.cancelled && loaded.error.isEmpty())
+        return loaded;
     if (!loaded.ok())
         throw InputError{loaded.error};
     if (!loaded.badRows.empty())
         skipped = bars::badRowReport(loaded.badRows).replace(QLatin1Char('\n'), QStringLiteral("; "));
     if (!loaded.note.isEmpty())
         note = QStringLiteral("%1: %2").arg(path, loaded.note);
-    return std::move(loaded.history);
+    return loaded;
 }
 
-QString dateOf(const bars::Bar& bar, bool withTime, const Output& o)
+// What swings and --from take of a file: its swing points in the timeframe asked for, whether
+// their bars carry a time of day, and the quoting of the file's last bars.
+struct FileSwings {
+    std::vector<bars::swings::Point> points;
+    bool withTimes = false;
+    int decimals = 0;
+};
+
+// A regular file is read as a stream, its bars handed to the zigzag as they are read and let go
+// (bars::swings::StreamedSwings), so that however long it is its bars are never held; a file
+// whose rows are out of time order, or whose first bars told its timeframe wrong, is read again
+// whole, as is any other source (a pipe or a device cannot be read twice).
+FileSwings swingsOf(const QString& path, const Call& call, bars::swings::Threshold threshold,
+                    std::optional<bars::Timeframe> timeframe, QString& skipped, QString& note)
 {
-    QString text = o.isoDates ? bar.date().toString(Qt::ISODate)
-                              : core::dateText(core::dayNumber(bar.date()), o.formatting.locale);
+    namespace bars = ::bars;
+    const bars::LoadOptions options = historyOptions(call);
+    if (QFileInfo(path).isFile()) {
+        bars::swings::StreamedSwings following(threshold, timeframe);
+        bars::LoadOptions streamed = options;
+        streamed.stream = [&following](const bars::Bar& bar) { following.add(bar); };
+        QString streamSkipped, streamNote;
+        const bars::LoadResult loaded = loadChecked(path, streamed, streamSkipped, streamNote);
+        if (!loaded.unordered) {
+            switch (following.finish(loaded.history.withTimes)) {
+            case bars::swings::StreamedSwings::End::Points:
+                skipped = streamSkipped;
+                note = streamNote;
+                return {following.points(), following.withTimes(), following.decimals()};
+            case bars::swings::StreamedSwings::End::NotOffered:
+                throw notOffered(path, following.own(), *timeframe);
+            case bars::swings::StreamedSwings::End::ReadWhole:
+                break;
+            }
+        }
+    }
+    // The bars are held once: the history is moved, not copied, into its timeframe.
+    bars::History file = std::move(loadChecked(path, options, skipped, note).history);
+    const int decimals = bars::historyDecimals(file.bars);
+    const bars::History h = inTimeframe(std::move(file), timeframe, path);
+    return {bars::swings::findSwings(h.bars, threshold), h.withTimes, decimals};
+}
+
+QString dateOf(const bars::swings::Point& point, bool withTime, const Output& o)
+{
+    QString text = o.isoDates ? point.date().toString(Qt::ISODate)
+                              : core::dateText(core::dayNumber(point.date()), o.formatting.locale);
     if (withTime) {
-        const int s = bar.secondsOfDay();
+        const int s = int(point.time % 86400);
         text += QStringLiteral(" %1:%2").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
     }
     return text;
@@ -153,12 +211,11 @@ Block swings(const Call& call)
     const bars::swings::Threshold threshold = thresholdOf(thresholdText);
     const auto timeframe = timeframeOf(call);
     QString skipped, note;
-    const bars::History file_ = load(file, call, skipped, note);
-    const bars::History h = inTimeframe(file_, timeframe, file);
-    const auto points = bars::swings::findSwings(h.bars, threshold);
+    const FileSwings read = swingsOf(file, call, threshold, timeframe, skipped, note);
+    const std::vector<bars::swings::Point>& points = read.points;
     const core::sheets::Formatting& f = call.output.formatting;
     // The swing prices as the file is quoted; the change in percent keeps its two decimals.
-    const int decimals = priceDecimals(decimalsChoice(call), bars::historyDecimals(file_.bars), 0);
+    const int decimals = priceDecimals(decimalsChoice(call), read.decimals, 0);
     Block b;
     b.inputs = QStringList{file, thresholdText};
     b.header << QStringLiteral("Date") << QStringLiteral("Swing") << QStringLiteral("Price")
@@ -175,7 +232,7 @@ Block swings(const Call& call)
                 change = core::money(*percent, f.decimalPoint);
             bars = QString::number(p.bar - before.bar);
         }
-        b.rows.push_back({dateOf(h.bars[p.bar], h.withTimes, call.output), kind,
+        b.rows.push_back({dateOf(p, read.withTimes, call.output), kind,
                           core::price(p.price, decimals, f.decimalPoint), change, bars});
     }
     // Rows left out are said, and make the exit status 1: a table silently short would mislead.
@@ -197,10 +254,8 @@ Block fromSwing(const char* name, const core::sheets::Sheet& sheet, int set, boo
     const bars::swings::Threshold threshold = thresholdOf(thresholdText);
     const auto timeframe = timeframeOf(call);
     QString skipped, note;
-    const bars::History file_ = load(file, call, skipped, note);
-    const bars::History h = inTimeframe(file_, timeframe, file);
-    const auto points = bars::swings::findSwings(h.bars, threshold);
-    const auto swing = bars::swings::latestSwing(points, up ? Kind::High : Kind::Low);
+    const FileSwings read = swingsOf(file, call, threshold, timeframe, skipped, note);
+    const auto swing = bars::swings::latestSwing(read.points, up ? Kind::High : Kind::Low);
     if (!swing)
         throw core::CalcError(QStringLiteral("%1 holds no %2 swing of %3")
                                   .arg(file, up ? QStringLiteral("upward") : QStringLiteral("downward"),
@@ -208,7 +263,7 @@ Block fromSwing(const char* name, const core::sheets::Sheet& sheet, int set, boo
     const QString& sep = call.output.formatting.decimalPoint;
     const QStringList typed{bars::swings::priceBoxText(swing->from.price, sep),
                             bars::swings::priceBoxText(swing->to.price, sep)};
-    Block b = calculate(sheet, set, typed, call, bars::historyDecimals(file_.bars));
+    Block b = calculate(sheet, set, typed, call, read.decimals);
     b.inputs = typed;
     if (!skipped.isEmpty())
         b.warnings.prepend(skipped);

@@ -9,6 +9,13 @@
 // helixor-calc on bar history files: "swings FILE [--threshold 5%]" lists the swing points,
 // "uptrend --from FILE" and "downtrend --from FILE" compute the latest upward or downward
 // swing of the file as if its two prices had been typed.
+//
+// Both need of a file only its swing points and the quoting of its last bars: a regular file's
+// bars are followed as they are read (bars::swings::StreamedSwings on a streamed load, read in
+// pieces on every core where it is large) and none of them is held. What they print is what the
+// history held whole gives, and where the stream cannot give that (rows out of time order, or a
+// file whose first ten thousand bars told its timeframe wrong) the file is read again whole. A
+// pipe or a device, which cannot be read twice, is read whole, its bars held once.
 namespace cli {
 
 Command swingsCommand();

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using Outcome = calcprocess::Run;
@@ -435,5 +437,106 @@ TEST_F(SwingCommands, TimeframesAndVolatilityThresholds)
         EXPECT_TRUE(r.errText().contains(QLatin1String(c.message))) << r.errText().toStdString();
         if (!c.args.contains(QLatin1String("1")))
             EXPECT_EQ(r.errText().count(QLatin1Char('\n')), 1) << r.errText().toStdString();
+    }
+}
+
+namespace {
+
+// Minute bars, a random walk from 50.00, a day of `perDay` minutes from 09:30 (1: one bar a day
+// at 14:30, from row `lateFrom` on at 16:00): about every seventh row repeats the time of the
+// row before it, about every 400th has its High below its Low; with `swapAt`, that row and the
+// next are written the other way round.
+QByteArray minuteFile(unsigned seed, int rows, int perDay, bool comma, int swapAt = 0, int lateFrom = 0)
+{
+    std::mt19937 rng(seed);
+    const char sep = comma ? ';' : ',';
+    const auto price = [comma](qint64 h) {
+        return QByteArray::number(h / 100) + (comma ? ',' : '.') + QByteArray::number(h % 100).rightJustified(2, '0');
+    };
+    QByteArray text = QByteArray("Date") + sep + "Open" + sep + "High" + sep + "Low" + sep + "Close" + sep + "Volume\n";
+    qint64 minute = 0, close = 5000;
+    QByteArray held;
+    for (int i = 1; i <= rows; ++i) {
+        if (rng() % 7 != 0)
+            ++minute;
+        const qint64 m = perDay == 1 ? (lateFrom > 0 && i >= lateFrom ? 960 : 870) : 570 + minute % perDay;
+        const QDate date = QDate(2003, 1, 1).addDays(minute / perDay);
+        const qint64 open = close;
+        close = std::max<qint64>(100, close + qint64(rng() % 41) - 20);
+        qint64 high = std::max(open, close) + qint64(rng() % 7), low = std::min(open, close) - qint64(rng() % 7);
+        if (rng() % 400 == 0)
+            std::swap(high, low);
+        QByteArray row = date.toString(Qt::ISODate).toLatin1() + ' '
+                         + QByteArray::number(m / 60).rightJustified(2, '0') + ':'
+                         + QByteArray::number(m % 60).rightJustified(2, '0') + sep + price(open) + sep + price(high)
+                         + sep + price(low) + sep + price(close) + sep + QByteArray::number(qint64(rng() % 9000));
+        if (i == swapAt) {
+            held = row + '\n';
+            continue;
+        }
+        text += row + '\n' + held;
+        held.clear();
+    }
+    return text;
+}
+
+} // namespace
+
+// A history file long enough to be read in pieces, which swings and --from follow as its bars
+// are read, gives what the same bytes through a pipe give, read whole: the same swing points,
+// skipped rows, notes and faults, in its own timeframe and coarser ones, by percent and by ATR;
+// also where its rows turn out of time order late in the file, or its later bars take another
+// time of day than the first ten thousand.
+TEST_F(SwingCommands, AFileFollowedAsItIsReadGivesWhatItGivesReadWhole)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+    } files[] = {
+        {"minutes.csv", minuteFile(31, 30000, 390, false)},
+        {"comma.csv", minuteFile(32, 30000, 120, true)},
+        {"late-swap.csv", minuteFile(33, 30000, 390, false, 25000)},
+        {"daily.csv", minuteFile(34, 13000, 1, false)},
+        {"daily-late.csv", minuteFile(35, 13000, 1, false, 0, 12000)},
+    };
+    const QStringList options[] = {
+        {},
+        {QStringLiteral("--timeframe"), QStringLiteral("1h")},
+        {QStringLiteral("--threshold"), QStringLiteral("3atr")},
+        {QStringLiteral("--timeframe"), QStringLiteral("D"), QStringLiteral("--threshold"), QStringLiteral("2atr")},
+        {QStringLiteral("--timeframe"), QStringLiteral("W"), QStringLiteral("--threshold"), QStringLiteral("1%")},
+    };
+    const QString pipe = QStringLiteral("/dev/stdin");
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString file = write(f.name, f.text);
+        ASSERT_GT(f.text.size(), 512 * 1024); // two pieces at least
+        calcprocess::Options piped;
+        piped.input = f.text;
+        std::vector<QStringList> calls;
+        for (const QStringList& o : options)
+            calls.push_back(QStringList{QStringLiteral("swings"), QStringLiteral("FILE"), QStringLiteral("--iso")} + o);
+        calls.push_back({QStringLiteral("uptrend"), QStringLiteral("--from"), QStringLiteral("FILE"),
+                         QStringLiteral("--threshold"), QStringLiteral("2%")});
+        calls.push_back({QStringLiteral("downtrend"), QStringLiteral("--from"), QStringLiteral("FILE"),
+                         QStringLiteral("--timeframe"), QStringLiteral("1h"), QStringLiteral("--csv")});
+        for (const QStringList& call : calls) {
+            SCOPED_TRACE(call.join(QLatin1Char(' ')).toStdString());
+            QStringList fromFile = call, fromPipe = call;
+            fromFile.replaceInStrings(QStringLiteral("FILE"), file);
+            fromPipe.replaceInStrings(QStringLiteral("FILE"), pipe);
+            const Outcome followed = run(fromFile);
+            const Outcome whole = calcprocess::run(fromPipe, piped);
+            ASSERT_TRUE(whole.ended) << whole;
+            EXPECT_EQ(followed.exitCode, whole.exitCode);
+            EXPECT_EQ(followed.outText(), whole.outText());
+            EXPECT_EQ(followed.errText().replace(file, pipe), whole.errText());
+            // Every bad row is said, and a minute file has swings at 5 %.
+            if (call.size() == 3) {
+                EXPECT_EQ(followed.exitCode, 1);
+                EXPECT_TRUE(followed.errText().contains(QLatin1String("rows were skipped"))) << followed;
+                EXPECT_GT(followed.outLines().size(), 10) << followed;
+            }
+        }
     }
 }

@@ -1,8 +1,13 @@
 // A large file's body read in pieces on the thread pool comes out exactly as read in one go:
 // the same bars, notes, skipped rows with their line numbers, repeats across the pieces'
-// edges, and the same fault where a file ends the reading. Each file is seeded and read with
-// pieces made small enough that it falls into dozens or thousands of them.
+// edges, and the same fault where a file ends the reading; streamed, the same bars handed on
+// in the same order, and the swing points followed as they go by those of the history held
+// whole. Each file is seeded and read with pieces made small enough that it falls into dozens
+// or thousands of them.
 #include "bars/BarHistory.h"
+#include "bars/StreamedSwings.h"
+#include "bars/Swings.h"
+#include "bars/Timeframe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -257,4 +262,173 @@ TEST(BarHistoryPieces, CancelWhileReadingPiecesLoadsNothing)
     EXPECT_TRUE(r.cancelled);
     EXPECT_TRUE(r.history.bars.empty());
     EXPECT_EQ(calls, 5);
+}
+
+namespace {
+
+// A streamed load and the bars it handed on.
+struct Streamed {
+    LoadResult result;
+    std::vector<Bar> bars;
+};
+
+Streamed streamed(const QString& path, LoadOptions options)
+{
+    Streamed s;
+    options.stream = [&s](const Bar& b) { s.bars.push_back(b); };
+    s.result = loadBarFile(path, options);
+    return s;
+}
+
+bool sameBar(const Bar& a, const Bar& b)
+{
+    return a.time == b.time && a.open == b.open && a.high == b.high && a.low == b.low && a.close == b.close
+           && a.volume == b.volume;
+}
+
+QString writeFile(const QTemporaryDir& dir, const FileSpec& spec)
+{
+    const QString path = dir.filePath(QStringLiteral("p%1.csv").arg(spec.seed));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fileOf(spec));
+    return path;
+}
+
+} // namespace
+
+// Streamed, each file read in pieces hands on the bars it hands on read in one go, in the same
+// order, with the same notes, skipped rows and faults; a file out of time order is said to be so
+// either way. Where the stream reads the whole file, its bars are the bars the load holds whole
+// (those of a daily history at one time of day with the time the rows wrote, which the whole
+// load drops).
+TEST(BarHistoryPieces, StreamedPiecesHandOnWhatReadingInOneGoHandsOn)
+{
+    QTemporaryDir dir;
+    for (const FileSpec& spec : kFiles) {
+        SCOPED_TRACE(spec.seed);
+        const QString path = writeFile(dir, spec);
+        LoadOptions one;
+        one.locale = QLocale::c();
+        one.pieceBytes = qint64(1) << 40;
+        const LoadResult whole = loadBarFile(path, one);
+        const Streamed inOneGo = streamed(path, one);
+        EXPECT_EQ(inOneGo.result.pieces, 0);
+        if (inOneGo.result.ok()) {
+            ASSERT_EQ(inOneGo.bars.size(), whole.history.bars.size());
+            EXPECT_EQ(inOneGo.result.streamed, qint64(whole.history.bars.size()));
+            EXPECT_EQ(inOneGo.result.note, whole.note);
+            EXPECT_EQ(inOneGo.result.duplicates, whole.duplicates);
+            EXPECT_EQ(inOneGo.result.badRows.count(), whole.badRows.count());
+            EXPECT_EQ(inOneGo.result.history.withTimes, whole.history.withTimes);
+            for (std::size_t i = 0; i < whole.history.bars.size(); ++i) {
+                Bar b = inOneGo.bars[i];
+                if (!whole.history.withTimes)
+                    b.time -= b.time % 86400;
+                ASSERT_TRUE(sameBar(b, whole.history.bars[i])) << "bar " << i;
+            }
+        } else if (inOneGo.result.unordered) {
+            // Rows swapped, or a row dated before the one above it.
+            EXPECT_TRUE(spec.swapEvery > 0 || spec.replaceAt > 0);
+            EXPECT_TRUE(whole.ok() || !whole.error.isEmpty());
+        } else {
+            EXPECT_EQ(inOneGo.result.error, whole.error);
+        }
+        for (const Split& split : kSplits) {
+            SCOPED_TRACE(split.pieceBytes);
+            LoadOptions options = one;
+            options.pieceBytes = split.pieceBytes;
+            options.pieceThreads = split.threads;
+            const Streamed pieces = streamed(path, options);
+            // Rows swapped among the first ones stop the stream before the body is cut.
+            if (spec.integersFirst > 0 || std::strcmp(spec.lineEnd, "\r") == 0 || spec.swapEvery > 0)
+                EXPECT_EQ(pieces.result.pieces, 0);
+            else
+                EXPECT_GT(pieces.result.pieces, 1);
+            EXPECT_EQ(pieces.result.unordered, inOneGo.result.unordered);
+            EXPECT_EQ(pieces.result.streamed, inOneGo.result.streamed);
+            EXPECT_EQ(pieces.result.history.bars.size(), 0u);
+            expectSame(pieces.result, inOneGo.result);
+            if (inOneGo.result.unordered)
+                continue; // what was handed on before the stop is the caller's to throw away
+            ASSERT_EQ(pieces.bars.size(), inOneGo.bars.size());
+            for (std::size_t i = 0; i < inOneGo.bars.size(); ++i)
+                ASSERT_TRUE(sameBar(pieces.bars[i], inOneGo.bars[i])) << "bar " << i;
+        }
+    }
+}
+
+// The swing points followed bar by bar as a streamed load in pieces hands the bars on are those
+// of the history held whole: in its own timeframe and in coarser ones (resampled bar by bar),
+// by percent and by ATR, with the quoting of its last bars; a timeframe the file does not offer
+// is said with the file's own, and a file whose first bars told its timeframe wrong is sent to
+// be read whole.
+TEST(BarHistoryPieces, SwingsFollowedInPiecesAreTheWholeHistorysSwings)
+{
+    using swings::StreamedSwings;
+    using swings::Threshold;
+    const FileSpec files[] = {
+        {21, 12000, false, "\n", 9, 5, 13, 0, 0, 390, 0, "", false},   // minutes, repeats across pieces, bad rows
+        {22, 12000, true, "\r\n", 11, 7, 0, 0, 0, 60, 0, "", false},   // an hour of minutes a day, decimal commas
+        {23, 3000, false, "\n", 9, 0, 0, 0, 0, 1, 0, "", false},        // daily bars at 09:30: a daily history
+        {24, 11000, false, "\n", 0, 0, 0, 0, 0, 1, 0, "", false, 10500}, // daily, from row 10500 on at 16:00
+    };
+    const std::optional<Timeframe> timeframes[] = {std::nullopt, Timeframe::minutes(1), Timeframe::minutes(60),
+                                                   Timeframe::day(), Timeframe::week()};
+    const Threshold thresholds[] = {Threshold::percent(0.01), Threshold::percent(0.05), Threshold::atr(3)};
+    QTemporaryDir dir;
+    for (const FileSpec& spec : files) {
+        SCOPED_TRACE(spec.seed);
+        const QString path = writeFile(dir, spec);
+        LoadOptions options;
+        options.locale = QLocale::c();
+        options.pieceBytes = 4096;
+        options.pieceThreads = 4;
+        const LoadResult whole = loadBarFile(path, options);
+        ASSERT_TRUE(whole.ok()) << qPrintable(whole.error);
+        const Timeframe own = ownTimeframe(whole.history);
+        for (const std::optional<Timeframe>& wanted : timeframes) {
+            for (const Threshold& threshold : thresholds) {
+                SCOPED_TRACE(qPrintable((wanted ? wanted->name() : QStringLiteral("own")) + QLatin1Char(' ')
+                                        + swings::thresholdText(threshold)));
+                StreamedSwings following(threshold, wanted);
+                LoadOptions streaming = options;
+                streaming.stream = [&following](const Bar& b) { following.add(b); };
+                const LoadResult loaded = loadBarFile(path, streaming);
+                ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error);
+                EXPECT_GT(loaded.pieces, 10);
+                const StreamedSwings::End end = following.finish(loaded.history.withTimes);
+                if (spec.lateFrom > 0 && wanted) {
+                    // The first 10000 bars all at 09:30 said "daily"; the load found times.
+                    EXPECT_EQ(end, StreamedSwings::End::ReadWhole);
+                    continue;
+                }
+                if (wanted && !offers(own, *wanted)) {
+                    EXPECT_EQ(end, StreamedSwings::End::NotOffered);
+                    EXPECT_EQ(following.own(), own);
+                    continue;
+                }
+                ASSERT_EQ(end, StreamedSwings::End::Points);
+                const History h = wanted ? resample(whole.history, *wanted) : whole.history;
+                const std::vector<swings::Point> expected = swings::findSwings(h.bars, threshold);
+                EXPECT_EQ(following.withTimes(), h.withTimes);
+                EXPECT_EQ(following.decimals(), historyDecimals(whole.history.bars));
+                const std::vector<swings::Point>& points = following.points();
+                ASSERT_EQ(points.size(), expected.size());
+                EXPECT_GT(points.size(), 2u);
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    SCOPED_TRACE(i);
+                    EXPECT_EQ(points[i].bar, expected[i].bar);
+                    EXPECT_EQ(points[i].kind, expected[i].kind);
+                    EXPECT_EQ(points[i].price, expected[i].price);
+                    EXPECT_EQ(points[i].confirmed, expected[i].confirmed);
+                    // Without times a point is dated by its day, the time the rows wrote dropped.
+                    if (h.withTimes)
+                        EXPECT_EQ(points[i].time, expected[i].time);
+                    else
+                        EXPECT_EQ(points[i].date(), expected[i].date());
+                }
+            }
+        }
+    }
 }
