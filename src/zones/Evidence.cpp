@@ -6,6 +6,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -321,9 +322,18 @@ std::optional<double> shownLevel(double value, int decimals)
             }
         }
     }
-    core::sheets::Formatting f;
-    f.decimalPoint = QStringLiteral(".");
-    f.priceDecimals = decimals;
+    // The pages' formatting at each number of decimals, with a full stop, made once and only
+    // read: a QLocale made for every level takes a lock and a count shared by every worker,
+    // which would have the workers of a folder wait on one another.
+    static const std::array<core::sheets::Formatting, 9> formats = [] {
+        std::array<core::sheets::Formatting, 9> all;
+        for (int d = 0; d < 9; ++d) {
+            all[static_cast<std::size_t>(d)].decimalPoint = QStringLiteral(".");
+            all[static_cast<std::size_t>(d)].priceDecimals = d;
+        }
+        return all;
+    }();
+    const core::sheets::Formatting& f = formats[static_cast<std::size_t>(decimals)];
     return confluence::shownPrice(core::price(value, decimals, f.decimalPoint), f);
 }
 
