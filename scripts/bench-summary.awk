@@ -1,7 +1,7 @@
 # The summary table of scripts/bench, from the tab-separated rows the benchmarks write:
 #
 #   awk -F'\t' -f scripts/bench-summary.awk core.tsv presses.tsv batch.tsv prices.tsv \
-#       pricesmemory.tsv timeframes.tsv ladder.tsv scan.tsv batchprocess.tsv histories.tsv startup.tsv
+#       pricesmemory.tsv timeframes.tsv ladder.tsv scan.tsv evidence.tsv batchprocess.tsv histories.tsv startup.tsv
 #
 # Written for any POSIX awk, Debian's default mawk among them: no line breaks inside an
 # expression, no gawk extensions.
@@ -31,6 +31,13 @@ FILENAME ~ /pricesmemory/ {
   verdict = $3 < $4 ? "met" : "MISSED"
   if ($5 != "reset") verdict = verdict " (peak not reset: measured from start)"
   printf "  %-24s %11s %11s %6s %5s %11s  %-7s %s\n", $6, sprintf("%.1f MB", $3 / 1024), "-", "-", sprintf("%.0f MB", $4 / 1024), "", verdict, $2
+  next
+}
+
+FILENAME ~ /evidence\.tsv$/ {
+  if (FNR == 1) print "evidence (goals: one 20-year history with 1,000 trials within 1 s on one core; a folder on every core at 0.8 efficiency or better)"
+  if (FNR == 1) printf "  %-24s %11s %11s %6s %5s %11s  %-7s %s\n", "evidence, one history", t($2 * 1e6), "-", "-", "1 s", "", $6, $1
+  else printf "  %-24s %11s %11s %6.2f %5.2f %11s  %-7s %s\n", "evidence, every core", t($2 * 1e6), t($3 * 1e6), $4, $5, "", $6, $1 "; " $7
   next
 }
 
