@@ -63,6 +63,22 @@ zones::scan::Settings scanSettings(const Call& call)
     return s;
 }
 
+std::optional<double> nearOf(const Call& call, const char* example)
+{
+    if (!call.has(Option::Near))
+        return std::nullopt;
+    const QString text = call.value(Option::Near);
+    QString number = text.trimmed();
+    if (number.endsWith(QLatin1Char('%')))
+        number.chop(1);
+    bool ok = false;
+    const double percent = number.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(percent) || percent < 0)
+        throw InputError{QStringLiteral("--near takes a percentage of the close, 0 or more, such as %1, not '%2'")
+                             .arg(QLatin1String(example), text)};
+    return percent;
+}
+
 zones::scan::Listing historyListing(const Call& call, const char* command)
 {
     for (const QString& a : call.arguments)
@@ -80,22 +96,6 @@ zones::scan::Listing historyListing(const Call& call, const char* command)
 
 namespace {
 
-// --near 1% (or 1): a percentage of the close, 0 or more.
-std::optional<double> nearOf(const Call& call)
-{
-    if (!call.has(Option::Near))
-        return std::nullopt;
-    const QString text = call.value(Option::Near);
-    QString number = text.trimmed();
-    if (number.endsWith(QLatin1Char('%')))
-        number.chop(1);
-    bool ok = false;
-    const double percent = number.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(percent) || percent < 0)
-        throw InputError{QStringLiteral("--near takes a percentage of the close, 0 or more, such as 1%, not '%1'")
-                             .arg(text)};
-    return percent;
-}
 
 QString dateOf(const scan::Row& row, const Output& o)
 {
@@ -142,7 +142,7 @@ QStringList cellsAcross(const scan::Row& row, const scan::Settings& s, const Out
 Block scanPaths(const Call& call)
 {
     const scan::Settings settings = scanSettings(call);
-    const std::optional<double> near = nearOf(call);
+    const std::optional<double> near = nearOf(call, "1%");
     const scan::Listing files = historyListing(call, "scan");
 
     std::vector<scan::FileResult> results(static_cast<std::size_t>(files.files.size()));

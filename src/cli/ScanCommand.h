@@ -23,6 +23,10 @@ zones::scan::Settings scanSettings(const Call& call);
 // InputError saying which.
 zones::scan::Listing historyListing(const Call& call, const char* command);
 
+// --near 1% (or 1): a percentage of the close, 0 or more; nothing when not given. A value
+// that is none is an input error whose message shows `example` ("1%").
+std::optional<double> nearOf(const Call& call, const char* example);
+
 // What each file of a listing gave, in the listing's order: the values of the files read, and
 // the block's warnings, every path unread first (the listing's folders, then the files, as
 // their errors say it) and then each file whose rows were partly bad, named as `name` holds it.

@@ -4,6 +4,7 @@
 #include "bars/FileWatch.h"
 #include "bars/LiveFile.h"
 #include "cli/CommandLine.h"
+#include "cli/ScanCommand.h"
 #include "cli/Streams.h"
 #include "toolkit/Settings.h"
 #include "zones/Scan.h"
@@ -97,22 +98,6 @@ std::vector<alerts::Alert> alertsOf(const Call& call)
     return kept;
 }
 
-// --near 0.5% (or 0.5): a percentage of the close, 0 or more.
-std::optional<double> nearOf(const Call& call)
-{
-    if (!call.has(Option::Near))
-        return std::nullopt;
-    const QString text = call.value(Option::Near);
-    QString number = text.trimmed();
-    if (number.endsWith(QLatin1Char('%')))
-        number.chop(1);
-    bool ok = false;
-    const double percent = number.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(percent) || percent < 0)
-        throw InputError{QStringLiteral("--near takes a percentage of the close, 0 or more, such as 0.5%, not '%1'")
-                             .arg(text)};
-    return percent;
-}
 
 // The decimals a typed level needs, at most 8.
 int decimalsOf(double v)
@@ -130,7 +115,7 @@ struct Followed {
 
 int watchPaths(const Call& call, Streams& streams)
 {
-    const std::optional<double> near = nearOf(call);
+    const std::optional<double> near = nearOf(call, "0.5%");
     alerts::Book book;
     book.alerts() = alertsOf(call);
     if (book.alerts().empty())
