@@ -96,7 +96,6 @@ zones::scan::Listing historyListing(const Call& call, const char* command)
 
 namespace {
 
-
 QString dateOf(const scan::Row& row, const Output& o)
 {
     QString text = o.isoDates ? row.last.date().toString(Qt::ISODate)

@@ -2,6 +2,7 @@
 // appends: each alert's line within a second of the bar's line end, a half-written line not
 // read, a bar rewritten in place not told twice, a rewritten file, --near, SIGINT and SIGTERM
 // ending it with status 0, and bad usage with status 2.
+#include "cases/AppendingWriter.h"
 #include "process/CalcProcess.h"
 
 #include <QCoreApplication>
@@ -24,17 +25,7 @@ const QByteArray kHistory = "Date,Open,High,Low,Close\n"
                             "2024-01-01,1.10,1.11,1.09,1.1000\n"
                             "2024-01-02,1.10,1.11,1.09,1.1010\n";
 
-// Another process appends, as a platform or a script does.
-void append(const QString& path, const QByteArray& bytes)
-{
-    QProcess writer;
-    writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat >> \"$0\""), path});
-    ASSERT_TRUE(writer.waitForStarted());
-    writer.write(bytes);
-    writer.closeWriteChannel();
-    ASSERT_TRUE(writer.waitForFinished(10000));
-    ASSERT_EQ(writer.exitCode(), 0);
-}
+using cases::appendFromAnotherProcess;
 
 struct Watch {
     QProcess process;
@@ -95,22 +86,22 @@ TEST(WatchCli, AppendedBarsFireTheirAlertsWithinASecond)
              QStringLiteral("EURUSD above 1.1050; EURUSD enters 1.0900-1.0950 every")});
 
     // A half-written line is not read: 1.10 of 1.1060 would not cross.
-    append(path, "2024-01-03,1.10,1.11,1.09,1.10");
+    appendFromAnotherProcess(path, "2024-01-03,1.10,1.11,1.09,1.10");
     EXPECT_TRUE(w.lines(1, 1500).isEmpty()) << w.out.toStdString();
 
     QElapsedTimer since;
-    append(path, "60\n");
+    appendFromAnotherProcess(path, "60\n");
     since.start();
     auto l = w.lines(1, kSecondMs);
     ASSERT_EQ(l.size(), 1) << "within " << since.elapsed() << " ms";
     EXPECT_EQ(l[0].toStdString(), "2024-01-03\tEURUSD\tclose crosses above 1.105\t1.106");
 
     // The platform writes the same bar again, updated: told once.
-    append(path, "2024-01-03,1.10,1.11,1.09,1.1070\n");
+    appendFromAnotherProcess(path, "2024-01-03,1.10,1.11,1.09,1.1070\n");
     EXPECT_EQ(w.lines(2, 1500).size(), 1);
 
     since.restart();
-    append(path, "2024-01-04,1.10,1.11,1.09,1.0920\n");
+    appendFromAnotherProcess(path, "2024-01-04,1.10,1.11,1.09,1.0920\n");
     l = w.lines(2, kSecondMs);
     ASSERT_EQ(l.size(), 2) << "within " << since.elapsed() << " ms";
     EXPECT_EQ(l[1].toStdString(), "2024-01-04\tEURUSD\tenters the zone 1.090 – 1.095\t1.092");
@@ -140,7 +131,7 @@ TEST(WatchCli, ARewrittenFileIsReadAgainAndOnlyItsNewBarsCount)
     ASSERT_EQ(l.size(), 1) << w.out.toStdString();
     EXPECT_EQ(l[0].toStdString(), std::string("2024-01-03\tHLX\tclose crosses below 10.00\t9.95"))
         << "day 1's 9 is no news, only what came after the last bar seen";
-    append(path, "2024-01-04,10,10,10,12\n2024-01-05,10,10,10,10.05\n");
+    appendFromAnotherProcess(path, "2024-01-04,10,10,10,12\n2024-01-05,10,10,10,10.05\n");
     l = w.lines(2, 3000);
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[1].toStdString(), std::string("2024-01-05\tHLX\tnear: close crosses below 10.00\t10.05"));
@@ -217,7 +208,7 @@ TEST(WatchCli, AlertsKeptInTheSettingsAreWatched)
         err += p.readAllStandardError();
     }
     EXPECT_TRUE(err.contains("for 1 alert;")) << err.toStdString() << " (the one that is off is left out)";
-    append(path, "2024-01-03,1,1,1,1.25\n");
+    appendFromAnotherProcess(path, "2024-01-03,1,1,1,1.25\n");
     QByteArray out;
     QDeadlineTimer line(3000);
     while (!out.contains('\n') && !line.hasExpired()) {

@@ -4,6 +4,7 @@
 // back from the daemon's history. Runs in scripts/test's notification stage: a session bus of
 // its own (dbus-run-session) with dunst on the test's X server. HELIXOR_NOTIFY_SHOT names a PNG
 // the screen is saved into while the notification shows, for a person to look at.
+#include "cases/AppendingWriter.h"
 #include "alerts/Alert.h"
 #include "live/AlertsWindow.h"
 #include "live/FileFollower.h"
@@ -27,15 +28,7 @@
 
 namespace {
 
-void append(const QString& path, const QByteArray& bytes)
-{
-    QProcess writer;
-    writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat >> \"$0\""), path});
-    ASSERT_TRUE(writer.waitForStarted());
-    writer.write(bytes);
-    writer.closeWriteChannel();
-    ASSERT_TRUE(writer.waitForFinished(10000));
-}
+using cases::appendFromAnotherProcess;
 
 QByteArray dunstctl(const QStringList& args)
 {
@@ -86,7 +79,7 @@ TEST(DesktopNotifications, ACrossingAndAZoneEntryEachRaiseOneNotification)
     follower.follow(path);
     ASSERT_TRUE(updates.wait(5000)) << "the first read";
 
-    append(path, "2024-01-03,1.10,1.11,1.09,1.1060\n");
+    appendFromAnotherProcess(path, "2024-01-03,1.10,1.11,1.09,1.1060\n");
     ASSERT_TRUE(delivered.wait(5000));
     EXPECT_EQ(delivered.takeFirst().at(0).toString(), QStringLiteral("bus")) << "the daemon answered";
     if (!qEnvironmentVariableIsEmpty("HELIXOR_NOTIFY_SHOT")) {
@@ -95,11 +88,11 @@ TEST(DesktopNotifications, ACrossingAndAZoneEntryEachRaiseOneNotification)
     }
     // The platform writes the crossing bar again: read, but no second notification.
     updates.clear();
-    append(path, "2024-01-03,1.10,1.11,1.09,1.1070\n");
+    appendFromAnotherProcess(path, "2024-01-03,1.10,1.11,1.09,1.1070\n");
     ASSERT_TRUE(updates.wait(5000));
     EXPECT_FALSE(delivered.wait(800));
 
-    append(path, "2024-01-04,1.10,1.11,1.09,1.0920\n");
+    appendFromAnotherProcess(path, "2024-01-04,1.10,1.11,1.09,1.0920\n");
     ASSERT_TRUE(delivered.wait(5000));
     EXPECT_EQ(delivered.takeFirst().at(0).toString(), QStringLiteral("bus"));
 

@@ -2,6 +2,7 @@
 // and swing points, a watchlist row, and the Alerts window's firings, each within a second of
 // the bar's line end; a half-written line shows nothing until its end is written; a watchlist
 // row's zone set as an alert from its menu.
+#include "cases/AppendingWriter.h"
 #include "cases/RandomWalkCsv.h"
 #include "support/Harness.h"
 
@@ -29,15 +30,7 @@ namespace {
 // The time a window takes to show a bar after its line end is written.
 constexpr int kSecondMs = 1000;
 
-void append(const QString& path, const QByteArray& bytes)
-{
-    QProcess writer;
-    writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat >> \"$0\""), path});
-    ASSERT_TRUE(writer.waitForStarted());
-    writer.write(bytes);
-    writer.closeWriteChannel();
-    ASSERT_TRUE(writer.waitForFinished(10000));
-}
+using cases::appendFromAnotherProcess;
 
 // Events handled until `done` holds, at most `ms`; whether it held.
 template <typename Done>
@@ -87,7 +80,7 @@ TEST_F(LiveWindows, ThePricesWindowFollowsAppendedBarsAndWaitsForALineEnd)
     // A bar appended by another process: on the chart within a second, its swings found again.
     QElapsedTimer since;
     since.start();
-    append(path, barAfter(last, 1, last.close * 1.5));
+    appendFromAnotherProcess(path, barAfter(last, 1, last.close * 1.5));
     ASSERT_TRUE(within(kSecondMs, [&] { return chart->history().bars.size() == before + 1; }))
         << "after " << since.elapsed() << " ms";
     EXPECT_DOUBLE_EQ(chart->history().bars.back().close, std::round(last.close * 150) / 100);
@@ -97,9 +90,9 @@ TEST_F(LiveWindows, ThePricesWindowFollowsAppendedBarsAndWaitsForALineEnd)
 
     // Half a line: nothing; its end: the bar.
     const QByteArray next = barAfter(chart->history().bars.back(), 1, 60.25);
-    append(path, next.left(next.size() - 4));
+    appendFromAnotherProcess(path, next.left(next.size() - 4));
     EXPECT_FALSE(within(1500, [&] { return chart->history().bars.size() != before + 1; }));
-    append(path, next.right(4));
+    appendFromAnotherProcess(path, next.right(4));
     ASSERT_TRUE(within(kSecondMs, [&] { return chart->history().bars.size() == before + 2; }));
     EXPECT_DOUBLE_EQ(chart->history().bars.back().close, 60.25);
 }
@@ -139,7 +132,7 @@ TEST_F(LiveWindows, AWatchlistRowAndAnAlertFollowTheirFile)
     const double close = std::round(last.close * 120) / 100;
     QElapsedTimer since;
     since.start();
-    append(path, barAfter(last, 1, close));
+    appendFromAnotherProcess(path, barAfter(last, 1, close));
     ASSERT_TRUE(within(kSecondMs, [&] { return rowOf() && rowOf()->last.close == close; }))
         << "the row after " << since.elapsed() << " ms";
     const zones::scan::Row expected = [&] {
@@ -155,7 +148,7 @@ TEST_F(LiveWindows, AWatchlistRowAndAnAlertFollowTheirFile)
 
     // The bar written again by the platform: read, no second firing.
     reads.clear();
-    append(path, barAfter(last, 1, close + 0.5));
+    appendFromAnotherProcess(path, barAfter(last, 1, close + 0.5));
     ASSERT_TRUE(reads.wait(5000));
     QTest::qWait(200);
     EXPECT_EQ(form->alertsWindow()->firings().size(), 1);
