@@ -3,6 +3,7 @@
 #include "toolkit/Saver.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,7 +87,11 @@ std::optional<std::vector<Drawing>> fromJson(const QByteArray& text)
         for (const QJsonValue& p : points) {
             const QJsonValue time = p.toObject().value(QStringLiteral("time"));
             const QJsonValue price = p.toObject().value(QStringLiteral("price"));
-            if (!time.isDouble() || !price.isDouble() || !std::isfinite(price.toDouble()))
+            // A time is a moment of the calendar's years 1 … 9999, as a history's bars are.
+            static const double earliest = double(QDate(1, 1, 1).toJulianDay()) * 86400;
+            static const double latest = double(QDate(9999, 12, 31).toJulianDay() + 1) * 86400;
+            if (!time.isDouble() || !price.isDouble() || !std::isfinite(price.toDouble())
+                || !(time.toDouble() >= earliest && time.toDouble() < latest))
                 return std::nullopt;
             d.anchors.push_back({qint64(time.toDouble()), price.toDouble()});
         }

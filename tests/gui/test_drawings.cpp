@@ -179,7 +179,10 @@ TEST(DrawingsFile, KeptWholeAndADamagedFileKeptAside)
     EXPECT_EQ(read.drawings, kept);
 
     for (const char* damaged : {"{\"kind\": \"helixor-drawings\", \"version\": 1, \"drawings\": [", "not json at all",
-                                "{\"kind\": \"helixor-drawings\", \"version\": 1, \"drawings\": [{\"tool\": \"retracement\", \"points\": []}]}"}) {
+                                "{\"kind\": \"helixor-drawings\", \"version\": 1, \"drawings\": [{\"tool\": \"retracement\", \"points\": []}]}",
+                                // A time no calendar holds (past the year 9999), as a hostile or broken file may write.
+                                "{\"kind\": \"helixor-drawings\", \"version\": 1, \"drawings\": [{\"tool\": \"retracement\", "
+                                "\"points\": [{\"time\": 1e300, \"price\": 10}, {\"time\": 2e11, \"price\": 12}]}]}"}) {
         SCOPED_TRACE(damaged);
         {
             QFile f(path);
@@ -203,7 +206,7 @@ TEST(DrawingsFile, KeptWholeAndADamagedFileKeptAside)
         EXPECT_TRUE(bad.damage.contains(QStringLiteral(".damaged")));
         EXPECT_TRUE(chart::drawings::readDrawings(path).damage.isEmpty());
     }
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.damaged*")}).size(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.damaged*")}).size(), 4);
 }
 
 // A drawing moved whole: every point by the same bars and price, its shape kept; a shift past
@@ -340,7 +343,7 @@ TEST(DrawingPlaces, TimeLinesAreTheDatesSheetsDates)
     EXPECT_EQ(lines[0].ratio, QStringLiteral("13 DAYS"));
     Drawing ratios;
     ratios.tool = Tool::TimeRatios;
-    ratios.anchors = {{QDate(2024, 1, 1).toJulianDay() * 86400, 10}, {QDate(2024, 1, 101).toJulianDay() * 86400, 12}};
+    ratios.anchors = {{QDate(2024, 1, 1).toJulianDay() * 86400, 10}, {QDate(2024, 1, 1).addDays(100).toJulianDay() * 86400, 12}};
     EXPECT_EQ(chart::drawings::dateLines(ratios).size(), 24u);
     EXPECT_TRUE(chart::drawings::priceLines(ratios, 2).empty());
 }
