@@ -137,6 +137,14 @@ LiveFile::LiveFile(QString path, LoadOptions options) : path_(std::move(path)), 
 
 Update LiveFile::follow()
 {
+    const QFileInfo info(path_);
+    if (info.exists() && !info.isFile()) {
+        const QString name = options_.name.isEmpty() ? info.fileName() : options_.name;
+        return Update{Update::Failed, 0, false,
+                      QStringLiteral("cannot follow %1: it is %2, not a file a history is written to")
+                          .arg(name, info.isDir() ? QStringLiteral("a folder") : QStringLiteral("a pipe or a device")),
+                      {}};
+    }
     if (!loaded_)
         return readWhole();
     const qint64 identity = fileIdentity(path_);

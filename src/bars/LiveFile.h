@@ -79,7 +79,9 @@ public:
     // `options` as the history is loaded with (its layout found from the file unless given).
     explicit LiveFile(QString path, LoadOptions options = {});
 
-    // A look at the file: the first one reads it whole.
+    // A look at the file: the first one reads it whole. Only a regular file (or a link to one)
+    // is followed: a pipe, a device or a folder is a failure at once, never opened (a FIFO
+    // without a writer would hold the open, /dev/zero never ends, neither grows as a file).
     Update follow();
 
     const QString& path() const { return path_; }

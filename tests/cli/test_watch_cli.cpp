@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <csignal>
 
 namespace {
@@ -147,6 +148,8 @@ TEST(WatchCli, BadUsageIsStatusTwo)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(kHistory);
     }
+    const QString fifo = dir.filePath(QStringLiteral("prices.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     struct Case {
         const char* what;
         QStringList args;
@@ -163,6 +166,12 @@ TEST(WatchCli, BadUsageIsStatusTwo)
          {QStringLiteral("watch"), dir.filePath(QStringLiteral("none.csv")), QStringLiteral("--alert"),
           QStringLiteral("HLX above 1")},
          "none.csv"},
+        // Neither grows as a file does; a FIFO without a writer would hold the open for good.
+        {"a FIFO", {QStringLiteral("watch"), fifo, QStringLiteral("--alert"), QStringLiteral("HLX above 1")},
+         "cannot follow prices.fifo"},
+        {"a device", {QStringLiteral("watch"), QStringLiteral("/dev/zero"), QStringLiteral("--alert"),
+                      QStringLiteral("HLX above 1")},
+         "cannot follow zero"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

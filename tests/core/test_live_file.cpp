@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -298,6 +299,23 @@ TEST(LiveFile, AFileThatCannotBeReadIsAFailureAndTheHistoryStays)
     ASSERT_TRUE(QFile::remove(w.path));
     EXPECT_EQ(f.follow().kind, Update::Failed);
     EXPECT_EQ(f.history().bars.size(), 2u);
+}
+
+// What is no regular file is refused at once and never opened: a FIFO without a writer (its
+// open would wait for one), a device that never ends, a folder.
+TEST(LiveFile, APipeADeviceOrAFolderIsRefusedUnopened)
+{
+    const QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("prices.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        LiveFile f(path);
+        const Update u = f.follow();
+        EXPECT_EQ(u.kind, Update::Failed);
+        EXPECT_TRUE(u.error.startsWith(QStringLiteral("cannot follow "))) << u.error.toStdString();
+        EXPECT_FALSE(f.loaded());
+    }
 }
 
 } // namespace
