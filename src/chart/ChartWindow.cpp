@@ -20,7 +20,6 @@
 #include <QMenuBar>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSet>
@@ -807,25 +806,13 @@ QString ChartWindow::saveTo(const QString& path) const
 
 void ChartWindow::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print the chart"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (const QString failure = printTo(printer); !failure.isEmpty())
-        toolkit::plainWarning(this, QStringLiteral("Prices"), failure);
+    toolkit::printWithDialog(this, picture(), QStringLiteral("Print the chart"), QStringLiteral("Prices"));
 }
 
 void ChartWindow::save()
 {
-    toolkit::SaveAsRequest request;
-    request.dialogTitle = QStringLiteral("Save the chart");
-    request.messageTitle = QStringLiteral("Prices");
-    request.suggestedName = (history_.symbol.isEmpty() ? QStringLiteral("prices") : history_.symbol) + QStringLiteral(".png");
-    request.formats = toolkit::pictureAndDocument();
-    request.write = [this](QIODevice& file, std::size_t format) { return toolkit::writePicture(file, format == 1, picture()); };
-    toolkit::saveAs(this, request);
+    toolkit::saveAsPicture(this, picture(), QStringLiteral("Save the chart"), QStringLiteral("Prices"),
+                           (history_.symbol.isEmpty() ? QStringLiteral("prices") : history_.symbol) + QStringLiteral(".png"));
 }
 
 } // namespace chart

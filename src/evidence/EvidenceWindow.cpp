@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -469,24 +468,13 @@ QString EvidenceWindow::saveTo(const QString& path)
 
 void EvidenceWindow::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print the Evidence"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (const QString failure = printTo(printer); !failure.isEmpty())
-        toolkit::plainWarning(this, QStringLiteral("Evidence"), failure);
+    toolkit::printWithDialog(this, picture(), QStringLiteral("Print the Evidence"), QStringLiteral("Evidence"));
 }
 
 void EvidenceWindow::save()
 {
-    toolkit::SaveAsRequest request;
-    request.dialogTitle = QStringLiteral("Save the Evidence");
-    request.messageTitle = QStringLiteral("Evidence");
-    request.suggestedName = QStringLiteral("evidence.png");
-    request.formats = toolkit::pictureAndDocument();
-    request.write = [this](QIODevice& file, std::size_t format) { return toolkit::writePicture(file, format == 1, picture()); };
-    toolkit::saveAs(this, request);
+    toolkit::saveAsPicture(this, picture(), QStringLiteral("Save the Evidence"), QStringLiteral("Evidence"),
+                           QStringLiteral("evidence.png"));
 }
 
 } // namespace evidence

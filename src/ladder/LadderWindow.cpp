@@ -20,7 +20,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -699,24 +698,13 @@ QString LadderWindow::saveTo(const QString& path)
 
 void LadderWindow::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print the Price Ladder"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (const QString failure = printTo(printer); !failure.isEmpty())
-        toolkit::plainWarning(this, QStringLiteral("Price Ladder"), failure);
+    toolkit::printWithDialog(this, picture(), QStringLiteral("Print the Price Ladder"), QStringLiteral("Price Ladder"));
 }
 
 void LadderWindow::save()
 {
-    toolkit::SaveAsRequest request;
-    request.dialogTitle = QStringLiteral("Save the Price Ladder");
-    request.messageTitle = QStringLiteral("Price Ladder");
-    request.suggestedName = QStringLiteral("price-ladder.png");
-    request.formats = toolkit::pictureAndDocument();
-    request.write = [this](QIODevice& file, std::size_t format) { return toolkit::writePicture(file, format == 1, picture()); };
-    toolkit::saveAs(this, request);
+    toolkit::saveAsPicture(this, picture(), QStringLiteral("Save the Price Ladder"), QStringLiteral("Price Ladder"),
+                           QStringLiteral("price-ladder.png"));
 }
 
 } // namespace ladder

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -289,6 +290,33 @@ QString savePicture(const QString& path, const PaperPicture& picture)
 {
     const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     return writeWholeFile(path, [&](QIODevice& file) { return writePicture(file, pdf, picture); });
+}
+
+void printWithDialog(QWidget* parent, const PaperPicture& picture, const QString& dialogTitle,
+                     const QString& messageTitle)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(picture.orientation);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(dialogTitle);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const QString failure = printPicture(printer, picture); !failure.isEmpty())
+        plainWarning(parent, messageTitle, failure);
+}
+
+QString saveAsPicture(QWidget* parent, PaperPicture picture, const QString& dialogTitle, const QString& messageTitle,
+                      const QString& suggestedName)
+{
+    SaveAsRequest request;
+    request.dialogTitle = dialogTitle;
+    request.messageTitle = messageTitle;
+    request.suggestedName = suggestedName;
+    request.formats = pictureAndDocument();
+    request.write = [picture = std::move(picture)](QIODevice& file, std::size_t format) {
+        return writePicture(file, format == 1, picture);
+    };
+    return saveAs(parent, request);
 }
 
 } // namespace toolkit

@@ -102,6 +102,15 @@ QString printPicture(QPrinter& printer, const PaperPicture& picture);
 // writeWholeFile. Empty, or why it failed.
 QString savePicture(const QString& path, const PaperPicture& picture);
 
+// A window's File › Print of its picture: the print dialog titled `dialogTitle` on a printer
+// turned as the picture is, then printPicture; a failure in a warning captioned `messageTitle`.
+void printWithDialog(QWidget* parent, const PaperPicture& picture, const QString& dialogTitle,
+                     const QString& messageTitle);
+// A window's File › Save As of its picture, as a PNG as on screen or a PDF on paper: saveAs
+// with those two formats, `suggestedName` offered. Returns the path written, as saveAs does.
+QString saveAsPicture(QWidget* parent, PaperPicture picture, const QString& dialogTitle, const QString& messageTitle,
+                      const QString& suggestedName);
+
 // The object names tests find the dialogs by.
 inline constexpr const char* kSaveAsDialogName = "SaveAsDialog";
 inline constexpr const char* kReplaceQuestionName = "ReplaceFileQuestion";
