@@ -31,6 +31,21 @@ namespace {
 using desktop::describe;
 using desktop::XWindow;
 
+// Until a window's frame has stood still a while: the window manager has framed and placed it.
+QRect settledFrame(const desktop::XServer& x, QWidget* window)
+{
+    const XWindow id = window->winId();
+    QRect last;
+    int still = 0;
+    desktop::pollUntil([&] {
+        const QRect now = x.frameRect(id);
+        still = x.isViewable(id) && now == last && now != x.clientRect(id) ? still + 1 : 0;
+        last = now;
+        return still >= 30;
+    }, 10000);
+    return last;
+}
+
 class DesktopWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,21 +63,7 @@ protected:
 
     void TearDown() override { app::destroyWindows(windows); }
 
-    // A window's frame once it has stood still a while: the window manager has framed and
-    // placed it.
-    QRect settled(QWidget* window)
-    {
-        const XWindow id = window->winId();
-        QRect last;
-        int still = 0;
-        desktop::pollUntil([&] {
-            const QRect now = x.frameRect(id);
-            still = x.isViewable(id) && now == last && now != x.clientRect(id) ? still + 1 : 0;
-            last = now;
-            return still >= 30;
-        }, 10000);
-        return last;
-    }
+    QRect settled(QWidget* window) { return settledFrame(x, window); }
 
     // A mode key, pressed wherever the focus is in the window.
     void press(Qt::Key key)
@@ -159,21 +160,6 @@ void expectEveryColumnInView(const QTableView* list)
         EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), list->viewport()->width())
             << qPrintable(list->objectName()) << ": "
             << qPrintable(list->model()->headerData(c, Qt::Horizontal).toString()) << " cut";
-}
-
-// Until a window's frame has stood still a while: the window manager has framed and placed it.
-QRect settledFrame(const desktop::XServer& x, QWidget* window)
-{
-    const XWindow id = window->winId();
-    QRect last;
-    int still = 0;
-    desktop::pollUntil([&] {
-        const QRect now = x.frameRect(id);
-        still = x.isViewable(id) && now == last && now != x.clientRect(id) ? still + 1 : 0;
-        last = now;
-        return still >= 30;
-    }, 10000);
-    return last;
 }
 
 // A window opened beside the main window lies wholly on the work area, as its frame window
