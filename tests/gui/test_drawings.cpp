@@ -381,14 +381,6 @@ protected:
         QTest::mouseClick(chart->view(), Qt::LeftButton, {}, at(chart, a, bar(chart, a).low) + QPoint(1, 5));
         QTest::mouseClick(chart->view(), Qt::LeftButton, {}, at(chart, b, bar(chart, b).high) + QPoint(0, -4));
     }
-    std::map<QString, QString> labels(const char* page) const
-    {
-        std::map<QString, QString> all;
-        for (const QLabel* l : find(page)->findChildren<QLabel*>())
-            if (!l->objectName().isEmpty())
-                all[l->objectName()] = l->text();
-        return all;
-    }
 };
 
 // F and two clicks near a Low and a later High: a retracement from the Low to the High, the

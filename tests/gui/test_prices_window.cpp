@@ -61,15 +61,6 @@ const QString kSample = QStringLiteral(HELIXOR_SAMPLE_DATA "/HLX.csv");
 
 class PricesWindow : public testing_support::WindowTest {
 protected:
-    // Every label of a page, by name: what the trader sees of its results.
-    std::map<QString, QString> labels(const char* page) const
-    {
-        std::map<QString, QString> all;
-        for (const QLabel* l : find(page)->findChildren<QLabel*>())
-            if (!l->objectName().isEmpty())
-                all[l->objectName()] = l->text();
-        return all;
-    }
     static QString typed(double price) { return QString::number(price, 'f', 2); }
 
     // Picks two ratio pivots by hand and presses ENTER in the second.

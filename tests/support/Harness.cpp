@@ -139,6 +139,15 @@ void WindowTest::typeAll(const std::vector<std::pair<const char*, QString>>& box
         enter(boxes.back().first);
 }
 
+std::map<QString, QString> WindowTest::labels(const char* page) const
+{
+    std::map<QString, QString> all;
+    for (const QLabel* l : find(page)->findChildren<QLabel*>())
+        if (!l->objectName().isEmpty())
+            all[l->objectName()] = l->text();
+    return all;
+}
+
 QString WindowTest::text(const char* name) const
 {
     QWidget* w = find(name);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 namespace testing_support {
@@ -72,6 +73,8 @@ protected:
     // Types each text into its box in order, then ENTER in the last box.
     void typeAll(const std::vector<std::pair<const char*, QString>>& boxes);
     QString text(const char* name) const;
+    // Every named label of a page, by name: what the trader sees of its results.
+    std::map<QString, QString> labels(const char* page) const;
     QString focusName() const;
     // The names of the dialogs seen since the last clear.
     std::vector<QString> dialogNames() const;
