@@ -21,7 +21,7 @@ using namespace bars;
 namespace {
 
 // What a seeded file holds besides plain minute bars.
-struct FileSpec {
+struct FileShape {
     unsigned seed;
     int rows;
     bool comma;            // semicolons between fields and a decimal comma, else commas and a full stop
@@ -39,7 +39,7 @@ struct FileSpec {
     int symbolFrom = 0;    // a Symbol column, empty before this row; 0: none
 };
 
-QByteArray fileOf(const FileSpec& s)
+QByteArray fileOf(const FileShape& s)
 {
     std::mt19937 rng(s.seed);
     const auto chance = [&rng](int every) { return every > 0 && int(rng() % unsigned(every)) == 0; };
@@ -135,7 +135,7 @@ void expectSame(const LoadResult& pieces, const LoadResult& whole)
 
 const QByteArray kLong = "2001-03-01 10:00,1.00,1.00,1.00,1.00," + QByteArray(kLineLimit + 5, '7');
 
-const FileSpec kFiles[] = {
+const FileShape kFiles[] = {
     // seed rows comma end bad repeat blank swap integers minutes replaceAt row ends
     {1, 6000, false, "\n", 0, 0, 0, 0, 0, 390, 0, "", false},
     {2, 6000, true, "\r\n", 9, 5, 31, 0, 0, 390, 0, "", false},
@@ -168,13 +168,13 @@ const Split kSplits[] = {{1, 3}, {97, 2}, {600, 3}, {4096, 8}, {20000, 5}}; // 1
 TEST(BarHistoryPieces, PiecesReadAsTheWholeFileReads)
 {
     QTemporaryDir dir;
-    for (const FileSpec& spec : kFiles) {
-        SCOPED_TRACE(spec.seed);
-        const QString path = dir.filePath(QStringLiteral("p%1.csv").arg(spec.seed));
+    for (const FileShape& shape : kFiles) {
+        SCOPED_TRACE(shape.seed);
+        const QString path = dir.filePath(QStringLiteral("p%1.csv").arg(shape.seed));
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(fileOf(spec));
+            f.write(fileOf(shape));
         }
         LoadOptions one;
         one.locale = QLocale::c();
@@ -188,7 +188,7 @@ TEST(BarHistoryPieces, PiecesReadAsTheWholeFileReads)
             options.pieceThreads = split.threads;
             const LoadResult pieces = loadBarFile(path, options);
             // Marks left open by the leading rows, and lines ended by CR alone, are read in one go.
-            if (spec.integersFirst > 0 || std::strcmp(spec.lineEnd, "\r") == 0)
+            if (shape.integersFirst > 0 || std::strcmp(shape.lineEnd, "\r") == 0)
                 EXPECT_EQ(pieces.pieces, 0);
             else if (split.pieceBytes < 1000)
                 EXPECT_GT(pieces.pieces, 100);
@@ -198,17 +198,17 @@ TEST(BarHistoryPieces, PiecesReadAsTheWholeFileReads)
         }
         // The faults these files were written with end the reading, as they would in one go;
         // the others hold what they were written to hold.
-        if (spec.ends) {
+        if (shape.ends) {
             EXPECT_FALSE(whole.error.isEmpty());
             continue;
         }
         EXPECT_TRUE(whole.ok()) << qPrintable(whole.error);
-        EXPECT_EQ(whole.history.withTimes, spec.minutesPerDay > 1 || spec.replaceAt > 0 || spec.lateFrom > 0);
-        EXPECT_EQ(whole.history.symbol, spec.symbolFrom > 0 ? QStringLiteral("ACME") : QStringLiteral("p%1").arg(spec.seed));
-        if (spec.repeatEvery > 0) {
+        EXPECT_EQ(whole.history.withTimes, shape.minutesPerDay > 1 || shape.replaceAt > 0 || shape.lateFrom > 0);
+        EXPECT_EQ(whole.history.symbol, shape.symbolFrom > 0 ? QStringLiteral("ACME") : QStringLiteral("p%1").arg(shape.seed));
+        if (shape.repeatEvery > 0) {
             EXPECT_GT(whole.duplicates, 0);
         }
-        if (spec.badEvery > 0) {
+        if (shape.badEvery > 0) {
             EXPECT_GT(whole.badRows.count(), BadRows::kKept);
         }
     }
@@ -286,12 +286,12 @@ bool sameBar(const Bar& a, const Bar& b)
            && a.volume == b.volume;
 }
 
-QString writeFile(const QTemporaryDir& dir, const FileSpec& spec)
+QString writeFile(const QTemporaryDir& dir, const FileShape& shape)
 {
-    const QString path = dir.filePath(QStringLiteral("p%1.csv").arg(spec.seed));
+    const QString path = dir.filePath(QStringLiteral("p%1.csv").arg(shape.seed));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(fileOf(spec));
+    f.write(fileOf(shape));
     return path;
 }
 
@@ -305,9 +305,9 @@ QString writeFile(const QTemporaryDir& dir, const FileSpec& spec)
 TEST(BarHistoryPieces, StreamedPiecesHandOnWhatReadingInOneGoHandsOn)
 {
     QTemporaryDir dir;
-    for (const FileSpec& spec : kFiles) {
-        SCOPED_TRACE(spec.seed);
-        const QString path = writeFile(dir, spec);
+    for (const FileShape& shape : kFiles) {
+        SCOPED_TRACE(shape.seed);
+        const QString path = writeFile(dir, shape);
         LoadOptions one;
         one.locale = QLocale::c();
         one.pieceBytes = qint64(1) << 40;
@@ -329,7 +329,7 @@ TEST(BarHistoryPieces, StreamedPiecesHandOnWhatReadingInOneGoHandsOn)
             }
         } else if (inOneGo.result.unordered) {
             // Rows swapped, or a row dated before the one above it.
-            EXPECT_TRUE(spec.swapEvery > 0 || spec.replaceAt > 0);
+            EXPECT_TRUE(shape.swapEvery > 0 || shape.replaceAt > 0);
             EXPECT_TRUE(whole.ok() || !whole.error.isEmpty());
         } else {
             EXPECT_EQ(inOneGo.result.error, whole.error);
@@ -341,7 +341,7 @@ TEST(BarHistoryPieces, StreamedPiecesHandOnWhatReadingInOneGoHandsOn)
             options.pieceThreads = split.threads;
             const Streamed pieces = streamed(path, options);
             // Rows swapped among the first ones stop the stream before the body is cut.
-            if (spec.integersFirst > 0 || std::strcmp(spec.lineEnd, "\r") == 0 || spec.swapEvery > 0)
+            if (shape.integersFirst > 0 || std::strcmp(shape.lineEnd, "\r") == 0 || shape.swapEvery > 0)
                 EXPECT_EQ(pieces.result.pieces, 0);
             else
                 EXPECT_GT(pieces.result.pieces, 1);
@@ -367,7 +367,7 @@ TEST(BarHistoryPieces, SwingsFollowedInPiecesAreTheWholeHistorysSwings)
 {
     using swings::StreamedSwings;
     using swings::Threshold;
-    const FileSpec files[] = {
+    const FileShape files[] = {
         {21, 12000, false, "\n", 9, 5, 13, 0, 0, 390, 0, "", false},   // minutes, repeats across pieces, bad rows
         {22, 12000, true, "\r\n", 11, 7, 0, 0, 0, 60, 0, "", false},   // an hour of minutes a day, decimal commas
         {23, 3000, false, "\n", 9, 0, 0, 0, 0, 1, 0, "", false},        // daily bars at 09:30: a daily history
@@ -377,9 +377,9 @@ TEST(BarHistoryPieces, SwingsFollowedInPiecesAreTheWholeHistorysSwings)
                                                    Timeframe::day(), Timeframe::week()};
     const Threshold thresholds[] = {Threshold::percent(0.01), Threshold::percent(0.05), Threshold::atr(3)};
     QTemporaryDir dir;
-    for (const FileSpec& spec : files) {
-        SCOPED_TRACE(spec.seed);
-        const QString path = writeFile(dir, spec);
+    for (const FileShape& shape : files) {
+        SCOPED_TRACE(shape.seed);
+        const QString path = writeFile(dir, shape);
         LoadOptions options;
         options.locale = QLocale::c();
         options.pieceBytes = 4096;
@@ -398,7 +398,7 @@ TEST(BarHistoryPieces, SwingsFollowedInPiecesAreTheWholeHistorysSwings)
                 ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error);
                 EXPECT_GT(loaded.pieces, 10);
                 const StreamedSwings::End end = following.finish(loaded.history.withTimes);
-                if (spec.lateFrom > 0 && wanted) {
+                if (shape.lateFrom > 0 && wanted) {
                     // The first 10000 bars all at 09:30 said "daily"; the load found times.
                     EXPECT_EQ(end, StreamedSwings::End::ReadWhole);
                     continue;
